@@ -1,0 +1,25 @@
+#include "generators/shift_register.h"
+
+#include "generators/generator_state.h"
+#include "generators/generators.h"
+
+uint32_t pd_rand_low = 1, pd_rand_high = 1;
+uint32_t pd_rand_base_div_low = 1, pd_rand_base_div_high = 1;
+uint32_t pd_rand_base_mul_low = 1, pd_rand_base_mul_high = 1;
+
+uint32_t pd_rand()
+{
+    return shift_register_step(&pd_rand_low, &pd_rand_high);
+}
+
+uint32_t pd_rand_base_div(uint32_t range)
+{
+    return shift_register_step(&pd_rand_base_div_low, &pd_rand_base_div_high) % range;
+}
+
+// floor(t * range / 2^32): the high word of the 64-bit product.
+uint32_t pd_rand_base_mul(uint32_t range)
+{
+    const uint32_t t = shift_register_step(&pd_rand_base_mul_low, &pd_rand_base_mul_high);
+    return static_cast<uint32_t>((static_cast<uint64_t>(t) * range) >> 32);
+}
