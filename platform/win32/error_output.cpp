@@ -1,0 +1,15 @@
+#include "platform/error_output.h"
+
+#include <cstring>
+#include <windows.h>
+
+void write_error_line(const char* text)
+{
+    // One write, so that the line arrives whole; a longer text is cut.
+    char line[1024];
+    const size_t length = strnlen(text, sizeof line - 2);
+    std::memcpy(line, text, length);
+    std::memcpy(line + length, "\r\n", 2);
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(length + 2), &written, nullptr);
+}

@@ -1,0 +1,6 @@
+#include "sampledump/sample_run.h"
+
+int main()
+{
+    return run_sampledump();
+}

@@ -1,0 +1,45 @@
+#include "sampledump/sample_run.h"
+
+#include <cstdio>
+
+#include "platform/error_output.h"
+#include "platform/whole_file.h"
+#include "platform/zeroed_memory.h"
+#include "sampledump/fill_sample.h"
+#include "text/text.h"
+
+namespace {
+
+// One line naming the file and why; the run goes on with the next row.
+void report_unwritten(const char* file, const char* reason)
+{
+    char line[512];
+    std::snprintf(line, sizeof line, "sampledump: %s not written: %s", file, reason);
+    write_error_line(line);
+}
+
+}  // namespace
+
+int run_sampledump()
+{
+    uint8_t* const sample_buffer = obtain_zeroed_block(sample_size);
+    if (sample_buffer == nullptr) {
+        write_error_line("sampledump: cannot obtain the 1000000-byte sample buffer; no file written");
+        return 1;
+    }
+    bool all_written = true;
+    for (const generator_row& row : generator_table) {
+        // A row whose file fails has still drawn its results, so every later
+        // file holds what it would hold in a run without the failure.
+        fill_sample(row, sample_buffer);
+        char reason[256];
+        if (!write_whole_file(row.sample_file, sample_buffer, sample_size, reason, sizeof reason)) {
+            report_unwritten(row.sample_file, reason);
+            all_written = false;
+        }
+    }
+    release_zeroed_block(sample_buffer);
+    write_text("\r\nPress enter to exit...");
+    wait_for_enter();
+    return all_written ? 0 : 1;
+}

@@ -1,0 +1,134 @@
+#include "platform/whole_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> pattern(size_t size, uint8_t seed)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 31 + seed);
+    return bytes;
+}
+
+std::vector<uint8_t> contents(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void put(const fs::path& file, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> entries(const fs::path& directory)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Each test works in a directory of its own, so that a temporary left behind shows.
+class whole_file_test : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        for (int attempt = 0;; ++attempt) {
+            directory = fs::temp_directory_path() /
+                        ("whole_file_" + std::string(test->name()) + "_" + std::to_string(attempt));
+            if (fs::create_directory(directory))
+                break;
+        }
+        target = directory / "sample.bin";
+    }
+    void TearDown() override { fs::remove_all(directory); }
+
+    bool write(const std::vector<uint8_t>& bytes, const fs::path& name)
+    {
+        reason[0] = 'x';
+        reason[1] = '\0';
+        return write_whole_file(name.string().c_str(), bytes.data(),
+                                static_cast<uint32_t>(bytes.size()), reason, sizeof reason);
+    }
+
+    fs::path directory;
+    fs::path target;
+    char reason[256];
+};
+
+}  // namespace
+
+TEST_F(whole_file_test, the_file_holds_exactly_the_bytes_whatever_stood_there_before)
+{
+    const std::vector<uint8_t> bytes = pattern(1'000'000, 5);
+    const struct {
+        const char* what;
+        size_t earlier_size;  // 0: no earlier file
+    } cases[] = {{"no earlier file", 0}, {"a longer one", 2'000'000}, {"a shorter one", 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(target);
+        if (c.earlier_size > 0)
+            put(target, pattern(c.earlier_size, 9));
+        ASSERT_TRUE(write(bytes, target)) << reason;
+        EXPECT_EQ(contents(target), bytes);
+        EXPECT_EQ(entries(directory), std::vector<std::string>{"sample.bin"});
+    }
+}
+
+TEST_F(whole_file_test, a_directory_of_that_name_stays_and_no_temporary_is_left)
+{
+    fs::create_directory(target);
+    EXPECT_FALSE(write(pattern(1000, 1), target));
+    EXPECT_STRNE(reason, "x");
+    EXPECT_NE(std::string(reason).find("cannot replace"), std::string::npos) << reason;
+    EXPECT_TRUE(fs::is_directory(target));
+    EXPECT_EQ(entries(directory), std::vector<std::string>{"sample.bin"});
+}
+
+TEST_F(whole_file_test, a_missing_directory_is_reported_at_the_temporary)
+{
+    EXPECT_FALSE(write(pattern(1000, 1), directory / "missing" / "sample.bin"));
+    EXPECT_EQ(std::string(reason).rfind("cannot create a temporary file: ", 0), 0u) << reason;
+    EXPECT_TRUE(entries(directory).empty());
+}
+
+TEST_F(whole_file_test, the_reason_is_cut_to_its_buffer)
+{
+    fs::create_directory(target);
+    const std::vector<uint8_t> bytes = pattern(10, 1);
+    char small[8];
+    std::memset(small, 'y', sizeof small);
+    EXPECT_FALSE(write_whole_file(target.string().c_str(), bytes.data(), 10, small, sizeof small));
+    EXPECT_EQ(std::string(small), "cannot ");
+}
+
+#ifndef _WIN32
+TEST_F(whole_file_test, a_link_of_that_name_is_replaced_and_its_target_untouched)
+{
+    const fs::path other = directory / "other.bin";
+    put(other, pattern(100, 3));
+    fs::create_symlink(other, target);
+    const std::vector<uint8_t> bytes = pattern(1000, 4);
+    ASSERT_TRUE(write(bytes, target)) << reason;
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(contents(target), bytes);
+    EXPECT_EQ(contents(other), pattern(100, 3));
+}
+#endif
