@@ -18,14 +18,13 @@ void report_unwritten(const char* file, const char* reason)
     write_error_line(line);
 }
 
-}  // namespace
-
-int run_sampledump()
+// Gives true when every file was written.
+bool write_sample_files()
 {
     uint8_t* const sample_buffer = obtain_zeroed_block(sample_size);
     if (sample_buffer == nullptr) {
         write_error_line("sampledump: cannot obtain the 1000000-byte sample buffer; no file written");
-        return 1;
+        return false;
     }
     bool all_written = true;
     for (const generator_row& row : generator_table) {
@@ -39,6 +38,16 @@ int run_sampledump()
         }
     }
     release_zeroed_block(sample_buffer);
+    return all_written;
+}
+
+}  // namespace
+
+// The prompt and its wait come even after a failure, so that a console
+// window opened for the run stays until its error lines have been read.
+int run_sampledump()
+{
+    const bool all_written = write_sample_files();
     write_text("\r\nPress enter to exit...");
     wait_for_enter();
     return all_written ? 0 : 1;
