@@ -16,8 +16,8 @@ fail() {
     failures=$((failures + 1))
 }
 
-# run DIR [redirections as words]: runs the program in DIR with standard input
-# at its end, its output in DIR.out and DIR.err, its exit code in $status.
+# run DIR: runs the program in DIR with standard input at its end, its output
+# in DIR.out and DIR.err, its exit code in $status.
 run() {
     local dir=$1
     mkdir -p "$dir"
