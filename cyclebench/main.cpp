@@ -1,5 +1,6 @@
 #include <cstdint>
 
+#include "cyclebench/figure.h"
 #include "cyclebench/time_generator.h"
 #include "generators/generator_table.h"
 #include "text/text.h"
@@ -17,7 +18,7 @@ void run_row(const generator_row& row)
     write_text(": ");
     const int64_t cycles_per_call = time_generator(row);
     char number[decimal_text_size];
-    format_decimal(static_cast<int32_t>(static_cast<uint32_t>(cycles_per_call)), number);
+    format_decimal(printed_figure(cycles_per_call), number);
     write_text(number);
     write_text(" clock cycles\r\n");
 }

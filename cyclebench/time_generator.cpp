@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "cyclebench/rounded_division.h"
+#include "cyclebench/figure.h"
 #include "platform/cycle_counter.h"
 #include "platform/priority.h"
 
