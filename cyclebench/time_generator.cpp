@@ -16,20 +16,36 @@ namespace {
 
 volatile uint32_t loop_counter;
 
-[[gnu::noinline]] uint64_t empty_loop_cycles()
+// The opening and the closing of a measured interval, the same for both loops.
+[[gnu::always_inline]] inline uint64_t open_interval()
 {
     serialise();
-    const uint64_t t0 = read_cycle_counter();
+    const uint64_t start = read_cycle_counter();
     loop_counter = pass_count;
     serialise();
-    uint32_t left;
-    do {
-        left = loop_counter - 1;
-        loop_counter = left;
-    } while (left != 0);
+    return start;
+}
+
+[[gnu::always_inline]] inline uint64_t close_interval(uint64_t start)
+{
     serialise();
-    const uint64_t t1 = read_cycle_counter();
-    return t1 - t0;
+    return read_cycle_counter() - start;
+}
+
+// Lowers the counter in memory; true while passes are left.
+[[gnu::always_inline]] inline bool passes_left()
+{
+    const uint32_t left = loop_counter - 1;
+    loop_counter = left;
+    return left != 0;
+}
+
+[[gnu::noinline]] uint64_t empty_loop_cycles()
+{
+    const uint64_t start = open_interval();
+    do {
+    } while (passes_left());
+    return close_interval(start);
 }
 
 // One instance per benchmarked row, so that the loop calls that row's routine
@@ -39,31 +55,32 @@ template <uint32_t index>
 [[gnu::noinline]] uint64_t timed_loop_cycles()
 {
     constexpr generator_row row = generator_table[index];
-    serialise();
-    const uint64_t t2 = read_cycle_counter();
-    loop_counter = pass_count;
-    serialise();
-    uint32_t left;
+    const uint64_t start = open_interval();
     do {
         if constexpr (row.slot == benchmark_slot::no_argument)
             row.raw();
         else
             row.ranged(benchmark_range);
-        left = loop_counter - 1;
-        loop_counter = left;
-    } while (left != 0);
-    serialise();
-    const uint64_t t3 = read_cycle_counter();
-    return t3 - t2;
+    } while (passes_left());
+    return close_interval(start);
 }
 
 using timed_loop = uint64_t (*)();
 
+// Rows without a slot get no loop at all.
+template <uint32_t index>
+constexpr timed_loop timed_loop_of()
+{
+    if constexpr (generator_table[index].slot == benchmark_slot::none)
+        return nullptr;
+    else
+        return timed_loop_cycles<index>;
+}
+
 template <uint32_t... index>
 constexpr auto make_timed_loops(std::integer_sequence<uint32_t, index...>)
 {
-    return std::array<timed_loop, generator_count>{
-        (generator_table[index].slot == benchmark_slot::none ? nullptr : timed_loop_cycles<index>)...};
+    return std::array<timed_loop, generator_count>{timed_loop_of<index>()...};
 }
 
 constexpr auto timed_loops = make_timed_loops(std::make_integer_sequence<uint32_t, generator_count>{});
