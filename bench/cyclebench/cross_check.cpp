@@ -136,8 +136,8 @@ int main(int argc, char** argv)
     std::printf("cyclebench against Google Benchmark, range 256, %d rounds; time-stamp counter %.3f GHz\n",
                 rounds, ticks_per_ns);
     std::printf("load average before %s, after %s\n\n", load_before.c_str(), load_average().c_str());
-    std::printf("%-18s %10s %7s %10s %7s %7s  %s\n", "generator", "cyclebench", "spread", "harness", "spread",
-                "diff", "within 1 cycle");
+    std::printf("%-18s %10s %7s %10s %7s %7s  %-7s %s\n", "generator", "cyclebench", "spread", "harness", "spread",
+                "diff", "within", "cyclebench by round");
     bool all_within = true;
     for (const generator_row& row : generator_table) {
         if (row.slot == benchmark_slot::none)
@@ -156,14 +156,18 @@ int main(int argc, char** argv)
         const double difference = median(ours) - median(theirs);
         const bool within = std::fabs(difference) <= 1 && spread(ours) <= 1;
         all_within = all_within && within;
-        std::printf("%-18s %10.0f %7.0f %10.2f %7.2f %+7.2f  %s\n", row.name, median(ours), spread(ours),
-                    median(theirs), spread(theirs), difference, within ? "yes" : "NO");
+        std::string by_round;
+        for (const double figure : ours)
+            by_round += std::to_string(static_cast<long>(figure)) + " ";
+        std::printf("%-18s %10.0f %7.0f %10.2f %7.2f %+7.2f  %-7s %s\n", row.name, median(ours), spread(ours),
+                    median(theirs), spread(theirs), difference, within ? "yes" : "NO", by_round.c_str());
     }
     std::printf("%-18s %10s %7s %10.2f %7.2f   (subtracted above)\n", "harness loop", "", "",
                 median(empty_ns) * ticks_per_ns, spread(empty_ns) * ticks_per_ns);
     std::printf("\ncyclebench whole run, standard input at its end: median %.3f s, spread %.3f s\n",
                 median(run_seconds), spread(run_seconds));
-    std::printf("spreads are max - min over the rounds; %s\n",
+    std::printf("medians over the rounds, spreads max - min; the harness net of its own loop;\n"
+                "within: difference and cyclebench's spread both at most 1 cycle; %s\n",
                 all_within ? "every difference and spread within 1 cycle" : "NOT every row within 1 cycle");
     return 0;
 }
