@@ -7,11 +7,6 @@
 
 namespace {
 
-bool is_benchmarked(const generator_row& row)
-{
-    return row.slot != benchmark_slot::none;
-}
-
 void run_row(const generator_row& row)
 {
     write_text(row.name);
@@ -29,18 +24,17 @@ int main()
 {
     write_text("\r\nPress enter to begin...\r\n");
     wait_for_enter();
-    uint32_t last = 0;
-    for (uint32_t i = 0; i < generator_count; ++i)
-        if (is_benchmarked(generator_table[i]))
-            last = i;
-    for (uint32_t i = 0; i <= last; ++i) {
-        if (!is_benchmarked(generator_table[i]))
+    bool first = true;
+    for (const generator_row& row : generator_table) {
+        if (row.slot == benchmark_slot::none)
             continue;
-        run_row(generator_table[i]);
-        if (i != last) {
+        // Between two rows, so the last row goes straight on to the exit prompt.
+        if (!first) {
             write_text("\r\nPress enter to continue...\r\n");
             wait_for_enter();
         }
+        first = false;
+        run_row(row);
     }
     write_text("\r\nPress enter to exit...\r\n");
     wait_for_enter();
