@@ -1,25 +1,21 @@
-#include <cstring>
-
 #include "text/text.h"
 
-// Four bytes per step: a word w holds a zero byte exactly when
-// (w - 0x01010101) & ~w & 0x80808080 is not 0.
+// Four bytes per step, each tested in turn. The classic word test,
+// (w - 0x01010101) & ~w & 0x80808080, would have to load the bytes behind the
+// NUL as well, and when the text ends at the end of its storage those lie
+// outside it whatever the alignment; testing the bytes of a step one by one
+// never reads past the NUL.
 uint32_t text_length(const char* text)
 {
     const char* p = text;
-    while (reinterpret_cast<uintptr_t>(p) % 4 != 0) {
-        if (*p == '\0')
+    for (;; p += 4) {
+        if (p[0] == '\0')
             return static_cast<uint32_t>(p - text);
-        ++p;
+        if (p[1] == '\0')
+            return static_cast<uint32_t>(p - text) + 1;
+        if (p[2] == '\0')
+            return static_cast<uint32_t>(p - text) + 2;
+        if (p[3] == '\0')
+            return static_cast<uint32_t>(p - text) + 3;
     }
-    for (;;) {
-        uint32_t w;
-        std::memcpy(&w, p, 4);
-        if ((w - 0x01010101u) & ~w & 0x80808080u)
-            break;
-        p += 4;
-    }
-    while (*p != '\0')
-        ++p;
-    return static_cast<uint32_t>(p - text);
 }

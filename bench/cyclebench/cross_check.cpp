@@ -1,0 +1,173 @@
+// Cross-checks cyclebench's figures against an independent harness (Google
+// Benchmark) that calls the same library routines with range 256. Rounds
+// alternate one whole cyclebench run with one harness pass, so that both see
+// the same load; the table gives medians over the rounds and their spreads.
+//
+//   cyclebench_cross_check CYCLEBENCH [rounds]
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cyclebench_run.h"
+#include "generators/generator_table.h"
+#include "platform/cycle_counter.h"
+
+namespace {
+
+constexpr uint32_t benchmark_range = 256;
+const char* const empty_name = "(harness loop)";
+
+// A direct call of the row's routine on every iteration, result kept.
+template <uint32_t index>
+void call_generator(benchmark::State& state)
+{
+    constexpr generator_row row = generator_table[index];
+    for (auto _ : state) {
+        if constexpr (row.slot == benchmark_slot::no_argument)
+            benchmark::DoNotOptimize(row.raw());
+        else
+            benchmark::DoNotOptimize(row.ranged(benchmark_range));
+    }
+}
+
+// The harness's own loop, subtracted from every generator's time.
+void empty_iteration(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::ClobberMemory();
+}
+
+template <uint32_t... index>
+void register_generators(std::integer_sequence<uint32_t, index...>)
+{
+    ((generator_table[index].slot == benchmark_slot::none
+          ? void()
+          : void(benchmark::RegisterBenchmark(generator_table[index].name, call_generator<index>)->MinTime(0.2))),
+     ...);
+}
+
+// Keeps the nanoseconds per iteration of every run, and shows nothing.
+class collecting_reporter : public benchmark::BenchmarkReporter {
+public:
+    std::map<std::string, std::vector<double>> nanoseconds;
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+                nanoseconds[run.run_name.function_name].push_back(run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations));
+    }
+};
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return NAN;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double spread(const std::vector<double>& values)
+{
+    if (values.empty())
+        return NAN;
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return *high - *low;
+}
+
+std::string load_average()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s CYCLEBENCH [rounds]\n", argv[0]);
+        return 2;
+    }
+    const std::string program = argv[1];
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    int no_arguments = 1;
+    benchmark::Initialize(&no_arguments, argv);
+    benchmark::RegisterBenchmark(empty_name, empty_iteration)->MinTime(0.2);
+    register_generators(std::make_integer_sequence<uint32_t, generator_count>{});
+
+    const std::string load_before = load_average();
+    // Time-stamp ticks per nanosecond over the whole check.
+    const auto clock_start = std::chrono::steady_clock::now();
+    const uint64_t ticks_start = read_cycle_counter();
+
+    std::map<std::string, std::vector<double>> cyclebench_figures;
+    std::vector<double> run_seconds;
+    collecting_reporter harness;
+    for (int round = 0; round < rounds; ++round) {
+        const cyclebench_run run = run_cyclebench(program);
+        if (run.exit_code != 0) {
+            std::fprintf(stderr, "error: %s ended with %d in round %d\n", program.c_str(), run.exit_code, round + 1);
+            return 1;
+        }
+        run_seconds.push_back(run.seconds);
+        for (const auto& [name, figure] : run.figures)
+            cyclebench_figures[name].push_back(static_cast<double>(figure));
+        benchmark::RunSpecifiedBenchmarks(&harness);
+    }
+
+    const uint64_t ticks = read_cycle_counter() - ticks_start;
+    const double elapsed_ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - clock_start).count();
+    const double ticks_per_ns = static_cast<double>(ticks) / elapsed_ns;
+    const std::vector<double> empty_ns = harness.nanoseconds[empty_name];
+
+    std::printf("cyclebench against Google Benchmark, range 256, %d rounds; time-stamp counter %.3f GHz\n",
+                rounds, ticks_per_ns);
+    std::printf("load average before %s, after %s\n\n", load_before.c_str(), load_average().c_str());
+    std::printf("%-18s %10s %7s %10s %7s %7s  %-7s %s\n", "generator", "cyclebench", "spread", "harness", "spread",
+                "diff", "within", "cyclebench by round");
+    bool all_within = true;
+    for (const generator_row& row : generator_table) {
+        if (row.slot == benchmark_slot::none)
+            continue;
+        const std::vector<double>& ours = cyclebench_figures[row.name];
+        const std::vector<double>& theirs_ns = harness.nanoseconds[row.name];
+        if (ours.size() != static_cast<size_t>(rounds) || theirs_ns.size() != empty_ns.size() || theirs_ns.empty()) {
+            std::printf("%-18s missing figures\n", row.name);
+            all_within = false;
+            continue;
+        }
+        // Each pass's own loop cost comes off that pass's time.
+        std::vector<double> theirs;
+        for (size_t i = 0; i < theirs_ns.size(); ++i)
+            theirs.push_back((theirs_ns[i] - empty_ns[i]) * ticks_per_ns);
+        const double difference = median(ours) - median(theirs);
+        const bool within = std::fabs(difference) <= 1 && spread(ours) <= 1;
+        all_within = all_within && within;
+        std::string by_round;
+        for (const double figure : ours)
+            by_round += std::to_string(static_cast<long>(figure)) + " ";
+        std::printf("%-18s %10.0f %7.0f %10.2f %7.2f %+7.2f  %-7s %s\n", row.name, median(ours), spread(ours),
+                    median(theirs), spread(theirs), difference, within ? "yes" : "NO", by_round.c_str());
+    }
+    std::printf("%-18s %10s %7s %10.2f %7.2f   (subtracted above)\n", "harness loop", "", "",
+                median(empty_ns) * ticks_per_ns, spread(empty_ns) * ticks_per_ns);
+    std::printf("\ncyclebench whole run, standard input at its end: median %.3f s, spread %.3f s\n",
+                median(run_seconds), spread(run_seconds));
+    std::printf("medians over the rounds, spreads max - min; the harness net of its own loop;\n"
+                "within: difference and cyclebench's spread both at most 1 cycle; %s\n",
+                all_within ? "every difference and spread within 1 cycle" : "NOT every row within 1 cycle");
+    return 0;
+}
