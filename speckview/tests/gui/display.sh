@@ -1,0 +1,71 @@
+# Sourced by the GUI tests: a display of their own (Xvfb with openbox), the
+# program started on it, helpers that wait for a condition with a deadline,
+# and cleanup of everything on every way out.
+
+work=$(mktemp -d)
+xvfb_pid= openbox_pid= program_pid=
+
+cleanup() {
+    local pid
+    for pid in $program_pid $openbox_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in $program_pid $openbox_pid $xvfb_pid; do
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null
+    done
+    if [ -n "${WINEPREFIX:-}" ] && [ -n "${wine_server_started:-}" ]; then
+        WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -n "${window:-}" ] && import -display "$DISPLAY" -window "$window" "$work/fail.png" 2>/dev/null \
+        && echo "  (screenshot of the window kept: ${keep_dir:-/tmp}/speckview-fail-$$.png)" >&2 \
+        && cp "$work/fail.png" "${keep_dir:-/tmp}/speckview-fail-$$.png"
+    exit 1
+}
+
+# Waits up to $1 seconds for the command that follows to succeed.
+wait_for() {
+    local seconds=$1; shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        [ $SECONDS -ge $deadline ] && return 1
+        sleep 0.1
+    done
+}
+
+start_display() {
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=:$(head -n1 "$work/display")
+    openbox --sm-disable >/dev/null 2>&1 &
+    openbox_pid=$!
+    wait_for 20 wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
+}
+
+# Starts the program under test ($RUNNER may be empty) with its output kept.
+start_program() {
+    $RUNNER "$program" >"$work/stdout" 2>"$work/stderr" </dev/null &
+    program_pid=$!
+}
+
+find_window() {
+    window=$(xdotool search --classname speckview_class 2>/dev/null | head -n1)
+    [ -z "$window" ] && window=$(xdotool search --class speckview_class 2>/dev/null | head -n1)
+    [ -n "$window" ] && xdotool getwindowname "$window" >/dev/null 2>&1
+}
+
+title() {
+    xdotool getwindowname "$window" 2>/dev/null
+}
+
+title_is() {
+    [ "$(title)" = "$1" ]
+}
