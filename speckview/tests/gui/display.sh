@@ -7,6 +7,7 @@ xvfb_pid= openbox_pid= program_pid=
 
 cleanup() {
     local pid
+    [ -n "$program_pid" ] && kill -CONT "$program_pid" 2>/dev/null
     for pid in $program_pid $openbox_pid $xvfb_pid; do
         kill "$pid" 2>/dev/null
     done
@@ -14,9 +15,8 @@ cleanup() {
         for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
         kill -9 "$pid" 2>/dev/null
     done
-    if [ -n "${WINEPREFIX:-}" ] && [ -n "${wine_server_started:-}" ]; then
-        WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null
-    fi
+    # GUI_KEEP=DIR keeps the screenshots for a look after a failure.
+    [ -n "${GUI_KEEP:-}" ] && cp -r "$work" "$GUI_KEEP"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -24,9 +24,10 @@ trap 'exit 2' INT TERM
 
 fail() {
     echo "FAIL: $*" >&2
-    [ -n "${window:-}" ] && import -display "$DISPLAY" -window "$window" "$work/fail.png" 2>/dev/null \
-        && echo "  (screenshot of the window kept: ${keep_dir:-/tmp}/speckview-fail-$$.png)" >&2 \
-        && cp "$work/fail.png" "${keep_dir:-/tmp}/speckview-fail-$$.png"
+    if [ -n "${window:-}" ] && import -display "$DISPLAY" -window "$window" "$work/fail.png" 2>/dev/null; then
+        cp "$work/fail.png" "/tmp/speckview-fail-$$.png" && echo "  screenshot: /tmp/speckview-fail-$$.png" >&2
+    fi
+    [ -s "$work/stderr" ] && sed 's/^/  stderr: /' "$work/stderr" >&2
     exit 1
 }
 
@@ -56,10 +57,19 @@ start_program() {
     program_pid=$!
 }
 
+# The program's window, found by its title: under Wine the X class is the
+# executable's name, not the window class.
 find_window() {
-    window=$(xdotool search --classname speckview_class 2>/dev/null | head -n1)
-    [ -z "$window" ] && window=$(xdotool search --class speckview_class 2>/dev/null | head -n1)
-    [ -n "$window" ] && xdotool getwindowname "$window" >/dev/null 2>&1
+    window=$(xdotool search --onlyvisible --name '^speckview' 2>/dev/null | head -n1)
+    [ -n "$window" ]
+}
+
+# True once the program has ended (an ended child stays a zombie until the
+# script waits for it).
+program_ended() {
+    local state
+    state=$(ps -o stat= -p "$program_pid" 2>/dev/null)
+    [ -z "$state" ] || [ "${state:0:1}" = Z ]
 }
 
 title() {
