@@ -41,8 +41,9 @@ wait_for() {
     done
 }
 
+# start_display [WIDTHxHEIGHT]: the screen is 1280x1024 unless given.
 start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
     xvfb_pid=$!
     wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
     export DISPLAY=:$(head -n1 "$work/display")
@@ -78,4 +79,33 @@ title() {
 
 title_is() {
     [ "$(title)" = "$1" ]
+}
+
+title_starts() {
+    [[ "$(title)" == "$1"* ]]
+}
+
+# Alt+S opens the Win32 popup with its first item highlighted, FLTK's with none.
+first_highlighted() {
+    [ -n "$RUNNER" ]
+}
+
+# choose ITEM NAME: picks the ITEM-th entry of "&Select" (from 1) with the
+# keyboard and waits for its title; a key lost on a busy machine means
+# another try with more time between the keys.
+choose() {
+    local item=$1 name=$2 pause downs keys
+    downs=$item
+    first_highlighted && downs=$((item - 1))
+    for pause in 0.3 1 2; do
+        xdotool windowactivate --sync "$window" >/dev/null 2>&1 || wmctrl -i -a "$window"
+        xdotool key alt+s
+        sleep "$pause"
+        keys=()
+        for _ in $(seq "$downs"); do keys+=(Down); done
+        xdotool key --delay 60 "${keys[@]}" Return
+        wait_for 5 title_starts "speckview: $name  " && return 0
+        xdotool key Escape Escape
+    done
+    fail "choosing $name from the menu did not change the title (it is '$(title)')"
 }

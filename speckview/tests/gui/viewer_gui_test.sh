@@ -10,32 +10,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/display.sh"
 source "$here/pixels.sh"
 
-# Alt+S opens the Win32 popup with its first item highlighted, FLTK's with none.
-if [ -n "$RUNNER" ]; then first_highlighted=1; else first_highlighted=0; fi
-
-# choose ITEM NAME: picks the ITEM-th entry of "&Select" (from 1) with the
-# keyboard and waits for its title; a key lost on a busy machine means
-# another try with more time between the keys.
-choose() {
-    local item=$1 name=$2 pause downs keys
-    downs=$((item - first_highlighted))
-    for pause in 0.3 1 2; do
-        xdotool windowactivate --sync "$window" >/dev/null 2>&1 || wmctrl -i -a "$window"
-        xdotool key alt+s
-        sleep "$pause"
-        keys=()
-        for _ in $(seq "$downs"); do keys+=(Down); done
-        xdotool key --delay 60 "${keys[@]}" Return
-        wait_for 5 title_starts "speckview: $name  " && return 0
-        xdotool key Escape Escape
-    done
-    fail "choosing $name from the menu did not change the title (it is '$(title)')"
-}
-
-title_starts() {
-    [[ "$(title)" == "$1"* ]]
-}
-
 # measure NAME: a screenshot and its client area in W H X Y.
 measure() {
     shoot "$1" || return 1
