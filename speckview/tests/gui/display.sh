@@ -1,6 +1,6 @@
 # Sourced by the GUI tests: a display of their own (Xvfb with openbox), the
-# program started on it, helpers that wait for a condition with a deadline,
-# and cleanup of everything on every way out.
+# program started on it, its title and menu, helpers that wait for a
+# condition with a deadline, and cleanup of everything on every way out.
 
 work=$(mktemp -d)
 xvfb_pid= openbox_pid= program_pid=
