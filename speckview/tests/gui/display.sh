@@ -15,6 +15,11 @@ cleanup() {
         for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
         kill -9 "$pid" 2>/dev/null
     done
+    # Wine's own processes go with the display they were started on; the
+    # next test starts them afresh on its own.
+    if [ -n "${RUNNER:-}" ]; then
+        WINEPREFIX=${WINEPREFIX:-$(dirname "$RUNNER")/../build/wineprefix} timeout 30 wineserver -w 2>/dev/null
+    fi
     # GUI_KEEP=DIR keeps the screenshots for a look after a failure.
     [ -n "${GUI_KEEP:-}" ] && cp -r "$work" "$GUI_KEEP"
     rm -rf "$work"
@@ -68,9 +73,10 @@ find_window() {
 # True once the program has ended (an ended child stays a zombie until the
 # script waits for it).
 program_ended() {
-    local state
-    state=$(ps -o stat= -p "$program_pid" 2>/dev/null)
-    [ -z "$state" ] || [ "${state:0:1}" = Z ]
+    local stat
+    stat=$(cat "/proc/$program_pid/stat" 2>/dev/null) || return 0
+    stat=${stat##*) }
+    [ "${stat:0:1}" = Z ]
 }
 
 title() {
