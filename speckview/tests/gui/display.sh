@@ -1,0 +1,117 @@
+# Sourced by the GUI tests: a display of their own (Xvfb with openbox), the
+# program started on it, its title and menu, helpers that wait for a
+# condition with a deadline, and cleanup of everything on every way out.
+
+work=$(mktemp -d)
+xvfb_pid= openbox_pid= program_pid=
+
+cleanup() {
+    local pid
+    [ -n "$program_pid" ] && kill -CONT "$program_pid" 2>/dev/null
+    for pid in $program_pid $openbox_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in $program_pid $openbox_pid $xvfb_pid; do
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null
+    done
+    # Wine's own processes go with the display they were started on; the
+    # next test starts them afresh on its own.
+    if [ -n "${RUNNER:-}" ]; then
+        WINEPREFIX=${WINEPREFIX:-$(dirname "$RUNNER")/../build/wineprefix} timeout 30 wineserver -w 2>/dev/null
+    fi
+    # GUI_KEEP=DIR keeps the screenshots for a look after a failure.
+    [ -n "${GUI_KEEP:-}" ] && cp -r "$work" "$GUI_KEEP"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${window:-}" ] && import -display "$DISPLAY" -window "$window" "$work/fail.png" 2>/dev/null; then
+        cp "$work/fail.png" "/tmp/speckview-fail-$$.png" && echo "  screenshot: /tmp/speckview-fail-$$.png" >&2
+    fi
+    [ -s "$work/stderr" ] && sed 's/^/  stderr: /' "$work/stderr" >&2
+    exit 1
+}
+
+# Waits up to $1 seconds for the command that follows to succeed.
+wait_for() {
+    local seconds=$1; shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        [ $SECONDS -ge $deadline ] && return 1
+        sleep 0.1
+    done
+}
+
+# start_display [WIDTHxHEIGHT]: the screen is 1280x1024 unless given.
+start_display() {
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=:$(head -n1 "$work/display")
+    openbox --sm-disable >/dev/null 2>&1 &
+    openbox_pid=$!
+    wait_for 20 wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
+}
+
+# Starts the program under test ($RUNNER may be empty) with its output kept.
+start_program() {
+    $RUNNER "$program" >"$work/stdout" 2>"$work/stderr" </dev/null &
+    program_pid=$!
+}
+
+# The program's window, found by its title: under Wine the X class is the
+# executable's name, not the window class.
+find_window() {
+    window=$(xdotool search --onlyvisible --name '^speckview' 2>/dev/null | head -n1)
+    [ -n "$window" ]
+}
+
+# True once the program has ended (an ended child stays a zombie until the
+# script waits for it).
+program_ended() {
+    local stat
+    stat=$(cat "/proc/$program_pid/stat" 2>/dev/null) || return 0
+    stat=${stat##*) }
+    [ "${stat:0:1}" = Z ]
+}
+
+title() {
+    xdotool getwindowname "$window" 2>/dev/null
+}
+
+title_is() {
+    [ "$(title)" = "$1" ]
+}
+
+title_starts() {
+    [[ "$(title)" == "$1"* ]]
+}
+
+# Alt+S opens the Win32 popup with its first item highlighted, FLTK's with none.
+first_highlighted() {
+    [ -n "$RUNNER" ]
+}
+
+# choose ITEM NAME: picks the ITEM-th entry of "&Select" (from 1) with the
+# keyboard and waits for its title; a key lost on a busy machine means
+# another try with more time between the keys.
+choose() {
+    local item=$1 name=$2 pause downs keys
+    downs=$item
+    first_highlighted && downs=$((item - 1))
+    for pause in 0.3 1 2; do
+        xdotool windowactivate --sync "$window" >/dev/null 2>&1 || wmctrl -i -a "$window"
+        xdotool key alt+s
+        sleep "$pause"
+        keys=()
+        for _ in $(seq "$downs"); do keys+=(Down); done
+        xdotool key --delay 60 "${keys[@]}" Return
+        wait_for 5 title_starts "speckview: $name  " && return 0
+        xdotool key Escape Escape
+    done
+    fail "choosing $name from the menu did not change the title (it is '$(title)')"
+}
