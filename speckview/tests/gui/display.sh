@@ -5,6 +5,16 @@
 work=$(mktemp -d)
 xvfb_pid= openbox_pid= program_pid=
 
+# Wine's own processes (its server and desktop) go with the display they
+# were started on, so a program started while those of an earlier run without
+# a display still linger gets no window. Each test waits for them to end
+# before it starts, and again when it is done.
+stop_wine() {
+    if [ -n "${RUNNER:-}" ]; then
+        WINEPREFIX=${WINEPREFIX:-$(dirname "$RUNNER")/../build/wineprefix} timeout 30 wineserver -w 2>/dev/null
+    fi
+}
+
 cleanup() {
     local pid
     [ -n "$program_pid" ] && kill -CONT "$program_pid" 2>/dev/null
@@ -15,11 +25,7 @@ cleanup() {
         for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
         kill -9 "$pid" 2>/dev/null
     done
-    # Wine's own processes go with the display they were started on; the
-    # next test starts them afresh on its own.
-    if [ -n "${RUNNER:-}" ]; then
-        WINEPREFIX=${WINEPREFIX:-$(dirname "$RUNNER")/../build/wineprefix} timeout 30 wineserver -w 2>/dev/null
-    fi
+    stop_wine
     # GUI_KEEP=DIR keeps the screenshots for a look after a failure.
     [ -n "${GUI_KEEP:-}" ] && cp -r "$work" "$GUI_KEEP"
     rm -rf "$work"
@@ -59,6 +65,7 @@ start_display() {
 
 # Starts the program under test ($RUNNER may be empty) with its output kept.
 start_program() {
+    stop_wine
     $RUNNER "$program" >"$work/stdout" 2>"$work/stderr" </dev/null &
     program_pid=$!
 }
