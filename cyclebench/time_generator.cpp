@@ -57,7 +57,7 @@ template <uint32_t index>
     constexpr generator_row row = generator_table[index];
     const uint64_t start = open_interval();
     do {
-        if constexpr (row.slot == benchmark_slot::no_argument)
+        if constexpr (is_raw(row))
             row.raw();
         else
             row.ranged(benchmark_range);
@@ -71,7 +71,7 @@ using timed_loop = uint64_t (*)();
 template <uint32_t index>
 constexpr timed_loop timed_loop_of()
 {
-    if constexpr (generator_table[index].slot == benchmark_slot::none)
+    if constexpr (!generator_table[index].benchmarked)
         return nullptr;
     else
         return timed_loop_cycles<index>;

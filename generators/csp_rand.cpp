@@ -6,6 +6,24 @@
 uintptr_t csp_provider = 0;
 uint8_t csp_pool[csp_pool_size] = {};
 uint32_t csp_position = 0;  // 0: refill before serving
+uint32_t csp_failure_count = 0;
+bool csp_failing = false;
+
+namespace {
+
+// One message for a run of failed refills: a source that stays down would
+// otherwise stop its caller at a modal box on every call. After a refill
+// that works, the next failure is told again.
+bool refill_failed(const char* message)
+{
+    if (!csp_failing)
+        show_failure_message(message);
+    csp_failing = true;
+    ++csp_failure_count;
+    return false;
+}
+
+}  // namespace
 
 // A fresh provider for each refill, released before the first word is
 // served. A failed fill does not count as a refill: the old pool (or the
@@ -13,15 +31,20 @@ uint32_t csp_position = 0;  // 0: refill before serving
 // next call tries again.
 bool refill_pool()
 {
-    if (!entropy_acquire(&csp_provider)) {
-        show_failure_message("CryptAcquireContext failed");
-        return false;
-    }
+    if (!entropy_acquire(&csp_provider))
+        return refill_failed("CryptAcquireContext failed");
     const bool filled = entropy_fill(csp_provider, csp_pool, csp_pool_size);
     if (!filled)
-        show_failure_message("CryptGenRandom failed");
+        refill_failed("CryptGenRandom failed");
     entropy_release(csp_provider);
+    if (filled)
+        csp_failing = false;
     return filled;
+}
+
+uint32_t csp_failed_refills()
+{
+    return csp_failure_count;
 }
 
 // Serves the pool as 10,000 little-endian words, one per call, refilling when

@@ -19,6 +19,8 @@ constexpr uint32_t csp_pool_size = 40000;
 extern uintptr_t csp_provider;
 extern uint8_t csp_pool[csp_pool_size];
 extern uint32_t csp_position;
+extern uint32_t csp_failure_count;  // refills whose source failed
+extern bool csp_failing;            // the last refill failed
 
 // Refills csp_pool from the operating system; false when nothing fresh came.
 bool refill_pool();

@@ -27,3 +27,6 @@ uint32_t pd_rand_base_mul(uint32_t range);
 
 // Words from a pool filled by the operating system's cryptographic source.
 uint32_t csp_rand(uint32_t range);
+// Refills of csp_rand whose source failed, since load: output drawn while
+// this count grew did not come from the source.
+uint32_t csp_failed_refills();

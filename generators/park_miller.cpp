@@ -1,5 +1,6 @@
 #include "generators/generator_state.h"
 #include "generators/generators.h"
+#include "generators/scale_by_range.h"
 #include "generators/true_division.h"
 
 uint32_t original_nrandom_state = 12345678;
@@ -61,13 +62,11 @@ uint32_t tesk_nrandom(uint32_t range)
     return tesk_nrandom_state % range;
 }
 
-// floor(s * range / 2^31): the 31-bit state doubled to a 32-bit fraction and
-// multiplied by range, keeping the high word.
+// floor(s * range / 2^31): the 31-bit state doubled to a 32-bit fraction.
 uint32_t tesk_nrandom_opt(uint32_t range)
 {
     tesk_nrandom_opt_state = minimal_standard_step(tesk_nrandom_opt_state);
-    const uint32_t doubled = 2 * tesk_nrandom_opt_state;
-    return static_cast<uint32_t>((static_cast<uint64_t>(doubled) * range) >> 32);
+    return scale_by_range(2 * tesk_nrandom_opt_state, range);
 }
 
 void seed_original_nrandom(uint32_t seed)

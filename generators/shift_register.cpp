@@ -2,6 +2,7 @@
 
 #include "generators/generator_state.h"
 #include "generators/generators.h"
+#include "generators/scale_by_range.h"
 
 uint32_t pd_rand_low = 1, pd_rand_high = 1;
 uint32_t pd_rand_base_div_low = 1, pd_rand_base_div_high = 1;
@@ -17,9 +18,7 @@ uint32_t pd_rand_base_div(uint32_t range)
     return shift_register_step(&pd_rand_base_div_low, &pd_rand_base_div_high) % range;
 }
 
-// floor(t * range / 2^32): the high word of the 64-bit product.
 uint32_t pd_rand_base_mul(uint32_t range)
 {
-    const uint32_t t = shift_register_step(&pd_rand_base_mul_low, &pd_rand_base_mul_high);
-    return static_cast<uint32_t>((static_cast<uint64_t>(t) * range) >> 32);
+    return scale_by_range(shift_register_step(&pd_rand_base_mul_low, &pd_rand_base_mul_high), range);
 }

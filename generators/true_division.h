@@ -12,12 +12,11 @@ inline uint32_t hide_divisor(uint32_t divisor)
     return divisor;
 }
 
-// dividend mod divisor by one 64-by-32-bit division. The quotient must fit
-// in 32 bits (the high word of dividend below divisor), as it does for
-// state * 16807 mod 2147483647.
+// dividend mod divisor by one 64-by-32-bit division (both targets are x86).
+// The quotient must fit in 32 bits (the high word of dividend below
+// divisor), as it does for state * 16807 mod 2147483647.
 inline uint32_t remainder_64_by_32(uint64_t dividend, uint32_t divisor)
 {
-#if defined(__i386__) || defined(__x86_64__)
     uint32_t quotient, remainder;
     __asm__("divl %4"
             : "=a"(quotient), "=d"(remainder)
@@ -26,7 +25,4 @@ inline uint32_t remainder_64_by_32(uint64_t dividend, uint32_t divisor)
             : "cc");
     (void)quotient;
     return remainder;
-#else
-    return static_cast<uint32_t>(dividend % hide_divisor(divisor));
-#endif
 }

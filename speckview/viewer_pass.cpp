@@ -1,3 +1,4 @@
+#include "generators/plot_rule.h"
 #include "speckview/viewer.h"
 #include "text/text.h"
 
@@ -37,11 +38,7 @@ void viewer_pass(viewer_surface& surface, int32_t width, int32_t height)
             surface.set_title(title_text);
         }
     }
-    // An empty area gets no point, and the generator is not asked for a
-    // value below 0, which it cannot give.
-    if (row == nullptr || width < 1 || height < 1)
-        return;
-    const uint32_t x = row->ranged(static_cast<uint32_t>(width));
-    const uint32_t y = row->ranged(static_cast<uint32_t>(height));
-    surface.set_pixel(x, y);
+    uint32_t x, y;
+    if (row != nullptr && next_point(*row, width, height, &x, &y))
+        surface.set_pixel(x, y);
 }

@@ -32,7 +32,7 @@ void call_generator(benchmark::State& state)
 {
     constexpr generator_row row = generator_table[index];
     for (auto _ : state) {
-        if constexpr (row.slot == benchmark_slot::no_argument)
+        if constexpr (is_raw(row))
             benchmark::DoNotOptimize(row.raw());
         else
             benchmark::DoNotOptimize(row.ranged(benchmark_range));
@@ -49,7 +49,7 @@ void empty_iteration(benchmark::State& state)
 template <uint32_t... index>
 void register_generators(std::integer_sequence<uint32_t, index...>)
 {
-    ((generator_table[index].slot == benchmark_slot::none
+    ((!generator_table[index].benchmarked
           ? void()
           : void(benchmark::RegisterBenchmark(generator_table[index].name, call_generator<index>)->MinTime(0.2))),
      ...);
@@ -140,7 +140,7 @@ int main(int argc, char** argv)
                 "diff", "within", "cyclebench by round");
     bool all_within = true;
     for (const generator_row& row : generator_table) {
-        if (row.slot == benchmark_slot::none)
+        if (!row.benchmarked)
             continue;
         const std::vector<double>& ours = cyclebench_figures[row.name];
         const std::vector<double>& theirs_ns = harness.nanoseconds[row.name];

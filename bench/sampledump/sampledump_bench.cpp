@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "generators/generator_table.h"
-#include "sampledump/fill_sample.h"
+#include "generators/output_forms.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ double time_generator_calls(uint32_t& calls)
     calls = 0;
     const auto start = bench_clock::now();
     for (const generator_row& row : generator_table) {
-        if (row.form == sample_form::bytes) {
+        if (!is_raw(row)) {
             for (uint32_t i = 0; i < sample_size; ++i)
                 sum += row.ranged(sample_range);
             calls += sample_size;

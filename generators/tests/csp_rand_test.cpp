@@ -19,26 +19,26 @@ void fill_with_offsets(uint8_t* buffer, uint32_t size, int fill_number)
 
 TEST_F(csp, refills_on_the_first_call_and_after_10000_words)
 {
-    fake_entropy.fill_with = fill_with_offsets;
+    null_entropy.fill_with = fill_with_offsets;
     const uint32_t whole = 0xFFFFFFFFu;
     EXPECT_EQ(csp_rand(whole), 1u << 24 | 0);
-    EXPECT_EQ(fake_entropy.fills, 1);
+    EXPECT_EQ(null_entropy.fills, 1);
     EXPECT_EQ(csp_position, 4u);
     for (int call = 2; call < 10000; ++call)
         ASSERT_EQ(csp_rand(whole), 1u << 24 | (call - 1) * 4u);
     EXPECT_EQ(csp_rand(whole), 1u << 24 | 39996u);
     EXPECT_EQ(csp_position, 0u);
-    EXPECT_EQ(fake_entropy.fills, 1);
+    EXPECT_EQ(null_entropy.fills, 1);
     EXPECT_EQ(csp_rand(whole), 2u << 24 | 0);
-    EXPECT_EQ(fake_entropy.fills, 2);
-    EXPECT_EQ(fake_entropy.acquires, 2);
-    EXPECT_EQ(fake_entropy.releases, 2);
-    EXPECT_TRUE(fake_entropy.messages.empty());
+    EXPECT_EQ(null_entropy.fills, 2);
+    EXPECT_EQ(null_entropy.acquires, 2);
+    EXPECT_EQ(null_entropy.releases, 2);
+    EXPECT_TRUE(recorded_failure_messages.empty());
 }
 
 TEST_F(csp, serves_the_pool_least_significant_byte_first)
 {
-    fake_entropy.fill_with = [](uint8_t* buffer, uint32_t, int) {
+    null_entropy.fill_with = [](uint8_t* buffer, uint32_t, int) {
         buffer[0] = 1, buffer[1] = 2, buffer[2] = 3, buffer[3] = 4;
     };
     EXPECT_EQ(csp_rand(1024), 513u);  // 67305985 mod 1024
@@ -50,36 +50,50 @@ TEST_F(csp, range_1_gives_0_and_still_refills_every_10000_calls)
 {
     for (int call = 0; call < 30000; ++call)
         ASSERT_EQ(csp_rand(1), 0u);
-    EXPECT_EQ(fake_entropy.fills, 3);
+    EXPECT_EQ(null_entropy.fills, 3);
 }
 
-TEST_F(csp, failed_acquire_reports_every_call_and_serves_nothing)
+// A source that stays down is told once, not at every call; once a refill
+// has worked, the next failure is told again. Every failure is counted.
+TEST_F(csp, failed_acquire_is_told_once_per_run_of_failures_and_serves_nothing)
 {
-    fake_entropy.acquire_succeeds = false;
+    null_entropy.acquire_succeeds = false;
     for (int call = 0; call < 3; ++call) {
         EXPECT_EQ(csp_rand(1024), 0u);
         EXPECT_EQ(csp_position, 0u);
     }
-    EXPECT_EQ(fake_entropy.messages, std::vector<std::string>(3, "CryptAcquireContext failed"));
-    EXPECT_EQ(fake_entropy.fills, 0);
-    EXPECT_EQ(fake_entropy.releases, 0);
+    EXPECT_EQ(recorded_failure_messages, std::vector<std::string>{"CryptAcquireContext failed"});
+    EXPECT_EQ(csp_failed_refills(), 3u);
+    EXPECT_EQ(null_entropy.fills, 0);
+    EXPECT_EQ(null_entropy.releases, 0);
+
+    null_entropy.acquire_succeeds = true;
+    csp_rand(1024);
+    EXPECT_EQ(csp_failed_refills(), 3u);
+    csp_position = 0;
+    null_entropy.acquire_succeeds = false;
+    csp_rand(1024);
+    csp_rand(1024);
+    EXPECT_EQ(recorded_failure_messages, std::vector<std::string>(2, "CryptAcquireContext failed"));
+    EXPECT_EQ(csp_failed_refills(), 5u);
 }
 
 // A failed fill must not pass the old pool off as fresh: the provider is
 // released, the call gives 0 and the next call tries a whole refill again.
 TEST_F(csp, failed_fill_serves_nothing_stale_and_retries)
 {
-    fake_entropy.fill_with = fill_with_offsets;
+    null_entropy.fill_with = fill_with_offsets;
     for (int call = 0; call < 10000; ++call)
         csp_rand(0xFFFFFFFFu);
-    fake_entropy.fill_succeeds = false;
+    null_entropy.fill_succeeds = false;
     EXPECT_EQ(csp_rand(0xFFFFFFFFu), 0u);
     EXPECT_EQ(csp_position, 0u);
-    EXPECT_EQ(fake_entropy.messages, std::vector<std::string>{"CryptGenRandom failed"});
-    EXPECT_EQ(fake_entropy.releases, fake_entropy.acquires);
-    fake_entropy.fill_succeeds = true;
+    EXPECT_EQ(recorded_failure_messages, std::vector<std::string>{"CryptGenRandom failed"});
+    EXPECT_EQ(null_entropy.releases, null_entropy.acquires);
+    null_entropy.fill_succeeds = true;
+    EXPECT_EQ(csp_failed_refills(), 1u);
     EXPECT_EQ(csp_rand(0xFFFFFFFFu), 3u << 24 | 0);  // fill 2 failed; fill 3 is served
-    EXPECT_EQ(fake_entropy.messages.size(), 1u);
+    EXPECT_EQ(recorded_failure_messages.size(), 1u);
 }
 
 }  // namespace
