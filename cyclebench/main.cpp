@@ -26,7 +26,7 @@ int main()
     wait_for_enter();
     bool first = true;
     for (const generator_row& row : generator_table) {
-        if (row.slot == benchmark_slot::none)
+        if (!timed_by_cyclebench(row))
             continue;
         // Between two rows, so the last row goes straight on to the exit prompt.
         if (!first) {
