@@ -4,7 +4,7 @@
 // generator and no other.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +66,29 @@ struct outcome {
     int next_rand;
 };
 
+struct named_word {
+    const uint32_t* word;
+    const char* name;
+};
+
+const named_word named_words[] = {
+    {&original_nrandom_state, "original_nrandom_state"}, {&fixed_nrandom_state, "fixed_nrandom_state"},
+    {&tesk_nrandom_state, "tesk_nrandom_state"}, {&tesk_nrandom_opt_state, "tesk_nrandom_opt_state"},
+    {&crt_rand_asm_state, "crt_rand_asm_state"}, {&crt_rand_asm_opt_state, "crt_rand_asm_opt_state"},
+    {&pd_rand_low, "pd_rand_low"}, {&pd_rand_high, "pd_rand_high"},
+    {&pd_rand_base_div_low, "pd_rand_base_div_low"}, {&pd_rand_base_div_high, "pd_rand_base_div_high"},
+    {&pd_rand_base_mul_low, "pd_rand_base_mul_low"}, {&pd_rand_base_mul_high, "pd_rand_base_mul_high"},
+    {&csp_position, "csp_position"},
+};
+
+std::string name_of_state_word(int index)
+{
+    for (const named_word& w : named_words)
+        if (w.word == state_words[index])
+            return w.name;
+    return "state word " + std::to_string(index);
+}
+
 void numbered_fill(uint8_t* buffer, uint32_t size, int fill_number)
 {
     for (uint32_t i = 0; i < size; ++i)
@@ -116,7 +139,7 @@ TEST(cycle_timing, each_rows_loop_steps_its_own_generator_pass_count_times)
 
         ASSERT_FALSE(same(stepped, untouched)) << "the row's calls leave no trace to compare";
         for (int i = 0; i < state_word_count; ++i)
-            EXPECT_EQ(timed.state.words[i], stepped.state.words[i]) << "state word " << i;
+            EXPECT_EQ(timed.state.words[i], stepped.state.words[i]) << name_of_state_word(i);
         EXPECT_TRUE(timed.state.pool == stepped.state.pool) << "csp_rand's pool";
         EXPECT_EQ(timed.fills, stepped.fills) << "refills of csp_rand's pool";
         EXPECT_EQ(timed.next_rand, stepped.next_rand) << "the runtime's rand";
