@@ -23,8 +23,9 @@ constexpr bool timed_without_argument(const generator_row& row)
     return row.kind == generator_kind::raw;
 }
 
-// Times pass_count calls of the row's generator (every row has its loop),
-// less an empty loop of as many passes, at raised priority, and gives the
-// cycles per call rounded to nearest, ties to even. The priority is normal
-// afterwards, whatever it was before.
+// Times pass_count calls of the generator of a row of generator_table, less
+// an empty loop of as many passes, at raised priority, and gives the cycles
+// per call rounded to nearest, ties to even. Every row has its loop, whether
+// cyclebench times it or not. The priority is normal afterwards, whatever it
+// was before.
 int64_t time_generator(const generator_row& row);

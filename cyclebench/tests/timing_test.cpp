@@ -17,10 +17,11 @@
 
 namespace {
 
-// A dependent multiplication takes at least three core cycles on every x86
-// processor. The time-stamp counter ticks at the nominal clock, which a
-// boosting core may outrun, so the floors allow a core three times as fast
-// as its counter: one tick per multiplication. Load only adds to a call.
+// A dependent 32-bit multiplication takes three core cycles on current x86
+// processors and no fewer than two on any. The time-stamp counter ticks at
+// the nominal clock, which a boosting core may outrun, so the floors count
+// one tick per multiplication: room for a core two to three times as fast as
+// its counter. Load only adds to a call.
 constexpr int64_t ticks_per_multiplication = 1;
 constexpr int64_t long_floor = long_chain_multiplications * ticks_per_multiplication;
 constexpr int64_t short_floor = short_chain_multiplications * ticks_per_multiplication;
