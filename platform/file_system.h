@@ -6,12 +6,12 @@
 #include <cstdint>
 
 // A new file beside its target, open for writing and not yet under the
-// target's name. Where the platform can, it has no name of its own either
-// (or goes when its handle is closed), so that a process ended part way
-// leaves nothing of it.
+// target's name. Where the file system allows it, the file has no name of
+// its own, or one that goes with its handle, so that a process ended part
+// way leaves nothing of it.
 struct new_file {
     uintptr_t handle;
-    char temporary[4096];  // its own name while it has one, else empty
+    char temporary[4096];  // the name to remove if it is not put in place, else empty
 };
 
 // False when `name` is an existing file that the platform's own rule
