@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -117,6 +121,49 @@ TEST_F(whole_file_test, the_reason_is_cut_to_its_buffer)
     std::memset(small, 'y', sizeof small);
     EXPECT_FALSE(write_whole_file(target.string().c_str(), bytes.data(), 10, small, sizeof small));
     EXPECT_EQ(std::string(small), "cannot ");
+}
+
+TEST_F(whole_file_test, the_earlier_file_is_replaced_not_written_into)
+{
+    // A second name of the earlier file keeps its bytes: the new file is a
+    // file of its own, never the old one truncated.
+    const fs::path other = directory / "other.bin";
+    put(target, pattern(100, 3));
+    fs::create_hard_link(target, other);
+    const std::vector<uint8_t> bytes = pattern(1000, 4);
+    ASSERT_TRUE(write(bytes, target)) << reason;
+    EXPECT_EQ(contents(target), bytes);
+    EXPECT_EQ(contents(other), pattern(100, 3));
+}
+
+TEST_F(whole_file_test, a_read_only_file_is_left_as_it_was_where_writing_it_is_forbidden)
+{
+    // Windows forbids everyone to write a read-only file; a POSIX system
+    // lets root write any.
+#ifdef _WIN32
+    const bool forbidden = true;
+#else
+    const bool forbidden = geteuid() != 0;
+#endif
+    const auto read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    put(target, pattern(100, 3));
+    fs::permissions(target, read_only);
+    const std::vector<uint8_t> bytes = pattern(1000, 4);
+    const bool written = write(bytes, target);
+    const std::vector<uint8_t> after = contents(target);
+    const fs::perms perms_after = fs::status(target).permissions();
+    fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+    if (forbidden) {
+        EXPECT_FALSE(written);
+        EXPECT_EQ(std::string(reason).rfind("cannot replace a file that may not be written: ", 0), 0u)
+            << reason;
+        EXPECT_EQ(after, pattern(100, 3));
+        EXPECT_EQ(perms_after & fs::perms::all, read_only);
+    } else {
+        EXPECT_TRUE(written) << reason;
+        EXPECT_EQ(after, bytes);
+    }
+    EXPECT_EQ(entries(directory), std::vector<std::string>{"sample.bin"});
 }
 
 #ifndef _WIN32
