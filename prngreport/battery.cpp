@@ -88,8 +88,8 @@ std::vector<std::string> dieharder_arguments(const battery_test& test, battery_l
     // Kolmogorov-Smirnov statistic.
     if (level == battery_level::full)
         arguments.insert(arguments.end(), {"-Y", "1", "-k", "2"});
-    arguments.insert(arguments.end(), {"-D", "test_name", "-D", "ntuple", "-D", "pvalues", "-D", "assessment",
-                                       "-c", ","});
+    arguments.insert(arguments.end(), {"-D", "test_name", "-D", "ntuple", "-D", "psamples", "-D", "pvalues",
+                                       "-D", "assessment", "-c", ","});
     return arguments;
 }
 

@@ -46,31 +46,40 @@ void for_each_line(std::string_view text, each_line&& take)
 
 }  // namespace
 
-std::optional<test_outcome> parse_dieharder_result(std::string_view line)
+std::optional<dieharder_result> parse_dieharder_result(std::string_view line)
 {
-    std::string_view fields[4];
-    for (int i = 0; i < 4; ++i) {
+    constexpr int count = 5;
+    std::string_view fields[count];
+    for (int i = 0; i < count; ++i) {
         const auto comma = line.find(',');
-        if ((comma == std::string_view::npos) != (i == 3))
+        if ((comma == std::string_view::npos) != (i == count - 1))
             return std::nullopt;
         fields[i] = trimmed(line.substr(0, comma));
-        line.remove_prefix(i == 3 ? line.size() : comma + 1);
+        line.remove_prefix(i == count - 1 ? line.size() : comma + 1);
     }
-    test_outcome outcome{std::string(fields[0]), 0, 0.0, std::string(fields[3])};
+    dieharder_result result{{std::string(fields[0]), 0, 0.0, std::string(fields[4])}, 0};
+    test_outcome& outcome = result.outcome;
     if (!is_test_name(fields[0]) || !whole_number(fields[1], outcome.ntuple) ||
-        !whole_number(fields[2], outcome.p) || !(outcome.p >= 0.0 && outcome.p <= 1.0))
+        !whole_number(fields[2], result.psamples) || result.psamples <= 0 || !whole_number(fields[3], outcome.p) ||
+        !(outcome.p >= 0.0 && outcome.p <= 1.0))
         return std::nullopt;
     if (outcome.verdict != "PASSED" && outcome.verdict != "WEAK" && outcome.verdict != "FAILED")
         return std::nullopt;
-    return outcome;
+    return result;
 }
 
 std::vector<test_outcome> parse_dieharder_results(std::string_view output)
 {
     std::vector<test_outcome> outcomes;
+    int pass_psamples = 0;
     for_each_line(output, [&](std::string_view line) {
-        if (auto outcome = parse_dieharder_result(line))
-            outcomes.push_back(std::move(*outcome));
+        auto result = parse_dieharder_result(line);
+        if (!result)
+            return;
+        if (result->psamples != pass_psamples)
+            outcomes.clear();
+        pass_psamples = result->psamples;
+        outcomes.push_back(std::move(result->outcome));
     });
     return outcomes;
 }

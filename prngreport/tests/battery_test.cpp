@@ -29,22 +29,24 @@ TEST(dieharder_lines, result_lines_and_what_is_not_one)
         const char* verdict = "";
     };
     const result_case cases[] = {
-        {"   diehard_birthdays,   0,0.51063269,  PASSED  ", true, "diehard_birthdays", 0, 0.51063269, "PASSED"},
-        {"             dab_dct, 256,0.83715058,  PASSED  ", true, "dab_dct", 256, 0.83715058, "PASSED"},
-        {"          sts_serial,   2,0.99725793,   WEAK   \r", true, "sts_serial", 2, 0.99725793, "WEAK"},
-        {"diehard_count_1s_str,   0,0.00000000,  FAILED  ", true, "diehard_count_1s_str", 0, 0.0, "FAILED"},
+        {"   diehard_birthdays,   0,     100,0.51063269,  PASSED  ", true, "diehard_birthdays", 0, 0.51063269, "PASSED"},
+        {"             dab_dct, 256,     100,0.83715058,  PASSED  ", true, "dab_dct", 256, 0.83715058, "PASSED"},
+        {"          sts_serial,   2,     200,0.99725793,   WEAK   \r", true, "sts_serial", 2, 0.99725793, "WEAK"},
+        {"diehard_count_1s_str,   0,     100,0.00000000,  FAILED  ", true, "diehard_count_1s_str", 0, 0.0, "FAILED"},
         {"#=============================================================================#", false},
         {"#            dieharder version 3.31.1 Copyright 2003 Robert G. Brown          #", false},
         {"", false},
         {"# stdin_input_raw(): Error: EOF", false},
-        {"   diehard_birthdays,   0,0.51063269", false},
-        {"   diehard_birthdays,   0,0.51063269,  PASSED,  extra", false},
-        {"   diehard_birthdays,   x,0.51063269,  PASSED  ", false},
-        {"   diehard_birthdays,   0,0.5x,  PASSED  ", false},
-        {"   diehard_birthdays,   0,1.5,  PASSED  ", false},
-        {"   diehard_birthdays,   0,0.51063269,  PASS  ", false},
-        {"                    ,   0,0.51063269,  PASSED  ", false},
-        {"     two words here,   0,0.51063269,  PASSED  ", false},
+        {"   diehard_birthdays,   0,0.51063269,  PASSED  ", false},
+        {"   diehard_birthdays,   0,     100,0.51063269", false},
+        {"   diehard_birthdays,   0,     100,0.51063269,  PASSED,  extra", false},
+        {"   diehard_birthdays,   x,     100,0.51063269,  PASSED  ", false},
+        {"   diehard_birthdays,   0,       0,0.51063269,  PASSED  ", false},
+        {"   diehard_birthdays,   0,     100,0.5x,  PASSED  ", false},
+        {"   diehard_birthdays,   0,     100,1.5,  PASSED  ", false},
+        {"   diehard_birthdays,   0,     100,0.51063269,  PASS  ", false},
+        {"                    ,   0,     100,0.51063269,  PASSED  ", false},
+        {"     two words here,   0,     100,0.51063269,  PASSED  ", false},
     };
     for (const result_case& each : cases) {
         SCOPED_TRACE(each.line);
@@ -52,11 +54,24 @@ TEST(dieharder_lines, result_lines_and_what_is_not_one)
         ASSERT_EQ(outcome.has_value(), each.parses);
         if (!each.parses)
             continue;
-        EXPECT_EQ(outcome->test, each.test);
-        EXPECT_EQ(outcome->ntuple, each.ntuple);
-        EXPECT_DOUBLE_EQ(outcome->p, each.p);
-        EXPECT_EQ(outcome->verdict, each.verdict);
+        EXPECT_EQ(outcome->outcome.test, each.test);
+        EXPECT_EQ(outcome->outcome.ntuple, each.ntuple);
+        EXPECT_DOUBLE_EQ(outcome->outcome.p, each.p);
+        EXPECT_EQ(outcome->outcome.verdict, each.verdict);
     }
+}
+
+TEST(dieharder_lines, only_the_last_pass_of_a_resolved_run_counts)
+{
+    // dieharder -d 15 -Y 1 on crt_rand_asm's sample form, as it printed it.
+    const auto outcomes = parse_dieharder_results(
+        "        diehard_runs,   0,     100,0.00012107,   WEAK   \n"
+        "        diehard_runs,   0,     100,0.00049564,   WEAK   \n"
+        "        diehard_runs,   0,     200,0.00000001,  FAILED  \n"
+        "        diehard_runs,   0,     200,0.00000196,   WEAK   \n");
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].verdict, "FAILED");
+    EXPECT_DOUBLE_EQ(outcomes[1].p, 0.00000196);
 }
 
 TEST(dieharder_lines, banner_and_listing)
@@ -172,6 +187,7 @@ TEST_F(stand_in_battery, full_runs_every_listed_test_but_do_not_use_with_weak_re
     EXPECT_EQ(names_of(batteries[0].sample),
               (std::vector<std::string>{"d0_nnone" + bytes, "d201_n2" + bytes, "d201_n3" + bytes,
                                         "d201_n4" + bytes, "d201_n5" + bytes}));
+    EXPECT_EQ(batteries[0].sample.tests[0].verdict, "PASSED") << "the pass with more samples counts";
     EXPECT_EQ(batteries[0].sample.tests[4].ntuple, 5);
     EXPECT_TRUE(batteries[0].full.ran);
     EXPECT_EQ(batteries[0].full.tests.size(), 5u);
