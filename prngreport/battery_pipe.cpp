@@ -147,9 +147,6 @@ piped_run run_piped(const std::vector<std::string>& feed, const std::vector<std:
 
     pid_t feed_child = -1;
     if (fed) {
-        // A deep pipe lets the feed run ahead while the command works
-        // instead of waking it for every few pages.
-        fcntl(stream.write, F_SETPIPE_SZ, 1 << 20);
         feed_child = start_child(feed, false, nothing, stream.write, feed_errors.write, run.feed.start_error);
         run.feed.started = feed_child > 0;
     }
