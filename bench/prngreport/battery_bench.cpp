@@ -1,0 +1,88 @@
+// The brief battery of all eleven generators, as prngreport runs it, timed
+// whole: its wall time, and its parallel efficiency, the processor time of
+// the children (dieharder and the streams) over wall time times processors.
+// Each round runs the same battery; the spread of the rounds says how far
+// to trust one figure on a shared machine.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
+
+#include "prngreport/battery.h"
+
+namespace {
+
+double processor_seconds_of_children()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+std::string verdicts(const stream_outcome& stream)
+{
+    if (!stream.ran)
+        return stream.problem;
+    std::map<std::string, int> counts;
+    for (const test_outcome& test : stream.tests)
+        ++counts[test.verdict];
+    char text[64];
+    std::snprintf(text, sizeof text, "%2d passed %2d weak %2d failed", counts["PASSED"], counts["WEAK"],
+                  counts["FAILED"]);
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: battery_bench STREAM_PROGRAM [rounds [jobs]]\n");
+        return 2;
+    }
+    const std::string stream_program = argv[1];
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned jobs = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : processors;
+    if (!dieharder_available()) {
+        std::fprintf(stderr, "battery_bench: no dieharder on PATH; scripts/install-packages installs it\n");
+        return 1;
+    }
+    std::vector<const generator_row*> rows;
+    for (const generator_row& row : generator_table)
+        rows.push_back(&row);
+
+    std::vector<double> walls, efficiencies;
+    std::vector<generator_battery> batteries;
+    for (int round = 0; round < rounds; ++round) {
+        const double processor_before = processor_seconds_of_children();
+        const auto start = std::chrono::steady_clock::now();
+        batteries = run_batteries(rows, battery_level::brief, jobs, stream_program);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double processor = processor_seconds_of_children() - processor_before;
+        walls.push_back(wall);
+        efficiencies.push_back(processor / (wall * processors));
+        std::printf("round %d: %.1f s wall, %.1f s of processor time in the children, efficiency %.2f\n",
+                    round + 1, wall, processor, efficiencies.back());
+    }
+
+    std::printf("\ndieharder %s, %u processors, %u jobs, stream program %s\n", dieharder_version().c_str(),
+                processors, jobs, stream_program.c_str());
+    std::printf("%-18s %-28s %s\n", "generator", "sample form", "full form");
+    for (size_t i = 0; i < rows.size(); ++i)
+        std::printf("%-18s %-28s %s\n", rows[i]->name, verdicts(batteries[i].sample).c_str(),
+                    verdicts(batteries[i].full).c_str());
+    std::sort(walls.begin(), walls.end());
+    std::sort(efficiencies.begin(), efficiencies.end());
+    std::printf("\nwall time   median %.1f s (%.1f to %.1f over %d rounds; target at most 60 s)\n",
+                walls[walls.size() / 2], walls.front(), walls.back(), rounds);
+    std::printf("efficiency  median %.2f (%.2f to %.2f; target at least 0.70)\n",
+                efficiencies[efficiencies.size() / 2], efficiencies.front(), efficiencies.back());
+    return 0;
+}
