@@ -101,8 +101,8 @@ std::string format_table(const report& whole)
     bool any_unstable = false;
     for (const generator_report& g : whole.generators) {
         any_unstable = any_unstable || (g.cost.measured && g.cost.unstable);
-        const std::string sample_verdict = g.battery_run ? stream_verdict(g.battery.sample) : "-";
-        const std::string full_verdict = g.battery_run ? stream_verdict(g.battery.full) : "-";
+        const std::string sample_verdict = g.battery_run ? stream_verdict(g.battery.sample) : "not run";
+        const std::string full_verdict = g.battery_run ? stream_verdict(g.battery.full) : "not run";
         std::snprintf(line, sizeof line, format, g.row->name, cost_cell(g.cost).c_str(), white_cell(g).c_str(),
                       sample_cell(g.sample, g.sample.chi_square_p, "%.4g").c_str(),
                       sample_cell(g.sample, g.sample.serial_correlation, "%.6f").c_str(), sample_verdict.c_str(),
