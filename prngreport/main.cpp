@@ -139,7 +139,11 @@ int main(int argc, char** argv)
     whole.processor = processor_name();
     whole.date = local_date();
     whole.ent_version = ent.empty() ? "" : ent_version(ent);
-    whole.dieharder_version = battery_runs ? dieharder_version() : "";
+    if (dieharder_available()) {
+        whole.dieharder_version = dieharder_version();
+        if (whole.dieharder_version.empty())
+            whole.dieharder_version = "found, version unknown";
+    }
 
     // The cost first and alone: nothing else of the report runs beside it.
     const std::vector<cost_figures> costs = measure_costs(chosen.rows, chosen.epochs);

@@ -96,13 +96,13 @@ std::string format_html(const report& whole)
         "body { font-family: sans-serif; margin: 2em; }\n"
         "table { border-collapse: collapse; }\n"
         "th, td { border: 1px solid #ccc; padding: 0.3em 0.6em; vertical-align: top; text-align: left; }\n"
-        "td.number { text-align: right; font-variant-numeric: tabular-nums; }\n"
+        "td.number { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }\n"
         "td.bad { color: #a00; }\n"
         "img { display: block; border: 1px solid #888; image-rendering: pixelated; }\n"
         "</style>\n</head>\n<body>\n<h1>Generator report</h1>\n<p>";
     page += "Date: " + escaped(whole.date) + "<br>\nProcessor: " + escaped(whole.processor) + "<br>\n";
-    page += "ent: " + escaped(whole.ent_version.empty() ? "not found" : whole.ent_version) + "<br>\n";
-    page += "dieharder: " + escaped(whole.dieharder_version.empty() ? "not found" : whole.dieharder_version) +
+    page += "ent: " + escaped(whole.ent_version.empty() ? "not found on PATH" : whole.ent_version) + "<br>\n";
+    page += "dieharder: " + escaped(whole.dieharder_version.empty() ? "not found on PATH" : whole.dieharder_version) +
             "<br>\n";
     page += "Battery: " + escaped(whole.battery) + "; cost over " + std::to_string(whole.epochs) +
             " epochs; the whole report took " + printed("%.1f", whole.seconds) + " s.</p>\n";
