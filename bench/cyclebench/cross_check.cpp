@@ -3,7 +3,7 @@
 // alternate one whole cyclebench run with one harness pass, so that both see
 // the same load; the table gives medians over the rounds and their spreads.
 //
-//   cyclebench_cross_check CYCLEBENCH [rounds]
+//   cyclebench_cross_check CYCLEBENCH [rounds]   (at least 3, default 5)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,13 +17,13 @@
 #include <utility>
 #include <vector>
 
+#include "cyclebench/time_generator.h"
 #include "cyclebench_run.h"
 #include "generators/generator_table.h"
 #include "platform/cycle_counter.h"
 
 namespace {
 
-constexpr uint32_t benchmark_range = 256;
 const char* const empty_name = "(harness loop)";
 
 // A direct call of the row's routine on every iteration, result kept.
@@ -49,9 +49,9 @@ void empty_iteration(benchmark::State& state)
 template <uint32_t... index>
 void register_generators(std::integer_sequence<uint32_t, index...>)
 {
-    ((!generator_table[index].benchmarked
-          ? void()
-          : void(benchmark::RegisterBenchmark(generator_table[index].name, call_generator<index>)->MinTime(0.2))),
+    ((generator_table[index].benchmarked
+          ? void(benchmark::RegisterBenchmark(generator_table[index].name, call_generator<index>)->MinTime(0.2))
+          : void()),
      ...);
 }
 
@@ -102,7 +102,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string program = argv[1];
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    // A spread needs rounds to be seen: with fewer than three it says little.
+    const int rounds = argc > 2 ? std::max(3, std::atoi(argv[2])) : 5;
     int no_arguments = 1;
     benchmark::Initialize(&no_arguments, argv);
     benchmark::RegisterBenchmark(empty_name, empty_iteration)->MinTime(0.2);
@@ -136,9 +137,9 @@ int main(int argc, char** argv)
     std::printf("cyclebench against Google Benchmark, range 256, %d rounds; time-stamp counter %.3f GHz\n",
                 rounds, ticks_per_ns);
     std::printf("load average before %s, after %s\n\n", load_before.c_str(), load_average().c_str());
-    std::printf("%-18s %10s %7s %10s %7s %7s  %-7s %s\n", "generator", "cyclebench", "spread", "harness", "spread",
+    std::printf("%-18s %10s %7s %10s %7s %7s  %-8s %s\n", "generator", "cyclebench", "spread", "harness", "spread",
                 "diff", "within", "cyclebench by round");
-    bool all_within = true;
+    int within_rows = 0, unstable_rows = 0, other_rows = 0;
     for (const generator_row& row : generator_table) {
         if (!row.benchmarked)
             continue;
@@ -146,7 +147,7 @@ int main(int argc, char** argv)
         const std::vector<double>& theirs_ns = harness.nanoseconds[row.name];
         if (ours.size() != static_cast<size_t>(rounds) || theirs_ns.size() != empty_ns.size() || theirs_ns.empty()) {
             std::printf("%-18s missing figures\n", row.name);
-            all_within = false;
+            ++other_rows;
             continue;
         }
         // Each pass's own loop cost comes off that pass's time.
@@ -154,20 +155,34 @@ int main(int argc, char** argv)
         for (size_t i = 0; i < theirs_ns.size(); ++i)
             theirs.push_back((theirs_ns[i] - empty_ns[i]) * ticks_per_ns);
         const double difference = median(ours) - median(theirs);
-        const bool within = std::fabs(difference) <= 1 && spread(ours) <= 1;
-        all_within = all_within && within;
+        // A difference means something only when neither side wanders by
+        // more than the tolerance over the rounds.
+        const bool stable = spread(ours) <= 1 && spread(theirs) <= 1;
+        const bool within = stable && std::fabs(difference) <= 1;
+        const char* verdict = within ? "yes" : stable ? "NO" : "unstable";
+        if (within)
+            ++within_rows;
+        else if (stable)
+            ++other_rows;
+        else
+            ++unstable_rows;
         std::string by_round;
         for (const double figure : ours)
             by_round += std::to_string(static_cast<long>(figure)) + " ";
-        std::printf("%-18s %10.0f %7.0f %10.2f %7.2f %+7.2f  %-7s %s\n", row.name, median(ours), spread(ours),
-                    median(theirs), spread(theirs), difference, within ? "yes" : "NO", by_round.c_str());
+        std::printf("%-18s %10.0f %7.0f %10.2f %7.2f %+7.2f  %-8s %s\n", row.name, median(ours), spread(ours),
+                    median(theirs), spread(theirs), difference, verdict, by_round.c_str());
     }
     std::printf("%-18s %10s %7s %10.2f %7.2f   (subtracted above)\n", "harness loop", "", "",
                 median(empty_ns) * ticks_per_ns, spread(empty_ns) * ticks_per_ns);
     std::printf("\ncyclebench whole run, standard input at its end: median %.3f s, spread %.3f s\n",
                 median(run_seconds), spread(run_seconds));
     std::printf("medians over the rounds, spreads max - min; the harness net of its own loop;\n"
-                "within: difference and cyclebench's spread both at most 1 cycle; %s\n",
-                all_within ? "every difference and spread within 1 cycle" : "NOT every row within 1 cycle");
+                "within: the difference, cyclebench's spread and the harness's spread all at most 1 cycle\n");
+    if (unstable_rows == 0 && other_rows == 0)
+        std::printf("every row within 1 cycle\n");
+    else
+        std::printf("%d rows within, %d unstable (a spread above 1 cycle: rerun on a quieter machine), "
+                    "%d differ or lack figures\n",
+                    within_rows, unstable_rows, other_rows);
     return 0;
 }

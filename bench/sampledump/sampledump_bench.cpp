@@ -211,6 +211,13 @@ int main(int argc, char** argv)
     const spread run_peak = spread_of(run_peaks), baseline_peak = spread_of(baseline_peaks);
     const double over_kib = run_peak.median - baseline_peak.median;
     const double buffers = over_kib * 1024.0 / sample_size;
+    // A verdict holds only when the rounds agree, on both sides of each
+    // comparison: the ratios carry the run and its floors of each round, and
+    // the memory figure is the difference of two peaks that each may wander.
+    const bool ratio_stable = ratio.high - ratio.low <= 0.2 * ratio.median;
+    const double buffer_kib = sample_size / 1024.0;
+    const bool peaks_stable = run_peak.high - run_peak.low <= 0.25 * buffer_kib &&
+                              baseline_peak.high - baseline_peak.low <= 0.25 * buffer_kib;
 
     std::printf("sampledump benchmark: %d rounds, each a whole run, both floors and a baseline run, in turn\n", rounds);
     std::printf("machine: %ld processors online, load average %s before, %s after\n\n",
@@ -226,16 +233,19 @@ int main(int argc, char** argv)
                 numbers.median * 1e3, numbers.low * 1e3, numbers.high * 1e3);
     std::printf("\n%-44s %9s %9s %9s\n", "ratio, each round's run to its two floors", "median", "min", "max");
     std::printf("%-44s %9.3f %9.3f %9.3f   target <= 1.2: %s\n", "run / (writes + calls)", ratio.median,
-                ratio.low, ratio.high, ratio.median <= 1.2 ? "met" : "NOT met");
+                ratio.low, ratio.high, !ratio_stable ? "unstable" : ratio.median <= 1.2 ? "met" : "NOT met");
     std::printf("trust: the ratios of the rounds spread over %.0f%% of their median%s\n",
                 100.0 * (ratio.high - ratio.low) / ratio.median,
-                ratio.high - ratio.low > 0.2 * ratio.median ? " -- unstable, rerun on a quieter machine" : "");
+                ratio_stable ? "" : " (more than 20%) -- unstable, rerun on a quieter machine");
     std::printf("\n%-44s %9s %9s %9s\n", "peak resident memory (KiB)", "median", "min", "max");
     row("whole run", run_peak, 1);
     row("baseline: the program without its buffer", baseline_peak, 1);
     std::printf("run over baseline: %.0f KiB = %.2f x the %u-byte buffer (%.0f KiB; with csp_rand's pool, %.0f KiB)\n",
                 over_kib, buffers, sample_size, sample_size / 1024.0, (sample_size + 40'000) / 1024.0);
     std::printf("target one buffer over the baseline, nothing per file (eleven buffers would be %.0f KiB): %s\n",
-                11 * sample_size / 1024.0, buffers < 1.5 ? "met" : "NOT met");
+                11 * buffer_kib, !peaks_stable ? "unstable" : buffers < 1.5 ? "met" : "NOT met");
+    if (!peaks_stable)
+        std::printf("trust: a peak spread over more than a quarter buffer (%.0f KiB) -- unstable, rerun\n",
+                    0.25 * buffer_kib);
     return 0;
 }

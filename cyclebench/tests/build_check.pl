@@ -2,8 +2,10 @@
 # Reads the compiled cyclebench with objdump and fails when the code no
 # longer measures what the figures claim: a generator that lost a real
 # division, a scaling generator that divides by its range, a timed loop that
-# no longer calls its routine, or a loop that does not start on a 16-byte
-# boundary with its counter read and stored in memory on every pass.
+# no longer calls its routine (with range 256 where it takes one), or a loop
+# that does not start on a 16-byte boundary with its counter read and stored
+# in memory on every pass. Every generator has its timed loop, csp_rand too,
+# which cyclebench itself does not time.
 #
 #   build_check.pl OBJDUMP PROGRAM
 use strict;
@@ -27,9 +29,11 @@ my %divisions = (
     pd_rand          => [0, 0],
     csp_rand         => [0, 1],
 );
-# The benchmarked rows in table order; timed loop N calls the routine of row N.
+# Every row's routine has a timed loop of its own, an instance of the loop
+# template named after it; pd_rand's takes no range.
 my @timed = qw(original_nrandom fixed_nrandom tesk_nrandom tesk_nrandom_opt crt_rand
-               crt_rand_asm crt_rand_asm_opt pd_rand_base_div pd_rand_base_mul pd_rand);
+               crt_rand_asm crt_rand_asm_opt pd_rand_base_div pd_rand_base_mul pd_rand csp_rand);
+my %raw = (pd_rand => 1);
 
 open(my $dump, '-|', $objdump, '-d', '-C', '--no-show-raw-insn', $program)
     or die "cannot run $objdump: $!\n";
@@ -87,7 +91,7 @@ for my $routine (sort keys %divisions) {
 
 # The one loop of a measuring function: a backward conditional jump inside it.
 sub check_loop {
-    my ($label, $body, $routine) = @_;
+    my ($label, $body, $routine, $ranged) = @_;
     my @back = grep { $_->{op} =~ /^j(?!mp)\w+$/ && $_->{args} =~ /^([0-9a-f]+)\b/ && hex($1) < $_->{address} } @$body;
     if (@back != 1) {
         fault("$label: ", scalar(@back), " loops, expected one");
@@ -104,14 +108,17 @@ sub check_loop {
     my $want = defined $routine ? $routine : '';
     my $got = join(',', @calls);
     fault("$label: the loop calls '$got', expected '$want'") if $got ne $want;
+    # The range is set on every pass: the routine may clobber its argument.
+    fault("$label: the loop does not pass range 256") if $ranged && !grep { $_->{args} =~ /^\$0x100,/ } @loop;
 }
 
 my ($empty) = grep { /empty_loop_cycles\(/ } keys %functions;
 if ($empty) { check_loop('empty loop', $functions{$empty}) } else { fault('the empty loop is not found') }
-for my $index (0 .. $#timed) {
-    my ($name) = grep { /timed_loop_cycles<${index}u>\(/ } keys %functions;
-    if ($name) { check_loop("timed loop of $timed[$index]", $functions{$name}, $timed[$index]) }
-    else { fault("the timed loop of $timed[$index] is not found") }
+for my $routine (@timed) {
+    my $form = $raw{$routine} ? 'raw' : 'ranged';
+    my @names = grep { /\b${form}_loop_cycles<&\(?\Q$routine\E\(/ } keys %functions;
+    if (@names == 1) { check_loop("timed loop of $routine", $functions{$names[0]}, $routine, !$raw{$routine}) }
+    else { fault("the $form timed loop of $routine is not found") }
 }
 
 if (@faults) {
