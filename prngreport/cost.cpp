@@ -23,12 +23,6 @@ void summarise(cost_figures& figures)
     figures.unstable = static_cast<double>(figures.greatest - figures.least) > 0.1 * std::abs(figures.median);
 }
 
-bool has_timing_loop(const generator_row& row)
-{
-    // Until the timing serves every row, only cyclebench's own rows have a loop.
-    return row.benchmarked;
-}
-
 namespace {
 
 // The processor this process runs on now, alone in its affinity set, so that
@@ -59,17 +53,14 @@ std::vector<cost_figures> measure_costs(const std::vector<const generator_row*>&
             std::snprintf(line, sizeof line, "prngreport: cost, epoch %u of %u", epoch + 1, epochs);
             write_error_line(line);
             for (size_t i = 0; i < rows.size(); ++i)
-                if (has_timing_loop(*rows[i]))
-                    slots[epoch * rows.size() + i] = time_generator(*rows[i]);
+                slots[epoch * rows.size() + i] = time_generator(*rows[i]);
         }
     }}, 1);
 
     std::vector<cost_figures> costs(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         cost_figures& cost = costs[i];
-        if (!has_timing_loop(*rows[i])) {
-            cost.problem = "not timed";
-        } else if (!endings[0].empty()) {
+        if (!endings[0].empty()) {
             cost.problem = "timing child " + endings[0];
         } else {
             cost.measured = true;

@@ -21,9 +21,6 @@ struct cost_figures {
 // Fills median, least, greatest and unstable from the epochs' figures.
 void summarise(cost_figures& figures);
 
-// Whether the timing has a loop for the row.
-bool has_timing_loop(const generator_row& row);
-
 // Times every row once per epoch, all rows in turn in each epoch, in a child
 // pinned to one processor, so that this process's generators stay as they
 // were loaded. One entry per row, in the order given.

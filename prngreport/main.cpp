@@ -68,7 +68,7 @@ std::string local_date()
 // Something failed rather than being left out for want of a tool.
 bool has_failure(const generator_report& line)
 {
-    return (!line.cost.measured && line.cost.problem != "not timed") || !line.picture.problem.empty() ||
+    return !line.cost.measured || !line.picture.problem.empty() ||
            (!line.sample.ran && line.sample.problem != "not run") ||
            (line.battery_run &&
             (stream_verdict(line.battery.sample) == "ERROR" || stream_verdict(line.battery.full) == "ERROR"));

@@ -39,7 +39,7 @@ std::string printed(const char* format, double value)
     return text;
 }
 
-// "12 (11-13)", a star for an unstable row; "-" when not timed.
+// "12 (11-13)", a star for an unstable row; "-" when not measured.
 std::string cost_cell(const cost_figures& cost)
 {
     if (!cost.measured)
@@ -69,7 +69,7 @@ std::string remarks(const generator_report& line)
 {
     std::string text;
     auto add = [&](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
-    if (!line.cost.measured && line.cost.problem != "not timed")
+    if (!line.cost.measured)
         add("cost: " + line.cost.problem);
     if (!line.picture.made && !line.picture.problem.empty())
         add("picture: " + line.picture.problem);

@@ -12,7 +12,7 @@ run_report --battery none --epochs 1 --out "$scratch/report" original_nrandom pd
     fail "table rows: $(cat "$scratch/out")"
 grep -Eq '^original_nrandom .* 24\.696 % +0\.6889 +-0\.000940 +not run +not run$' "$scratch/out" ||
     fail "original_nrandom's line: $(cat "$scratch/out")"
-grep -q '^csp_rand  *-  ' "$scratch/out" || fail "csp_rand is not timed: $(cat "$scratch/out")"
+grep -Eq '^csp_rand +[0-9]+ \([0-9]+-[0-9]+\) ' "$scratch/out" || fail "csp_rand's cost: $(cat "$scratch/out")"
 
 python3 - "$scratch/report" <<'PY' || fail "report.json or the pictures"
 import json, math, struct, sys, zlib
@@ -68,10 +68,10 @@ assert by_name["original_nrandom"]["picture_digest"] == "74c3377f16699847"
 assert by_name["original_nrandom"]["white"] == 64740 / 512**2
 assert by_name["pd_rand"]["picture"] is None and by_name["pd_rand"]["white"] is None
 
-c = by_name["original_nrandom"]["cycles"]
-assert c["epochs"] == 1 and c["median"] == c["min"] == c["max"] == c["figures"][0] > 0, c
-c = by_name["csp_rand"]["cycles"]
-assert c["median"] is None and c["problem"] == "not timed", c
+for g in report["generators"]:
+    c = g["cycles"]
+    assert c["epochs"] == 1 and c["median"] == c["min"] == c["max"] == c["figures"][0] > 0, c
+    assert c["unstable"] is False and c["problem"] is None, c
 PY
 [ ! -e "$scratch/report/pd_rand.png" ] || fail "pd_rand has no picture"
 
