@@ -1,5 +1,6 @@
 // index.html: the table with each picture beside its row, embedded as a
 // data: URI so that the page stands alone.
+#include <algorithm>
 #include <cstdio>
 
 #include "prngreport/picture.h"
@@ -72,6 +73,20 @@ std::string sample_cells(const ent_figures& sample)
            cell(printed("%.4f %%", sample.pi_error), "number") + cell(printed("%.6f", sample.serial_correlation), "number");
 }
 
+// The names of the stream's tests with that verdict, each once, after `lead`;
+// "" for none.
+std::string tests_judged(const stream_outcome& stream, const std::string& verdict, const std::string& lead)
+{
+    std::vector<std::string> names;
+    for (const test_outcome& test : stream.tests)
+        if (test.verdict == verdict && std::find(names.begin(), names.end(), test.test) == names.end())
+            names.push_back(test.test);
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? lead : ", ") + name;
+    return text;
+}
+
 std::string battery_cell(const generator_report& line, const stream_outcome& stream)
 {
     if (!line.battery_run)
@@ -79,11 +94,16 @@ std::string battery_cell(const generator_report& line, const stream_outcome& str
     const std::string verdict = stream_verdict(stream);
     if (verdict == "ERROR")
         return cell(stream.problem, "bad");
-    std::string failed;
-    for (const test_outcome& test : stream.tests)
-        if (test.verdict != "PASSED")
-            failed += (failed.empty() ? ": " : ", ") + test.test + (test.verdict == "WEAK" ? " (weak)" : "");
-    return cell(verdict + failed, verdict == "FAILED" ? "bad" : nullptr);
+    // "FAILED: a, b (weak: c)", "WEAK: c", "PASSED".
+    std::string text = verdict;
+    if (verdict == "FAILED") {
+        text += tests_judged(stream, "FAILED", ": ");
+        const std::string weak = tests_judged(stream, "WEAK", " (weak: ");
+        text += weak.empty() ? "" : weak + ")";
+    } else {
+        text += tests_judged(stream, "WEAK", ": ");
+    }
+    return cell(text, verdict == "FAILED" ? "bad" : nullptr);
 }
 
 }  // namespace
@@ -105,7 +125,7 @@ std::string format_html(const report& whole)
     page += "dieharder: " + escaped(whole.dieharder_version.empty() ? "not found on PATH" : whole.dieharder_version) +
             "<br>\n";
     page += "Battery: " + escaped(whole.battery) + "; cost over " + std::to_string(whole.epochs) +
-            " epochs; the whole report took " + printed("%.1f", whole.seconds) + " s.</p>\n";
+            (whole.epochs == 1 ? " epoch" : " epochs") + "; the whole report took " + printed("%.1f", whole.seconds) + " s.</p>\n";
     page += "<p>Each picture is the viewer's 512 by 512 area after 8 points per pixel; a uniform "
             "generator leaves " + printed("%.3f", 100 * uniform_white) + " % of it white.</p>\n";
     page += "<table>\n<tr><th>generator</th><th>picture</th><th>white</th><th>cycles per call</th>"
