@@ -7,6 +7,7 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <cstdint>
@@ -55,21 +56,79 @@ public:
     }
 };
 
+// A key press placed at the head of the event queue, taken next as if the
+// user had pressed the key in that window.
+void put_back_key(Fl_Window* window, KeySym key)
+{
+    XEvent event{};
+    XKeyEvent& press = event.xkey;
+    press.type = KeyPress;
+    press.display = fl_display;
+    press.window = fl_xid(window);
+    press.root = RootWindow(fl_display, fl_screen);
+    press.time = CurrentTime;
+    press.keycode = XKeysymToKeycode(fl_display, key);
+    press.same_screen = True;
+    XPutBackEvent(fl_display, &event);
+}
+
+// Alt+S opens "&Select" with its first item highlighted, so that Return
+// chooses it, as the keyboard path of a Win32 menu bar does. FLTK opens it
+// with none; the Down that it takes first highlights the first item.
+class menu_bar : public Fl_Menu_Bar {
+public:
+    menu_bar(int x, int y, int w, int h) : Fl_Menu_Bar(x, y, w, h) {}
+    int handle(int event) override
+    {
+        if (event == FL_SHORTCUT && visible_r()) {
+            const Fl_Menu_Item* item = menu()->find_shortcut(nullptr, true);
+            if (item != nullptr && item->submenu())
+                put_back_key(window(), XK_Down);
+        }
+        return Fl_Menu_Bar::handle(event);
+    }
+};
+
 void menu_chosen(Fl_Widget*, void* command)
 {
     on_command(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(command)));
 }
 
-// Closed through the window manager: the window goes, and the quit request
-// is posted for the loop to find.
-void window_closed(Fl_Widget* window, void*)
+// The quit request is posted for the loop to find. A popup that holds FLTK
+// in a loop of its own is dismissed first, so that its loop returns to the
+// viewer's: a menu (which holds the grab, on a window that is never mapped)
+// on an Escape sent through the viewer's window, an alert (a modal window)
+// once it is hidden. The window itself goes with the program.
+void close_viewer(Fl_Window* top)
 {
-    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
-        return;  // Escape is no way to close this window
-    window->hide();
+    if (Fl::grab() != nullptr)
+        put_back_key(top, XK_Escape);
+    else if (Fl_Window* alert = Fl::modal())
+        alert->hide();
     quit_code = on_destroy();
     quit_posted = true;
 }
+
+// Every close request for the window ends the run, whatever is open. FLTK
+// itself drops one that comes while a menu or a modal window is up, so the
+// request is taken from the X events before FLTK sees it.
+int take_close_request(void* event, void* top)
+{
+    static const Atom protocols = XInternAtom(fl_display, "WM_PROTOCOLS", False);
+    static const Atom delete_window = XInternAtom(fl_display, "WM_DELETE_WINDOW", False);
+    const XEvent& x = *static_cast<const XEvent*>(event);
+    auto* window = static_cast<Fl_Window*>(top);
+    if (x.type != ClientMessage || x.xclient.message_type != protocols
+        || static_cast<Atom>(x.xclient.data.l[0]) != delete_window || !window->shown()
+        || x.xclient.window != fl_xid(window))
+        return 0;
+    close_viewer(window);
+    return 1;
+}
+
+// FLTK calls the window's callback for Escape too, which is no way to close
+// this window; close requests never reach it.
+void window_callback(Fl_Widget*, void*) {}
 
 // "&Select" and one item per generator with a viewer command id, in the
 // table's order, each item's text the generator's display name.
@@ -140,15 +199,16 @@ Fl_Window* open_viewer_window()
     build_menu();
     auto* top = new top_window(outer_width, outer_height, "speckview");
     top->xclass("speckview_class");
-    auto* bar = new Fl_Menu_Bar(0, 0, outer_width, menu_height);
+    auto* bar = new menu_bar(0, 0, outer_width, menu_height);
     bar->menu(menu_items);
     auto* client = new client_window(0, menu_height, outer_width, outer_height - menu_height);
     client->end();
     top->resizable(client);
-    top->callback(window_closed);
+    top->callback(window_callback);
     top->end();
     top->show();
     set_class(top);
+    Fl::add_system_handler(take_close_request, top);
 
     // The outer rectangle, frame included, is 600 by 400 and centred on the
     // screen; the window itself is what the frame leaves inside it.

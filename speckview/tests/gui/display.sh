@@ -35,7 +35,8 @@ trap 'exit 2' INT TERM
 
 fail() {
     echo "FAIL: $*" >&2
-    if [ -n "${window:-}" ] && import -display "$DISPLAY" -window "$window" "$work/fail.png" 2>/dev/null; then
+    # import waits for a grab to end: a menu that stayed open holds one.
+    if [ -n "${window:-}" ] && timeout 10 import -display "$DISPLAY" -window "$window" "$work/fail.png" 2>/dev/null; then
         cp "$work/fail.png" "/tmp/speckview-fail-$$.png" && echo "  screenshot: /tmp/speckview-fail-$$.png" >&2
     fi
     [ -s "$work/stderr" ] && sed 's/^/  stderr: /' "$work/stderr" >&2
@@ -98,27 +99,33 @@ title_starts() {
     [[ "$(title)" == "$1"* ]]
 }
 
-# Alt+S opens the Win32 popup with its first item highlighted, FLTK's with none.
-first_highlighted() {
-    [ -n "$RUNNER" ]
-}
-
 # choose ITEM NAME: picks the ITEM-th entry of "&Select" (from 1) with the
-# keyboard and waits for its title; a key lost on a busy machine means
-# another try with more time between the keys.
+# keyboard, as Alt+S opens it with the first entry highlighted, and waits for
+# its title; a key lost on a busy machine means another try with more time
+# between the keys.
 choose() {
-    local item=$1 name=$2 pause downs keys
-    downs=$item
-    first_highlighted && downs=$((item - 1))
+    local item=$1 name=$2 pause keys
     for pause in 0.3 1 2; do
         xdotool windowactivate --sync "$window" >/dev/null 2>&1 || wmctrl -i -a "$window"
         xdotool key alt+s
         sleep "$pause"
         keys=()
-        for _ in $(seq "$downs"); do keys+=(Down); done
+        for _ in $(seq $((item - 1))); do keys+=(Down); done
         xdotool key --delay 60 "${keys[@]}" Return
         wait_for 5 title_starts "speckview: $name  " && return 0
         xdotool key Escape Escape
     done
     fail "choosing $name from the menu did not change the title (it is '$(title)')"
+}
+
+# close_expect_zero [WHEN]: a close request through the window manager, after
+# which the program ends by itself with exit code 0.
+close_expect_zero() {
+    local when=${1:+ $1} status
+    wmctrl -i -c "$window"
+    wait_for 30 program_ended || fail "still running after the window was closed$when"
+    wait "$program_pid"
+    status=$?
+    program_pid=
+    [ "$status" = 0 ] || fail "exit code $status after the window was closed$when"
 }

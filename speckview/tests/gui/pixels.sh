@@ -9,6 +9,16 @@ shoot() {
     import -display "$DISPLAY" -window "$window" -depth 8 "$shot_ext:$work/$1.$shot_ext" 2>/dev/null
 }
 
+# shoot_screen NAME: the window's place on the screen, with whatever lies on
+# top of it there (a shot of the window itself shows black where a popup
+# of the program covers it).
+shoot_screen() {
+    local WINDOW X Y WIDTH HEIGHT SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" && [ -n "${HEIGHT:-}" ] || return 1
+    import -display "$DISPLAY" -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -depth 8 \
+        "$shot_ext:$work/$1.$shot_ext" 2>/dev/null
+}
+
 # client_area NAME: the largest white region of the window (the points,
 # single pixels, leave it connected diagonally while they are sparse). The
 # menu bar and the frame are not pure white, or not joined to it.
@@ -47,4 +57,12 @@ outside_unchanged() {
     convert "$b" -fill red -draw "$cover" "$work/outside_b.$shot_ext"
     diff=$(compare -metric AE "$work/outside_a.$shot_ext" "$work/outside_b.$shot_ext" null: 2>&1)
     [ "$diff" = 0 ]
+}
+
+# covered NAME W H X Y: the number of pixels in the area that are neither
+# white nor black (the area shows only those two, unless something lies on
+# top of it).
+covered() {
+    convert "$work/$1.$shot_ext" -crop "${2}x${3}+${4}+${5}" +repage -fill black -opaque white \
+        -fill white +opaque black -format '%[fx:round(mean*w*h)]' info:
 }

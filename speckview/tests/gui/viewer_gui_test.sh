@@ -1,9 +1,10 @@
 #!/bin/bash
 # speckview in a real display with a window manager, driven from the
-# keyboard and the window manager as a person would: the title against the
-# client size measured on the screen, points that grow inside the client area
-# only, a wiped area after a resize and after minimising, and exit code 0
-# after closing. Usage: viewer_gui_test.sh RUNNER PROGRAM (RUNNER may be "").
+# keyboard and the window manager as a person would: Alt+S, Return choosing
+# the first generator, the title against the client size measured on the
+# screen, points that grow inside the client area only, a wiped area after a
+# resize and after minimising, and exit code 0 after closing.
+# Usage: viewer_gui_test.sh RUNNER PROGRAM (RUNNER may be "").
 set -u
 RUNNER=$1 program=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -62,6 +63,9 @@ wait_for 20 settled || fail "client area ${W:-?}x${H:-?} at ${X:-?},${Y:-?}"
 [ "$(black_points idle $W $H $X $Y)" = 0 ] || fail "points before any choice"
 title_is speckview || fail "title '$(title)' before any choice"
 
+# Alt+S, Return: the first generator.
+choose 1 original_nrandom
+
 # A choice names the generator and the size; the points grow, inside only.
 choose 3 tesk_nrandom
 expect_title_matches tesk_nrandom first
@@ -105,10 +109,5 @@ expect_title_matches csp_rand entropy
 wait_for 30 more_points_than 0 entropy_points || fail "csp_rand plots nothing"
 
 # Closed through the window manager: exit code 0.
-wmctrl -i -c "$window"
-wait_for 30 program_ended || fail "still running after the window was closed"
-wait "$program_pid"
-status=$?
-program_pid=
-[ "$status" = 0 ] || fail "exit code $status"
+close_expect_zero
 echo "PASS"
