@@ -1,0 +1,47 @@
+#!/bin/bash
+# Missing tools leave their columns "not run" with a line saying how to
+# install them; a dying or babbling ent is a failure (exit 1), never a
+# figure; an output directory that cannot be written stops the run before
+# any work.
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+
+# Neither ent nor dieharder on PATH.
+mkdir "$scratch/empty"
+path=$scratch/empty
+run_report --epochs 1 tesk_nrandom
+[ "$status" -eq 0 ] || fail "missing tools: exit status $status"
+grep -q '^prngreport: ent not found on PATH.*scripts/install-packages installs it' "$scratch/err" ||
+    fail "no hint for ent: $(cat "$scratch/err")"
+grep -q '^prngreport: dieharder not found on PATH.*scripts/install-packages installs it' "$scratch/err" ||
+    fail "no hint for dieharder: $(cat "$scratch/err")"
+grep -Eq '^tesk_nrandom .* 0\.035 % +not run +not run +not run +not run$' "$scratch/out" ||
+    fail "missing tools' columns: $(cat "$scratch/out")"
+
+# ent fails: its columns say so, and so does the exit status.
+path=$here/fake_ent
+for mode in die garbage; do
+    FAKE_ENT_MODE=$mode run_report --battery none --epochs 1 --out "$scratch/$mode" tesk_nrandom
+    [ "$status" -eq 1 ] || fail "ent $mode: exit status $status"
+    case $mode in
+    die) problem='ent failed: exit status 3' ;;
+    garbage) problem='ent failed: no CSV header in its output' ;;
+    esac
+    grep -q "^prngreport: tesk_nrandom: $problem\$" "$scratch/err" || fail "ent $mode: $(cat "$scratch/err")"
+    grep -Eq "^tesk_nrandom .* ERROR +ERROR +not run +not run +$problem\$" "$scratch/out" || fail "ent $mode: $(cat "$scratch/out")"
+    python3 -c '
+import json, sys
+s = json.load(open(sys.argv[1]))["generators"][0]["sample"]
+assert s["problem"] == sys.argv[2] and s["chi_square"] is None, s' "$scratch/$mode/report.json" "$problem" ||
+        fail "ent $mode: report.json"
+done
+
+# Output directories that cannot be written: nothing is timed or drawn.
+touch "$scratch/file"
+for out in "$scratch/file" "$scratch/file/below" "$scratch/no/such/parent"; do
+    run_report --out "$out" tesk_nrandom
+    [ "$status" -eq 1 ] || fail "--out $out: exit status $status"
+    grep -q "^prngreport: cannot write to $out: " "$scratch/err" || fail "--out $out: $(cat "$scratch/err")"
+    [ "$(wc -l <"$scratch/err")" -eq 1 ] || fail "--out $out: work started: $(cat "$scratch/err")"
+    [ ! -s "$scratch/out" ] || fail "--out $out: a table"
+done
+echo "missing parts: ok"

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "prngreport/options.h"
+
+namespace {
+
+parsed_command_line parse(std::vector<std::string> arguments)
+{
+    return parse_command_line(arguments);
+}
+
+TEST(options_test, defaults_name_every_row_in_table_order)
+{
+    const parsed_command_line parsed = parse({});
+    ASSERT_EQ(parsed.outcome, parsed_command_line::run);
+    ASSERT_EQ(parsed.chosen.rows.size(), generator_count);
+    for (uint32_t i = 0; i < generator_count; ++i)
+        EXPECT_EQ(parsed.chosen.rows[i], &generator_table[i]);
+    EXPECT_TRUE(parsed.chosen.battery);
+    EXPECT_EQ(parsed.chosen.level, battery_level::brief);
+    EXPECT_EQ(parsed.chosen.out, "");
+    EXPECT_EQ(parsed.chosen.jobs, 0u);
+    EXPECT_EQ(parsed.chosen.epochs, 0u);
+}
+
+TEST(options_test, options_in_both_spellings_and_names_in_the_order_given)
+{
+    const parsed_command_line parsed =
+        parse({"--out", "here", "pd_rand", "--battery=full", "--jobs", "3", "--epochs=2", "crt_rand", "pd_rand"});
+    ASSERT_EQ(parsed.outcome, parsed_command_line::run) << parsed.message;
+    EXPECT_EQ(parsed.chosen.out, "here");
+    EXPECT_EQ(parsed.chosen.level, battery_level::full);
+    EXPECT_EQ(parsed.chosen.jobs, 3u);
+    EXPECT_EQ(parsed.chosen.epochs, 2u);
+    ASSERT_EQ(parsed.chosen.rows.size(), 2u);
+    EXPECT_STREQ(parsed.chosen.rows[0]->name, "pd_rand");
+    EXPECT_STREQ(parsed.chosen.rows[1]->name, "crt_rand");
+    EXPECT_FALSE(parse({"--battery", "none"}).chosen.battery);
+}
+
+TEST(options_test, help)
+{
+    EXPECT_EQ(parse({"--help"}).outcome, parsed_command_line::help);
+    EXPECT_EQ(parse({"crt_rand", "-h"}).outcome, parsed_command_line::help);
+}
+
+TEST(options_test, bad_usage_says_what_is_wrong)
+{
+    struct case_ {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const case_ cases[] = {
+        {{"--frobnicate"}, "unknown option --frobnicate"},
+        {{"-x"}, "unknown option -x"},
+        {{"--out"}, "option --out needs a value"},
+        {{"--out="}, "--out needs a directory"},
+        {{"--battery", "medium"}, "--battery takes brief, full or none, not \"medium\""},
+        {{"--jobs", "0"}, "--jobs takes a whole number from 1 to 4096, not \"0\""},
+        {{"--jobs", "-1"}, "--jobs takes a whole number from 1 to 4096, not \"-1\""},
+        {{"--epochs", "2x"}, "--epochs takes a whole number from 1 to 1000, not \"2x\""},
+        {{"--epochs", "1001"}, "--epochs takes a whole number from 1 to 1000, not \"1001\""},
+        {{"crt_rand", "nosuch"},
+         "no such generator: nosuch; the generators are: original_nrandom, fixed_nrandom, tesk_nrandom, "
+         "tesk_nrandom_opt, crt_rand, crt_rand_asm, crt_rand_asm_opt, pd_rand_base_div, pd_rand_base_mul, "
+         "pd_rand, csp_rand"},
+        {{"--", "--help"}, "no such generator: --help; the generators are: original_nrandom, fixed_nrandom, "
+                           "tesk_nrandom, tesk_nrandom_opt, crt_rand, crt_rand_asm, crt_rand_asm_opt, "
+                           "pd_rand_base_div, pd_rand_base_mul, pd_rand, csp_rand"},
+    };
+    for (const case_& c : cases) {
+        const parsed_command_line parsed = parse(c.arguments);
+        EXPECT_EQ(parsed.outcome, parsed_command_line::bad) << c.message;
+        EXPECT_EQ(parsed.message, c.message);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#!/bin/bash
+# A report with the stand-in ent: the table, report.json read back, the
+# pictures decoded and checked against the JSON, and index.html.
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+path=$here/fake_ent
+run_report --battery none --epochs 1 --out "$scratch/report" original_nrandom pd_rand csp_rand
+[ "$status" -eq 0 ] || fail "exit status $status: $(cat "$scratch/err")"
+
+# The table: its header and a line per generator, in the order named.
+[ "$(wc -l <"$scratch/out")" -eq 4 ] || fail "table: $(cat "$scratch/out")"
+[ "$(cut -d' ' -f1 "$scratch/out" | tr '\n' ' ')" = "generator original_nrandom pd_rand csp_rand " ] ||
+    fail "table rows: $(cat "$scratch/out")"
+grep -Eq '^original_nrandom .* 24\.696 % +0\.6889 +-0\.000940 +not run +not run$' "$scratch/out" ||
+    fail "original_nrandom's line: $(cat "$scratch/out")"
+grep -Eq '^csp_rand +[0-9]+ \([0-9]+-[0-9]+\) ' "$scratch/out" || fail "csp_rand's cost: $(cat "$scratch/out")"
+
+python3 - "$scratch/report" <<'PY' || fail "report.json or the pictures"
+import json, math, struct, sys, zlib
+directory = sys.argv[1]
+report = json.load(open(f"{directory}/report.json"))
+assert report["battery"] == "none" and report["epochs"] == 1, report
+assert report["seconds"] > 0 and report["ent_version"] == "fake ent, test edition", report
+assert [g["name"] for g in report["generators"]] == ["original_nrandom", "pd_rand", "csp_rand"]
+by_name = {g["name"]: g for g in report["generators"]}
+
+for g in report["generators"]:
+    s = g["sample"]
+    assert s["entropy"] == 7.999824 and s["chi_square"] == 243.386368 and s["mean"] == 127.322109, s
+    assert abs(s["chi_square_p"] - 0.6889) < 1e-4 and abs(s["pi_error"] - 0.13) < 0.005, s
+    assert s["serial_correlation"] == -0.00094 and s["problem"] is None, s
+    b = g["battery"]
+    assert b["sample"] == [] and b["full"] == [] and b["sample_problem"] == "not run", b
+
+def pixels_of(name):
+    data = open(f"{directory}/{name}", "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    at, idat = 8, b""
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        if kind == b"IHDR":
+            assert struct.unpack(">IIBBBBB", data[at + 8:at + 21]) == (512, 512, 1, 0, 0, 0, 0)
+        if kind == b"IDAT":
+            idat += data[at + 8:at + 8 + length]
+        at += 12 + length
+    raw = zlib.decompress(idat)
+    pixels = bytearray()
+    for y in range(512):
+        line = raw[y * 65:(y + 1) * 65]
+        assert line[0] == 0, "row filter"
+        for byte in line[1:]:
+            pixels.extend(0 if byte >> (7 - bit) & 1 else 1 for bit in range(8))
+    return bytes(pixels)
+
+def fnv1a(data):
+    digest = 0xcbf29ce484222325
+    for byte in data:
+        digest = (digest ^ byte) * 0x100000001b3 % 2**64
+    return digest
+
+for name in ("original_nrandom", "csp_rand"):
+    g = by_name[name]
+    assert g["picture"] == f"{name}.png", g
+    pixels = pixels_of(g["picture"])
+    assert int(g["picture_digest"], 16) == fnv1a(pixels), name
+    assert g["white"] == pixels.count(0) / len(pixels), name
+# Drawn from the state at load although the cost was timed first.
+assert by_name["original_nrandom"]["picture_digest"] == "74c3377f16699847"
+assert by_name["original_nrandom"]["white"] == 64740 / 512**2
+assert by_name["pd_rand"]["picture"] is None and by_name["pd_rand"]["white"] is None
+
+for g in report["generators"]:
+    c = g["cycles"]
+    assert c["epochs"] == 1 and c["median"] == c["min"] == c["max"] == c["figures"][0] > 0, c
+    assert c["unstable"] is False and c["problem"] is None, c
+PY
+[ ! -e "$scratch/report/pd_rand.png" ] || fail "pd_rand has no picture"
+
+page=$scratch/report/index.html
+[ "$(grep -c 'src="data:image/png;base64,' "$page")" -eq 2 ] || fail "index.html: two pictures embedded"
+grep -q 'fake ent, test edition' "$page" || fail "index.html: ent's version"
+grep -q "Processor: $(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2- | cut -c2-)" "$page" ||
+    fail "index.html: the processor"
+grep -q "Date: $(date +%Y-%m-%d)" "$page" || fail "index.html: the date"
+echo "report files: ok"

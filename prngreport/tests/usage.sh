@@ -1,0 +1,27 @@
+#!/bin/bash
+# Bad usage: a message and the usage line on standard error, exit status 2;
+# --help: the usage and the help on standard output, exit status 0.
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+path=$here/fake_ent
+usage='usage: prngreport [--out DIR] [--battery brief|full|none] [--jobs N] [--epochs N] [NAME...]'
+
+check_bad() {
+    local message=$1
+    shift
+    run_report "$@"
+    [ "$status" -eq 2 ] || fail "$*: exit status $status"
+    [ "$(cat "$scratch/err")" = "prngreport: $message"$'\n'"$usage" ] || fail "$*: $(cat "$scratch/err")"
+    [ ! -s "$scratch/out" ] || fail "$*: output on stdout"
+}
+check_bad "no such generator: nosuch; the generators are: original_nrandom, fixed_nrandom, tesk_nrandom, tesk_nrandom_opt, crt_rand, crt_rand_asm, crt_rand_asm_opt, pd_rand_base_div, pd_rand_base_mul, pd_rand, csp_rand" \
+    crt_rand nosuch
+check_bad "unknown option --fast" --fast
+check_bad '--jobs takes a whole number from 1 to 4096, not "many"' --jobs many
+check_bad "option --epochs needs a value" --epochs
+
+run_report --help
+[ "$status" -eq 0 ] || fail "--help: exit status $status"
+[ "$(head -1 "$scratch/out")" = "$usage" ] || fail "--help: $(head -1 "$scratch/out")"
+grep -q -- '--epochs N' "$scratch/out" || fail "--help does not tell of --epochs"
+[ ! -s "$scratch/err" ] || fail "--help: $(cat "$scratch/err")"
+echo "usage: ok"
