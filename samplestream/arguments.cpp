@@ -28,23 +28,19 @@ bool parse_form(const char* text, stream_form& form)
     return true;
 }
 
-// The value of option `name` at argv[*i]: after its '=' or the next
-// argument. nullptr when argv[*i] is not that option.
-const char* option_value(const char* name, int argc, const char* const* argv, int* i, bool* missing)
+// Whether argv[*i] is option `name`, as "--name=VALUE" or "--name VALUE";
+// *value is then the value, or nullptr when none follows.
+bool take_option(const char* name, int argc, const char* const* argv, int* i, const char** value)
 {
     const size_t length = std::strlen(name);
     const char* arg = argv[*i];
-    if (std::strncmp(arg, name, length) != 0)
-        return nullptr;
+    if (std::strncmp(arg, name, length) != 0 || (arg[length] != '=' && arg[length] != '\0'))
+        return false;
     if (arg[length] == '=')
-        return arg + length + 1;
-    if (arg[length] != '\0')
-        return nullptr;
-    if (*i + 1 >= argc) {
-        *missing = true;
-        return nullptr;
-    }
-    return argv[++*i];
+        *value = arg + length + 1;
+    else
+        *value = *i + 1 < argc ? argv[++*i] : nullptr;
+    return true;
 }
 
 }  // namespace
@@ -87,23 +83,23 @@ bool parse_arguments(int argc, const char* const* argv, stream_request& request,
             request.help = true;
             return true;
         }
-        bool missing = false;
-        if (const char* form = option_value("--form", argc, argv, &i, &missing)) {
-            if (!parse_form(form, request.form))
-                return refuse(error, error_size, "unknown form '%s'; the forms are sample, r256 and full", form);
+        const char* value = nullptr;
+        if (take_option("--form", argc, argv, &i, &value)) {
+            if (value == nullptr)
+                return refuse(error, error_size, "option '--form' needs a value");
+            if (!parse_form(value, request.form))
+                return refuse(error, error_size, "unknown form '%s'; the forms are sample, r256 and full", value);
             continue;
         }
-        if (!missing) {
-            if (const char* count = option_value("--bytes", argc, argv, &i, &missing)) {
-                if (!parse_byte_count(count, request.byte_count))
-                    return refuse(error, error_size,
-                                  "bad byte count '%s'; give a decimal count from 0 to 18446744073709551615", count);
-                request.bounded = true;
-                continue;
-            }
+        if (take_option("--bytes", argc, argv, &i, &value)) {
+            if (value == nullptr)
+                return refuse(error, error_size, "option '--bytes' needs a value");
+            if (!parse_byte_count(value, request.byte_count))
+                return refuse(error, error_size,
+                              "bad byte count '%s'; give a decimal count from 0 to 18446744073709551615", value);
+            request.bounded = true;
+            continue;
         }
-        if (missing)
-            return refuse(error, error_size, "option '%s' needs a value", arg);
         return refuse(error, error_size, "unknown option '%s'", arg);
     }
     if (request.name == nullptr)

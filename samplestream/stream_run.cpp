@@ -45,15 +45,16 @@ int show_help()
             used += static_cast<size_t>(std::snprintf(text + used, sizeof text - used, format, values...));
     };
     add("%s%s", usage_line, end);
-    add("Writes the named generator's output to standard output, from its state at load,%s", end);
-    add("without end or for N bytes (--bytes=N too; N from 0 to 18446744073709551615).%s%s", end, end);
+    add("Writes the named generator's output to standard output, from its state at load.%s%s", end, end);
     add("  --form sample  the default: the bytes of sampledump's file, going on in the same form%s", end);
     add("                 (the low byte of each call with range 1024; pd_rand's 32-bit words,%s", end);
     add("                 least significant byte first)%s", end);
     add("  --form r256    one byte per call with range 256, as cyclebench calls it%s", end);
     add("  --form full    each call's value at the generator's full width, packed least%s", end);
     add("                 significant bit first into a continuous bit stream%s", end);
+    add("  --bytes N      stop after N bytes (0 to 18446744073709551615); without it, no end%s", end);
     add("  --help         show this text%s%s", end, end);
+    add("--form=F and --bytes=N work too.%s%s", end, end);
     add("The generators, with the bits per call of the full form:%s", end);
     for (const generator_row& row : generator_table)
         add("  %-18s %2u%s", row.name, static_cast<unsigned>(row.full_width), end);
