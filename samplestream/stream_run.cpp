@@ -24,15 +24,14 @@ void report(const char* format, ...)
     write_error_line(line);
 }
 
-// Gives the exit code for a finished write: a reader that has gone is the
-// ordinary end of a stream into a pipe.
-int write_failed(output_status status, const char* reason)
+// The exit code after a write: a reader that has gone is the ordinary end
+// of a stream into a pipe, not a failure.
+int exit_code_after(output_status status, const char* reason)
 {
-    if (status == output_status::failed) {
-        report("cannot write to standard output: %s", reason);
-        return 1;
-    }
-    return 0;
+    if (status != output_status::failed)
+        return 0;
+    report("cannot write to standard output: %s", reason);
+    return 1;
 }
 
 int show_help()
@@ -61,7 +60,7 @@ int show_help()
     add("%sFeeds a battery through a pipe, e.g.: samplestream tesk_nrandom | dieharder -g 200 -a%s", end, end);
     used = used < sizeof text ? used : sizeof text - 1;
     char reason[256];
-    return write_failed(output_write(text, static_cast<uint32_t>(used), reason, sizeof reason), reason);
+    return exit_code_after(output_write(text, static_cast<uint32_t>(used), reason, sizeof reason), reason);
 }
 
 uint8_t block[stream_block_size];
@@ -85,7 +84,7 @@ int stream(const generator_row& row, const stream_request& request)
         char reason[256];
         const output_status status = output_write(block, length, reason, sizeof reason);
         if (status != output_status::written)
-            return write_failed(status, reason);
+            return exit_code_after(status, reason);
         if (request.bounded)
             remaining -= length;
     }
