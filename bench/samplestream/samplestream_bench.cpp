@@ -6,6 +6,12 @@
 // on all three alike; the ratios are taken within each round. Beside the
 // rates (wall-clock time, what a reader sees) stand the CPU times, the fill's
 // and the run's (user and system), which a loaded machine disturbs less.
+// Each round also takes the pipe's own floor F: a child that writes the
+// same blocks with nothing to compute. A writer that fills at M and then
+// writes, in one thread, pays both: F / (M + F) estimates its ratio if each
+// byte cost it the floor's time (pessimistic: the floor also holds the
+// reader's copy). A row whose estimate lies below the target misses it for
+// the pipe's cost, not for anything the program adds.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -119,6 +125,41 @@ timing time_run(const char* program, const generator_row& row, const char* form,
     return {seconds, seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime)};
 }
 
+// The pipe alone: a child writing `bytes` of a constant block into a pipe
+// drained here, in the blocks samplestream writes.
+double pipe_floor(uint64_t bytes)
+{
+    int ends[2];
+    if (pipe(ends) != 0) {
+        std::perror("samplestream_bench: pipe");
+        std::exit(1);
+    }
+    const auto start = bench_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        std::memset(block, 0x5a, sizeof block);
+        for (uint64_t done = 0; done < bytes;) {
+            const ssize_t written = write(ends[1], block, sizeof block);
+            if (written <= 0)
+                _exit(1);
+            done += static_cast<uint64_t>(written);
+        }
+        _exit(0);
+    }
+    close(ends[1]);
+    static uint8_t sink[1 << 16];
+    while (read(ends[0], sink, sizeof sink) > 0) {
+    }
+    close(ends[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "samplestream_bench: the pipe floor's writer failed\n");
+        std::exit(1);
+    }
+    return bytes / seconds_since(start);
+}
+
 struct spread {
     double median, low, high;
 };
@@ -191,7 +232,10 @@ int main(int argc, char** argv)
             cells.push_back({row, form, blocks * stream_block_size, {}, {}, {}, {}, {}, {}});
         }
     }
+    constexpr uint64_t floor_bytes = uint64_t{1} << 30;
+    std::vector<double> floors;
     for (int round = 0; round < rounds; ++round) {
+        floors.push_back(pipe_floor(floor_bytes));
         for (cell& c : cells) {
             const timing fill = time_fill(*c.row, c.form.form, c.bytes);
             const timing pipe_run = time_run(program, *c.row, c.form.name, c.bytes, true);
@@ -217,30 +261,42 @@ int main(int argc, char** argv)
                 "over the pipe run's user + system time: the program's own cost, which waiting does not change).\n"
                 "Target: pipe ratio >= %.1f. Unstable: the pipe ratios spread over more than %.0f%% of their median.\n\n",
                 target, 100 * unstable_spread);
-    std::printf("%-17s %-6s %7s %7s %7s  %-19s %-19s %-19s %6s  %s\n", "generator", "form", "memory", "pipe",
-                "null", "pipe / memory", "null / memory", "CPU, pipe run", "spread", "verdict");
+    const spread floor = spread_of(floors);
+    std::printf("The pipe's floor F (constant blocks written, nothing computed): %.1f MB/s [%.1f-%.1f]. One thread\n"
+                "that fills at M and then writes pays both: \"pipe est.\" is F / (M + F), its ratio if each byte cost\n"
+                "it the floor's time (pessimistic, the floor holds the reader's copy too).\n\n",
+                floor.median / 1e6, floor.low / 1e6, floor.high / 1e6);
+    std::printf("%-17s %-6s %7s %7s %7s  %-19s %-19s %-19s %9s %6s  %s\n", "generator", "form", "memory", "pipe",
+                "null", "pipe / memory", "null / memory", "CPU, pipe run", "pipe est.", "spread", "verdict");
     auto ratio_text = [](const spread& r) {
         char text[32];
         std::snprintf(text, sizeof text, "%.3f [%.3f-%.3f]", r.median, r.low, r.high);
         return std::string(text);
     };
-    int met = 0, unstable = 0;
+    int met = 0, unstable = 0, below_estimate = 0;
     for (const cell& c : cells) {
+        std::vector<double> estimates;
+        for (int round = 0; round < rounds; ++round)
+            estimates.push_back(floors[round] / (c.memory[round] + floors[round]));
+        const double estimate = spread_of(estimates).median;
         const spread ratio = spread_of(c.pipe_ratio);
         const double width = (ratio.high - ratio.low) / ratio.median;
         const bool meets = ratio.median >= target, shaky = width > unstable_spread;
         met += meets;
         unstable += shaky;
-        const char* trust = !shaky ? ""
-                            : ratio.low < target && ratio.high >= target
-                                ? ", unstable: rounds on both sides of the target, rerun on a quieter machine"
-                                : ", unstable: rerun on a quieter machine";
-        std::printf("%-17s %-6s %7.1f %7.1f %7.1f  %-19s %-19s %-19s %5.0f%%  %s%s\n", c.row->name, c.form.name,
+        below_estimate += estimate < target;
+        std::string verdict = meets ? "met" : estimate < target ? "NOT met, for the pipe's cost" : "NOT met";
+        if (shaky)
+            verdict += ratio.low < target && ratio.high >= target
+                           ? ", unstable: rounds on both sides of the target, rerun on a quieter machine"
+                           : ", unstable: rerun on a quieter machine";
+        std::printf("%-17s %-6s %7.1f %7.1f %7.1f  %-19s %-19s %-19s %9.2f %5.0f%%  %s\n", c.row->name, c.form.name,
                     spread_of(c.memory).median / 1e6, spread_of(c.pipe).median / 1e6,
                     spread_of(c.null).median / 1e6, ratio_text(ratio).c_str(),
-                    ratio_text(spread_of(c.null_ratio)).c_str(), ratio_text(spread_of(c.cpu_ratio)).c_str(),
-                    100 * width, meets ? "met" : "NOT met", trust);
+                    ratio_text(spread_of(c.null_ratio)).c_str(), ratio_text(spread_of(c.cpu_ratio)).c_str(), estimate,
+                    100 * width, verdict.c_str());
     }
-    std::printf("\n%d of %zu met the target; %d unstable\n", met, cells.size(), unstable);
+    std::printf("\n%d of %zu met the target; %d unstable; %d with a pipe estimate below the target\n", met,
+                cells.size(), unstable, below_estimate);
     return 0;
 }
