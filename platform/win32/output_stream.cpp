@@ -1,0 +1,51 @@
+#include "platform/output_stream.h"
+
+#include <cstdio>
+#include <windows.h>
+
+namespace {
+
+output_status fail(char* reason, uint32_t reason_size, DWORD error)
+{
+    char text[256];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, error, 0, text, sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
+                          text[length - 1] == ' ' || text[length - 1] == '.'))
+        --length;
+    text[length] = '\0';
+    std::snprintf(reason, reason_size, "%s (error %lu)", length > 0 ? text : "unknown error",
+                  static_cast<unsigned long>(error));
+    return output_status::failed;
+}
+
+}  // namespace
+
+// WriteFile on the handle itself: no runtime stream, so no text mode that
+// could turn LF into CR LF.
+output_status output_write(const void* bytes, uint32_t count, char* reason, uint32_t reason_size)
+{
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    const char* next = static_cast<const char*>(bytes);
+    while (count > 0) {
+        DWORD written = 0;
+        if (!WriteFile(out, next, count, &written, nullptr)) {
+            const DWORD error = GetLastError();
+            // A pipe whose reader has closed it or is closing it. Wine tells
+            // a closed reader (EPIPE on its side) as "not connected".
+            if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED)
+                return output_status::reader_gone;
+            return fail(reason, reason_size, error);
+        }
+        if (written == 0)
+            return fail(reason, reason_size, ERROR_WRITE_FAULT);
+        next += written;
+        count -= written;
+    }
+    return output_status::written;
+}
+
+const char* output_line_end()
+{
+    return "\r\n";
+}

@@ -1,0 +1,114 @@
+#include "samplestream/stream_run.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "generators/find_generator.h"
+#include "platform/error_output.h"
+#include "platform/output_stream.h"
+#include "samplestream/arguments.h"
+
+namespace {
+
+constexpr char usage_line[] = "usage: samplestream NAME [--form sample|r256|full] [--bytes N]";
+
+void report(const char* format, ...)
+{
+    char line[768] = "samplestream: ";
+    const size_t prefix = std::strlen(line);
+    va_list values;
+    va_start(values, format);
+    std::vsnprintf(line + prefix, sizeof line - prefix, format, values);
+    va_end(values);
+    write_error_line(line);
+}
+
+// The exit code after a write: a reader that has gone is the ordinary end
+// of a stream into a pipe, not a failure.
+int exit_code_after(output_status status, const char* reason)
+{
+    if (status != output_status::failed)
+        return 0;
+    report("cannot write to standard output: %s", reason);
+    return 1;
+}
+
+int show_help()
+{
+    const char* end = output_line_end();
+    char text[4096];
+    size_t used = 0;
+    auto add = [&](const char* format, auto... values) {
+        if (used < sizeof text)
+            used += static_cast<size_t>(std::snprintf(text + used, sizeof text - used, format, values...));
+    };
+    add("%s%s", usage_line, end);
+    add("Writes the named generator's output to standard output, from its state at load.%s%s", end, end);
+    add("  --form sample  the default: the bytes of sampledump's file, going on in the same form%s", end);
+    add("                 (the low byte of each call with range 1024; pd_rand's 32-bit words,%s", end);
+    add("                 least significant byte first)%s", end);
+    add("  --form r256    one byte per call with range 256, as cyclebench calls it%s", end);
+    add("  --form full    each call's value at the generator's full width, packed least%s", end);
+    add("                 significant bit first into a continuous bit stream%s", end);
+    add("  --bytes N      stop after N bytes (0 to 18446744073709551615); without it, no end%s", end);
+    add("  --help         show this text%s%s", end, end);
+    add("--form=F and --bytes=N work too.%s%s", end, end);
+    add("The generators, with the bits per call of the full form:%s", end);
+    for (const generator_row& row : generator_table)
+        add("  %-18s %2u%s", row.name, static_cast<unsigned>(row.full_width), end);
+    add("%sFeeds a battery through a pipe, e.g.: samplestream tesk_nrandom | dieharder -g 200 -a%s", end, end);
+    used = used < sizeof text ? used : sizeof text - 1;
+    char reason[256];
+    return exit_code_after(output_write(text, static_cast<uint32_t>(used), reason, sizeof reason), reason);
+}
+
+uint8_t block[stream_block_size];
+
+int stream(const generator_row& row, const stream_request& request)
+{
+    bit_stream bits;
+    uint64_t remaining = request.byte_count;
+    while (!request.bounded || remaining > 0) {
+        const uint32_t length = request.bounded && remaining < stream_block_size
+                                    ? static_cast<uint32_t>(remaining)
+                                    : stream_block_size;
+        const uint32_t failed_before = csp_failed_refills();
+        fill_stream_block(row, request.form, bits, block, length);
+        // Output drawn while the random source failed is no output of the
+        // generator: a battery would judge the stand-in zeros.
+        if (csp_failed_refills() != failed_before) {
+            report("the system's random source failed; the stream ends here");
+            return 1;
+        }
+        char reason[256];
+        const output_status status = output_write(block, length, reason, sizeof reason);
+        if (status != output_status::written)
+            return exit_code_after(status, reason);
+        if (request.bounded)
+            remaining -= length;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int run_samplestream(int argc, const char* const* argv)
+{
+    stream_request request;
+    char error[512];
+    if (!parse_arguments(argc, argv, request, error, sizeof error)) {
+        report("%s", error);
+        write_error_line(usage_line);
+        return 2;
+    }
+    if (request.help)
+        return show_help();
+    const generator_row* row = find_generator(request.name);
+    if (row == nullptr) {
+        describe_no_such_generator(request.name, error, sizeof error);
+        report("%s", error);
+        return 2;
+    }
+    return stream(*row, request);
+}

@@ -1,0 +1,91 @@
+#!/bin/bash
+# The command line's faults, the ends of a stream (its count, its reader
+# going away, a failing device or no standard output at all) and a failing
+# random source, each with its exit code and what reaches each stream.
+# Usage: errors.sh RUNNER PROGRAM WITHOUT_ENTROPY MESSAGES: WITHOUT_ENTROPY is
+# the program on a random source that never works; MESSAGES is how many
+# failure messages of csp_rand reach standard error (0 where recorded).
+source "$(dirname "$0")/e2e_common.sh"
+without_entropy=$3
+messages=$4
+
+usage="usage: samplestream NAME [--form sample|r256|full] [--bytes N]"
+names="original_nrandom, fixed_nrandom, tesk_nrandom, tesk_nrandom_opt, crt_rand, crt_rand_asm, crt_rand_asm_opt,\
+ pd_rand_base_div, pd_rand_base_mul, pd_rand, csp_rand"
+out=$scratch/out
+
+# expect_refusal WHAT LINES... after stream: exit 2, nothing on standard
+# output, exactly LINES on standard error.
+expect_refusal() {
+    local what=$1
+    shift
+    expect_status 2 "$what"
+    [ -s "$out" ] && fail "$what: $(stat -c %s "$out") bytes on standard output"
+    [ "$(cat "$out.err")" = "$(printf '%s\n' "$@")" ] || fail "$what: standard error: $(head -c 400 "$out.err")"
+}
+
+stream "$out" nonesuch
+expect_refusal "an unknown name" "samplestream: no such generator: nonesuch; the generators are: $names"
+stream "$out"
+expect_refusal "no name" "samplestream: missing generator name" "$usage"
+stream "$out" pd_rand --form bogus
+expect_refusal "--form bogus" "samplestream: unknown form 'bogus'; the forms are sample, r256 and full" "$usage"
+for count in -1 12x "" 18446744073709551616; do
+    stream "$out" pd_rand --bytes "$count"
+    expect_refusal "--bytes '$count'" \
+        "samplestream: bad byte count '$count'; give a decimal count from 0 to 18446744073709551615" "$usage"
+done
+
+stream "$out" --help
+expect_status 0 "--help"
+[ "$(head -n 1 "$out" | tr -d '\r')" = "$usage" ] || fail "--help: standard output begins $(head -c 100 "$out")"
+[ -s "$out.err" ] && fail "--help: standard error: $(cat "$out.err")"
+
+# Counts: nothing at all, the raw row's first byte, its first four words.
+for case in "0 " "1 00" "16 00180080180080c10086c16080c10028"; do
+    read -r bytes want <<<"$case"
+    stream "$out" pd_rand --bytes "$bytes"
+    expect_status 0 "--bytes $bytes"
+    [ "$(od -An -tx1 -v "$out" | tr -d ' \n')" = "$want" ] || fail "--bytes $bytes: $(od -An -tx1 "$out" | head -2)"
+    [ -s "$out.err" ] && fail "--bytes $bytes: standard error: $(cat "$out.err")"
+done
+
+# A reader that goes away ends the stream quietly, whether it read some bytes
+# or none, and whatever count was asked for.
+stream "$scratch/first" pd_rand --bytes 100
+for args in "pd_rand" "pd_rand --form full" "pd_rand --bytes 18446744073709551615"; do
+    # shellcheck disable=SC2086
+    timeout 120 $runner "$program" $args </dev/null 2>"$out.err" | head -c 100 >"$out"
+    status=${PIPESTATUS[0]}
+    expect_status 0 "$args | head -c 100"
+    [ -s "$out.err" ] && fail "$args | head -c 100: standard error: $(cat "$out.err")"
+    [ "$args" = "pd_rand --form full" ] || cmp -s "$out" "$scratch/first" || fail "$args | head -c 100: other bytes"
+done
+timeout 120 $runner "$program" tesk_nrandom </dev/null 2>"$out.err" | true
+status=${PIPESTATUS[0]}
+expect_status 0 "tesk_nrandom | true"
+[ -s "$out.err" ] && fail "tesk_nrandom | true: standard error: $(cat "$out.err")"
+
+# A device that takes nothing, and no standard output at all: exit 1 with
+# the reason.
+$runner "$program" pd_rand --bytes 100 </dev/null >/dev/full 2>"$out.err"
+status=$?
+expect_status 1 ">/dev/full"
+grep -q "^samplestream: cannot write to standard output: " "$out.err" &&
+    [ "$(wc -l <"$out.err")" = 1 ] || fail ">/dev/full: standard error: $(cat "$out.err")"
+$runner "$program" pd_rand --bytes 100 </dev/null >&- 2>"$out.err"
+status=$?
+expect_status 1 ">&-"
+grep -q "^samplestream: cannot write to standard output: " "$out.err" || fail ">&-: standard error: $(cat "$out.err")"
+
+# A random source that never works: the stream ends before its first block.
+program=$without_entropy
+stream "$out" csp_rand
+expect_status 1 "csp_rand without a random source"
+[ -s "$out" ] && fail "csp_rand without a random source: $(stat -c %s "$out") bytes on standard output"
+grep -q -x -F "samplestream: the system's random source failed; the stream ends here" "$out.err" ||
+    fail "csp_rand without a random source: standard error: $(head -c 400 "$out.err")"
+shown=$(grep -c -x "CryptAcquireContext failed" "$out.err")
+[ "$shown" = "$messages" ] || fail "csp_rand without a random source: $shown failure messages, expected $messages"
+[ "$(wc -l <"$out.err")" = $((1 + messages)) ] || fail "standard error: $(head -c 400 "$out.err")"
+finish
