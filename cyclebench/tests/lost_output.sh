@@ -1,17 +1,15 @@
 #!/bin/bash
 # Writes that fail change nothing: closed standard output, a full device and
 # a reader that has gone all end with exit code 0.
-. "$(dirname "$0")/e2e_common.sh"
+source "$(dirname "$0")/../../scripts/e2e.sh"
 
-$runner "$program" </dev/null >&-
-status=$?
+run_program </dev/null >&-
 [ $status -eq 0 ] || fail "exit code $status with standard output closed"
 
-$runner "$program" </dev/null >/dev/full
-status=$?
+run_program </dev/null >/dev/full
 [ $status -eq 0 ] || fail "exit code $status with standard output on a full device"
 
-$runner "$program" </dev/null | head -c 10 >/dev/null
+run_program </dev/null | head -c 10 >/dev/null
 status=${PIPESTATUS[0]}
 [ $status -eq 0 ] || fail "exit code $status with a reader that stops early"
-echo "lost output: exit code 0 each time"
+finish "lost output: exit code 0 each time"

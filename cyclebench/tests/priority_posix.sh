@@ -2,11 +2,11 @@
 # Started niced, cyclebench keeps the inherited priority until it measures
 # and is at nice 0 after each row. Lowering a nice value needs privilege:
 # without it the script skips (exit 77).
-. "$(dirname "$0")/e2e_common.sh"
+source "$(dirname "$0")/../../scripts/e2e.sh"
+source "$(dirname "$0")/check_transcript.sh"
 
 if [ "$(id -u)" -ne 0 ] && [ "$(ulimit -e)" != unlimited ] && [ "$(ulimit -e)" -lt 20 ]; then
-    echo "skipped: setting nice 0 from nice 5 needs root or RLIMIT_NICE of 20 or more"
-    exit 77
+    skip "setting nice 0 from nice 5 needs root or RLIMIT_NICE of 20 or more"
 fi
 
 nice_of() {
@@ -22,17 +22,17 @@ nice_of() {
 wait_for() {
     local text=$1 count=$2
     for _ in $(seq 600); do
-        [ "$(grep -c -- "$text" "$work/out")" -ge "$count" ] && return 0
-        kill -0 "$pid" 2>/dev/null || fail "cyclebench ended early"
+        [ "$(grep -c -- "$text" "$scratch/out")" -ge "$count" ] && return 0
+        kill -0 "$pid" 2>/dev/null || fatal "cyclebench ended early"
         sleep 0.05
     done
-    fail "no '$text' (#$count) after 30 s"
+    fatal "no '$text' (#$count) after 30 s"
 }
 
-mkfifo "$work/in"
-nice -n 5 "$program" <"$work/in" >"$work/out" &
+mkfifo "$scratch/in"
+nice -n 5 "$program" <"$scratch/in" >"$scratch/out" &
 pid=$!
-exec 3>"$work/in"
+exec 3>"$scratch/in"
 
 wait_for "Press enter to begin" 1
 [ "$(nice_of $pid)" = 5 ] || fail "nice $(nice_of $pid) at the begin prompt, expected the inherited 5"
@@ -46,5 +46,5 @@ exec 3>&-
 wait $pid
 status=$?
 [ $status -eq 0 ] || fail "exit code $status"
-check_transcript "$work/out" || fail "transcript"
-echo "priority: nice 5 at start, 0 after rows 1 and 2"
+check_transcript "$scratch/out" || fail "transcript"
+finish "priority: nice 5 at start, 0 after rows 1 and 2"

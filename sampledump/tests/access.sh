@@ -5,13 +5,9 @@
 # the tests run as root; under Wine every case runs as the tests do, since
 # Windows forbids a read-only file to everyone. A case that cannot be set
 # up here ends with 77, a skip.
-source "$(dirname "$0")/e2e_common.sh"
+source "$(dirname "$0")/../../scripts/e2e.sh"
+source "$(dirname "$0")/checks.sh"
 case_name=$3
-
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
 
 as_user=()
 owner=()

@@ -1,7 +1,8 @@
 #!/bin/bash
 # One fault per call, named by the third argument, each checked against a
 # plain run beside it.
-source "$(dirname "$0")/e2e_common.sh"
+source "$(dirname "$0")/../../scripts/e2e.sh"
+source "$(dirname "$0")/checks.sh"
 fault=$3
 
 reference=$scratch/reference
@@ -43,7 +44,7 @@ file_size_limit)
         done
         cp -r "$dir" "$scratch/older"
         (cd "$dir" && eval "$signal_setting" && ulimit -f 500 &&
-            $runner "$program" </dev/null >"$dir.out" 2>"$dir.err")
+            run_program </dev/null >"$dir.out" 2>"$dir.err")
         status=$?
         expect_status 1
         expect_prompt_only "$dir"
@@ -57,7 +58,7 @@ file_size_limit)
     done
     ;;
 output_closed)
-    (cd "$dir" && $runner "$program" </dev/null >&- 2>"$dir.err")
+    (cd "$dir" && run_program </dev/null >&- 2>"$dir.err")
     status=$?
     expect_status 0
     expect_entries "$dir" "${sample_files[@]}"

@@ -1,7 +1,8 @@
 #!/bin/bash
 # A plain run: the eleven files, their contents, the prompt, and a second run
 # that gives the same files (but for csp_rand.bin) over older ones.
-source "$(dirname "$0")/e2e_common.sh"
+source "$(dirname "$0")/../../scripts/e2e.sh"
+source "$(dirname "$0")/checks.sh"
 
 first=$scratch/first
 mkdir -p "$first"
@@ -39,7 +40,7 @@ mkdir -p "$second"
 for file in "${sample_files[@]}"; do
     head -c 1500000 /dev/urandom >"$second/$file"
 done
-(cd "$second" && printf 'x\r\n' | $runner "$program" >"$second.out" 2>"$second.err")
+(cd "$second" && printf 'x\r\n' | run_program >"$second.out" 2>"$second.err")
 status=$?
 expect_status 0
 expect_prompt_only "$second"

@@ -5,7 +5,8 @@
 # 1,000,000 bytes) or the earlier one it replaces. Every other run starts
 # over earlier files, so that replacing is killed as well as creating. The
 # third argument is the number of kills.
-source "$(dirname "$0")/e2e_common.sh"
+source "$(dirname "$0")/../../scripts/e2e.sh"
+source "$(dirname "$0")/checks.sh"
 kills=${3:-48}
 
 now_us() {

@@ -7,7 +7,8 @@
 # run (the program on the null platform's random source, or the plain one
 # started with the system call made to fail); MESSAGES is how many failure
 # messages reach standard error (0 where they are recorded, not shown).
-source "$(dirname "$0")/e2e_common.sh"
+source "$(dirname "$0")/../../scripts/e2e.sh"
+source "$(dirname "$0")/checks.sh"
 messages=$3
 failing=("${@:4}")
 

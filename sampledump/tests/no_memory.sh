@@ -1,7 +1,8 @@
 #!/bin/bash
 # Without its buffer the program says so, touches no file and ends with 1
 # after the prompt.
-source "$(dirname "$0")/e2e_common.sh"
+source "$(dirname "$0")/../../scripts/e2e.sh"
+source "$(dirname "$0")/checks.sh"
 
 dir=$scratch/run
 mkdir -p "$dir"

@@ -3,15 +3,10 @@
 # reads an extended template back as a plain menu; menu_resource_test checks
 # the template's form, built from the same file.)
 # Usage: resources.sh RUNNER PROGRAM (no runner needed: the file is only read).
-set -u
-program=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../../scripts/e2e.sh"
 
-i686-w64-mingw32-windres -i "$program" -O rc -o "$work/all.rc" || fail "windres cannot read $program"
-[ "$(grep -c '^/\* Type:' "$work/all.rc")" = 1 ] || fail "other resources: $(grep '^/\* Type:' "$work/all.rc")"
-grep -qx 'LANGUAGE 9, 1' "$work/all.rc" || fail "not English (United States)"
-grep -qx '600 MENU' "$work/all.rc" || fail "no menu 600"
-
-echo PASS
+i686-w64-mingw32-windres -i "$program" -O rc -o "$scratch/all.rc" || fatal "windres cannot read $program"
+[ "$(grep -c '^/\* Type:' "$scratch/all.rc")" = 1 ] || fail "other resources: $(grep '^/\* Type:' "$scratch/all.rc")"
+grep -qx 'LANGUAGE 9, 1' "$scratch/all.rc" || fail "not English (United States)"
+grep -qx '600 MENU' "$scratch/all.rc" || fail "no menu 600"
+finish PASS

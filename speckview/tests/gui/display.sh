@@ -2,7 +2,8 @@
 # program started on it, its title and menu, helpers that wait for a
 # condition with a deadline, and cleanup of everything on every way out.
 
-work=$(mktemp -d)
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/e2e.sh"
+work=$scratch  # where the screenshots and the program's output go
 xvfb_pid= openbox_pid= program_pid=
 
 # Wine's own processes (its server and desktop) go with the display they
@@ -28,19 +29,24 @@ cleanup() {
     stop_wine
     # GUI_KEEP=DIR keeps the screenshots for a look after a failure.
     [ -n "${GUI_KEEP:-}" ] && cp -r "$work" "$GUI_KEEP"
-    rm -rf "$work"
 }
-trap cleanup EXIT
-trap 'exit 2' INT TERM
 
-fail() {
-    echo "FAIL: $*" >&2
+# After a failure, the window as it was and what the program said.
+show_failure() {
+    [ "$failures" -gt 0 ] || return 0
     # import waits for a grab to end: a menu that stayed open holds one.
     if [ -n "${window:-}" ] && timeout 10 import -display "$DISPLAY" -window "$window" "$work/fail.png" 2>/dev/null; then
         cp "$work/fail.png" "/tmp/speckview-fail-$$.png" && echo "  screenshot: /tmp/speckview-fail-$$.png" >&2
     fi
     [ -s "$work/stderr" ] && sed 's/^/  stderr: /' "$work/stderr" >&2
-    exit 1
+}
+on_exit show_failure
+on_exit cleanup
+
+# Nothing that follows a failed step of a GUI test can be trusted: each
+# failure ends the test.
+fail() {
+    fatal "$@"
 }
 
 # Waits up to $1 seconds for the command that follows to succeed.

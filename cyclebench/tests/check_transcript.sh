@@ -1,18 +1,6 @@
-# Shared by cyclebench's end-to-end scripts: $1 is the runner (empty
-# natively), $2 the program. Sourced, not run.
-set -u
-runner=$1
-program=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# The whole dialogue of a run that never waits, byte for byte; the figures
-# are signed decimals as format_decimal writes them.
+# Sourced by cyclebench's end-to-end scripts. check_transcript FILE: FILE
+# holds the whole dialogue of a run that never waits, byte for byte; the
+# figures are signed decimals as format_decimal writes them.
 check_transcript() {
     perl -e '
         my @rows = qw(original_nrandom fixed_nrandom tesk_nrandom tesk_nrandom_opt crt_rand
