@@ -1,5 +1,5 @@
 #!/bin/bash
-# Prints speckview's pass rate on both targets beside its bare loop. The
+# Prints speckview's pass rate on one target beside its bare loop. The
 # viewer plots tesk_nrandom into a large client area; the number of points it
 # has drawn is estimated from screenshots, N = -W*H*ln(1 - f) with f the
 # fraction of black pixels (kept below 0.8), and the rate is the growth of N
@@ -7,21 +7,17 @@
 # same toolkit with no polling, and times itself, in three runs. The ratio's
 # band takes both sides' bounds, and a band wider than a fifth of the ratio
 # is reported as unstable.
-# Usage: bench/speckview/run [samples]   (samples per target, default 5;
-#        BENCH_TARGETS="linux" or "windows" measures one target only)
+# Usage: pass_rate.sh RUNNER SPECKVIEW BARE_PLOT [samples]   (RUNNER empty
+#        natively; samples default 5). The target bench_speckview of the
+#        linux and of the windows preset runs it on that preset's programs.
 set -u
+RUNNER=$1 bare=$3
+samples=${4:-5}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-cd "$root"
-samples=${1:-5}
-
-for preset in linux windows; do
-    cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j2 --target speckview speckview_bare_plot >/dev/null \
-        || { echo "error: the $preset build failed" >&2; exit 1; }
-done
 
 shot_ext=ppm  # quick to write: the viewer goes on plotting meanwhile
-source speckview/tests/gui/display.sh
-source speckview/tests/gui/pixels.sh
+source "$root/speckview/tests/gui/display.sh"
+source "$root/speckview/tests/gui/pixels.sh"
 
 now() { date +%s.%N; }
 calc() { awk "BEGIN { printf \"%.10g\", $1 }"; }
@@ -105,26 +101,21 @@ echo "speckview pass rate, tesk_nrandom; $(nproc) processors online, load averag
 start_display 4096x3072
 printf '%-8s %-10s %-34s %-32s %-22s %s\n' target client "viewer points/s (bounds, intervals)" \
     "bare pts/s (min-max, runs)" "ratio (band)" "bare points on screen"
-for target in ${BENCH_TARGETS:-linux windows}; do
-    if [ "$target" = linux ]; then
-        RUNNER= program=build/linux/bin/speckview bare=build/linux/bin/speckview_bare_plot
-        interval=0.5 outer=4000,3000
-    else
-        RUNNER=$root/scripts/wine-run program=build/windows/bin/speckview.exe
-        bare=build/windows/bin/speckview_bare_plot.exe
-        interval=4 outer=1500,1100
-    fi
-    viewer_rate
-    # As many points as the viewer draws in four seconds, short of filling the area.
-    points=$(calc "int(($mean * 4 < $W * $H) ? $mean * 4 : $W * $H)")
-    bare_rate "$points"
-    ratio=$(calc "$mean / $bare_mean") ratio_lo=$(calc "$lo / $bare_hi") ratio_hi=$(calc "$hi / $bare_lo")
-    trust=$(calc "(($ratio_hi - $ratio_lo) > 0.2 * $ratio) ? 1 : 0")
-    printf '%-8s %-10s %-34s %-32s %-22s %.1f%%%s\n' "$target" "${W}x${H}" "$mean ($lo-$hi, $count)" \
-        "$(printf '%.0f (%.0f-%.0f, %d)' "$bare_mean" "$bare_lo" "$bare_hi" "$bare_runs")" \
-        "$(printf '%.3f (%.3f-%.3f)' "$ratio" "$ratio_lo" "$ratio_hi")" "$(calc "$shown * 100")" \
-        "$([ "$trust" = 1 ] && echo "  unstable: the band is wider than a fifth of the ratio")"
-done
+if [ -z "$RUNNER" ]; then
+    target=linux interval=0.5 outer=4000,3000
+else
+    target=windows interval=4 outer=1500,1100
+fi
+viewer_rate
+# As many points as the viewer draws in four seconds, short of filling the area.
+points=$(calc "int(($mean * 4 < $W * $H) ? $mean * 4 : $W * $H)")
+bare_rate "$points"
+ratio=$(calc "$mean / $bare_mean") ratio_lo=$(calc "$lo / $bare_hi") ratio_hi=$(calc "$hi / $bare_lo")
+trust=$(calc "(($ratio_hi - $ratio_lo) > 0.2 * $ratio) ? 1 : 0")
+printf '%-8s %-10s %-34s %-32s %-22s %.1f%%%s\n' "$target" "${W}x${H}" "$mean ($lo-$hi, $count)" \
+    "$(printf '%.0f (%.0f-%.0f, %d)' "$bare_mean" "$bare_lo" "$bare_hi" "$bare_runs")" \
+    "$(printf '%.3f (%.3f-%.3f)' "$ratio" "$ratio_lo" "$ratio_hi")" "$(calc "$shown * 100")" \
+    "$([ "$trust" = 1 ] && echo "  unstable: the band is wider than a fifth of the ratio")"
 echo "ratio: the viewer's mean over the bare loop's median; its band, the viewer's lowest bound over the"
 echo "bare loop's fastest run up to the viewer's highest bound over its slowest"
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
