@@ -5,22 +5,19 @@
 # falls on both alike. The target for the report: at most 1 cycle or 10 %
 # of the median for every row. Each run's least figure is shown beside its
 # median, for comparison.
-# Usage: bench/prngreport/run [runs (5)] [epochs (the report's default)]
+# Usage: spread.sh CYCLEBENCH PRNGREPORT [runs (5)] [epochs (the report's
+#        default)]; the target bench_prngreport runs it.
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-runs=${1:-5}
-epochs=${2:-}
-cd "$root"
-cmake --preset linux >/dev/null
-cmake --build --preset linux -j2 --target cyclebench prngreport >/dev/null
-bin=$root/build/linux/bin
+cyclebench=$1 prngreport=$2
+runs=${3:-5}
+epochs=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 for ((run = 1; run <= runs; ++run)); do
     echo "run $run of $runs" >&2
-    "$bin/cyclebench" </dev/null >"$work/cyclebench.$run"
-    "$bin/prngreport" --battery none ${epochs:+--epochs "$epochs"} --out "$work/report.$run" >/dev/null 2>&1
+    "$cyclebench" </dev/null >"$work/cyclebench.$run"
+    "$prngreport" --battery none ${epochs:+--epochs "$epochs"} --out "$work/report.$run" >/dev/null 2>&1
 done
 
 python3 - "$work" "$runs" <<'PY'
