@@ -8,7 +8,7 @@
 #                         (in the order given), for processes to stop and the like
 #   run_program [ARG...]  the program through the runner, with the caller's
 #                         redirections; its exit code in $status and returned
-#   expect_status CODE    a failed check unless $status is CODE
+#   expect_status CODE [WHAT]  a failed check (named WHAT) unless $status is CODE
 #   expect_same_file A B  a failed check unless A and B hold the same bytes
 #   expect_entries DIR NAME...  a failed check unless DIR holds exactly NAMEs
 #   fail MESSAGE          reports a failed check and goes on
@@ -74,7 +74,7 @@ run_program() {
 }
 
 expect_status() {
-    [ "$status" = "$1" ] || fail "exit code $status, expected $1"
+    [ "$status" = "$1" ] || fail "${2:+$2: }exit code $status, expected $1"
 }
 
 expect_same_file() {

@@ -3,7 +3,8 @@
 # install them; a dying or babbling ent is a failure (exit 1), never a
 # figure; an output directory that cannot be written stops the run before
 # any work.
-source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
 
 # Neither ent nor dieharder on PATH.
 mkdir "$scratch/empty"

@@ -1,7 +1,8 @@
 #!/bin/bash
 # A report with the stand-in ent: the table, report.json read back, the
 # pictures decoded and checked against the JSON, and index.html.
-source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
 path=$here/fake_ent
 run_report --battery none --epochs 1 --out "$scratch/report" original_nrandom pd_rand csp_rand
 [ "$status" -eq 0 ] || fail "exit status $status: $(cat "$scratch/err")"

@@ -3,9 +3,10 @@
 # file, so they come from the state at load although the cost is timed
 # first. csp_rand differs from run to run and is left out. Skipped (77)
 # without ent.
-source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
 sampledump=$3
-command -v ent >/dev/null || { echo "ent is not installed: skipped"; exit 77; }
+command -v ent >/dev/null || skip "ent is not installed"
 path=$PATH
 run_report --battery none --epochs 1 --out "$scratch/report"
 [ "$status" -eq 0 ] || fail "exit status $status: $(cat "$scratch/err")"

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Bad usage: a message and the usage line on standard error, exit status 2;
 # --help: the usage and the help on standard output, exit status 0.
-source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
 path=$here/fake_ent
 usage='usage: prngreport [--out DIR] [--battery brief|full|none] [--jobs N] [--epochs N] [NAME...]'
 

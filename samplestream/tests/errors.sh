@@ -5,7 +5,8 @@
 # Usage: errors.sh RUNNER PROGRAM WITHOUT_ENTROPY MESSAGES: WITHOUT_ENTROPY is
 # the program on a random source that never works; MESSAGES is how many
 # failure messages of csp_rand reach standard error (0 where recorded).
-source "$(dirname "$0")/e2e_common.sh"
+source "$(dirname "$0")/../../scripts/e2e.sh"
+source "$(dirname "$0")/checks.sh"
 without_entropy=$3
 messages=$4
 

@@ -5,7 +5,8 @@
 # output, where a translated line end would show); the full form carries
 # each call's value at the row's full width.
 # Usage: streams.sh RUNNER PROGRAM SAMPLEDUMP FORM_REFERENCE
-source "$(dirname "$0")/e2e_common.sh"
+source "$(dirname "$0")/../../scripts/e2e.sh"
+source "$(dirname "$0")/checks.sh"
 sampledump=$3
 form_reference=$4
 

@@ -1,15 +1,11 @@
-# Sourced by the end-to-end scripts: $1 the runner (empty natively), $2 the
-# program; a scratch directory removed at exit; fail() ends the test.
-set -euo pipefail
-runner=$1
-program=$2
+# Sourced by prngreport's end-to-end scripts after scripts/e2e.sh: the tests'
+# folder in $here and a run of the report. Any failure ends the test, and so
+# does a command that fails unlooked for.
+set -eo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 
 fail() {
-    echo "FAIL: $*" >&2
-    exit 1
+    fatal "$@"
 }
 
 # Runs the program with PATH set to $path: stdout, stderr and the exit code
