@@ -1,21 +1,14 @@
 #include "platform/output_stream.h"
 
-#include <cstdio>
 #include <windows.h>
+
+#include "platform/win32/system_error.h"
 
 namespace {
 
 output_status fail(char* reason, uint32_t reason_size, DWORD error)
 {
-    char text[256];
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, error, 0, text, sizeof text, nullptr);
-    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
-                          text[length - 1] == ' ' || text[length - 1] == '.'))
-        --length;
-    text[length] = '\0';
-    std::snprintf(reason, reason_size, "%s (error %lu)", length > 0 ? text : "unknown error",
-                  static_cast<unsigned long>(error));
+    describe_system_error(error, reason, reason_size);
     return output_status::failed;
 }
 

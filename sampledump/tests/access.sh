@@ -39,18 +39,7 @@ run_as_user() {
     status=$?
 }
 
-reference=$scratch/reference
-run "$reference"
-[ "$status" = 0 ] || fail "the plain run ended with $status"
-
-expect_reference_files() {
-    local dir=$1
-    shift
-    for file in "${sample_files[@]}"; do
-        [[ " csp_rand.bin $* " == *" $file "* ]] && continue
-        expect_same_file "$reference/$file" "$dir/$file"
-    done
-}
+run_reference
 
 # An earlier crtrasm.bin that its owner may read but not write.
 make_read_only_sample() {

@@ -16,3 +16,22 @@ run() {
 expect_prompt_only() {
     [ "$(cat "$1.out"; echo .)" = "$prompt." ] || fail "standard output is not exactly the prompt: $(od -c "$1.out" | head -3)"
 }
+
+# run_reference: a plain run in $scratch/reference, whose files the others
+# are held to.
+run_reference() {
+    reference=$scratch/reference
+    run "$reference"
+    [ "$status" = 0 ] || fail "the plain run ended with $status"
+}
+
+# expect_reference_files DIR [NAME...]: every file in DIR but csp_rand.bin and
+# those named is the plain run's.
+expect_reference_files() {
+    local dir=$1
+    shift
+    for file in "${sample_files[@]}"; do
+        [[ " csp_rand.bin $* " == *" $file "* ]] && continue
+        expect_same_file "$reference/$file" "$dir/$file"
+    done
+}

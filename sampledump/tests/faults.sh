@@ -5,19 +5,7 @@ source "$(dirname "$0")/../../scripts/e2e.sh"
 source "$(dirname "$0")/checks.sh"
 fault=$3
 
-reference=$scratch/reference
-run "$reference"
-[ "$status" = 0 ] || fail "the plain run ended with $status"
-
-# Every file but csp_rand.bin and those named is the plain run's.
-expect_reference_files() {
-    local dir=$1
-    shift
-    for file in "${sample_files[@]}"; do
-        [[ " csp_rand.bin $* " == *" $file "* ]] && continue
-        expect_same_file "$reference/$file" "$dir/$file"
-    done
-}
+run_reference
 
 dir=$scratch/fault
 mkdir -p "$dir"

@@ -16,9 +16,7 @@ now_us() {
 # The plain run, then a second one timed: when its first entry appears and
 # when it ends, so that the kills fall over the part of a run that writes.
 # (Under Wine the first run also starts the server, which the later ones find.)
-reference=$scratch/reference
-run "$reference"
-expect_status 0
+run_reference
 expect_entries "$reference" "${sample_files[@]}"
 timed=$scratch/timed
 mkdir -p "$timed"

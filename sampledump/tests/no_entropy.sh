@@ -12,9 +12,7 @@ source "$(dirname "$0")/checks.sh"
 messages=$3
 failing=("${@:4}")
 
-reference=$scratch/reference
-run "$reference"
-[ "$status" = 0 ] || fail "the plain run ended with $status"
+run_reference
 
 dir=$scratch/failing
 mkdir -p "$dir"
@@ -26,9 +24,7 @@ expect_status 1
 expect_prompt_only "$dir"
 expect_entries "$dir" "${sample_files[@]}"
 expect_same_file "$scratch/older" "$dir/csp_rand.bin"
-for file in "${sample_files[@]}"; do
-    [ "$file" = csp_rand.bin ] || expect_same_file "$reference/$file" "$dir/$file"
-done
+expect_reference_files "$dir"
 unwritten="sampledump: csp_rand.bin not written: the system's random source failed"
 [ "$(grep -c -x -F "$unwritten" <(tr -d '\r' <"$dir.err"))" = 1 ] ||
     fail "standard error does not say once that csp_rand.bin was not written: $(head -c 600 "$dir.err")"
