@@ -4,7 +4,8 @@ add_library(prngreport_battery STATIC
     ${CMAKE_CURRENT_LIST_DIR}/battery.cpp
     ${CMAKE_CURRENT_LIST_DIR}/battery_pipe.cpp
     ${CMAKE_CURRENT_LIST_DIR}/battery_progress.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/dieharder_lines.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/dieharder_lines.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/find_program.cpp)
 target_include_directories(prngreport_battery PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(prngreport_battery PUBLIC generators)
 find_package(Threads REQUIRED)

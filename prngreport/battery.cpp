@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <mutex>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include "prngreport/battery_pipe.h"
 #include "prngreport/battery_progress.h"
 #include "prngreport/dieharder_lines.h"
+#include "prngreport/find_program.h"
 
 namespace {
 
@@ -237,20 +237,7 @@ std::vector<job_result> run_jobs(const std::vector<job>& jobs, unsigned threads,
 
 bool dieharder_available()
 {
-    const char* path = std::getenv("PATH");
-    std::string directories = path ? path : "";
-    size_t start = 0;
-    for (;;) {
-        const size_t end = std::min(directories.find(':', start), directories.size());
-        std::string directory = directories.substr(start, end - start);
-        const std::string candidate = (directory.empty() ? "." : directory) + "/dieharder";
-        struct stat status {};
-        if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(candidate.c_str(), X_OK) == 0)
-            return true;
-        if (end == directories.size())
-            return false;
-        start = end + 1;
-    }
+    return !find_program("dieharder").empty();
 }
 
 std::string dieharder_version()

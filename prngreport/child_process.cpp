@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "prngreport/battery_pipe.h"
+
 extern char** environ;
 
 namespace {
@@ -108,16 +110,7 @@ bool exited_cleanly(const child_result& result)
     return result.started && WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0;
 }
 
-std::string describe_status(int status)
-{
-    if (WIFEXITED(status))
-        return "exit status " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status))
-        return "killed by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
-    return "ended with status " + std::to_string(status);
-}
-
 std::string describe_ending(const child_result& result)
 {
-    return result.started ? describe_status(result.status) : "could not be started";
+    return result.started ? describe_wait_status(result.status) : "could not be started";
 }

@@ -23,6 +23,3 @@ bool exited_cleanly(const child_result& result);
 
 // "exit status 3", "killed by signal 9 (Killed)", "could not be started".
 std::string describe_ending(const child_result& result);
-
-// The same words for a wait status.
-std::string describe_status(int status);

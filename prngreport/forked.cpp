@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "prngreport/battery_pipe.h"
 #include "prngreport/child_process.h"
 
 shared_memory::shared_memory(size_t size) : size_(size)
@@ -37,7 +38,7 @@ std::vector<std::string> run_forked(const std::vector<std::function<void()>>& ta
         const auto found = running.find(child);
         if (found != running.end()) {
             if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-                endings[found->second] = describe_status(status);
+                endings[found->second] = describe_wait_status(status);
             running.erase(found);
         }
         return true;
