@@ -11,12 +11,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/bench_figures.h"
 #include "cyclebench/time_generator.h"
 #include "cyclebench_run.h"
 #include "generators/generator_table.h"
@@ -68,29 +68,18 @@ public:
     }
 };
 
-double median(std::vector<double> values)
+// A row no round measured has neither.
+double median(const std::vector<double>& values)
+{
+    return values.empty() ? NAN : spread_of(values).median;
+}
+
+double range_of(const std::vector<double>& values)
 {
     if (values.empty())
         return NAN;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double spread(const std::vector<double>& values)
-{
-    if (values.empty())
-        return NAN;
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    return *high - *low;
-}
-
-std::string load_average()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
+    const auto figures = spread_of(values);
+    return figures.high - figures.low;
 }
 
 }  // namespace
@@ -157,7 +146,7 @@ int main(int argc, char** argv)
         const double difference = median(ours) - median(theirs);
         // A difference means something only when neither side wanders by
         // more than the tolerance over the rounds.
-        const bool stable = spread(ours) <= 1 && spread(theirs) <= 1;
+        const bool stable = range_of(ours) <= 1 && range_of(theirs) <= 1;
         const bool within = stable && std::fabs(difference) <= 1;
         const char* verdict = within ? "yes" : stable ? "NO" : "unstable";
         if (within)
@@ -169,13 +158,13 @@ int main(int argc, char** argv)
         std::string by_round;
         for (const double figure : ours)
             by_round += std::to_string(static_cast<long>(figure)) + " ";
-        std::printf("%-18s %10.0f %7.0f %10.2f %7.2f %+7.2f  %-8s %s\n", row.name, median(ours), spread(ours),
-                    median(theirs), spread(theirs), difference, verdict, by_round.c_str());
+        std::printf("%-18s %10.0f %7.0f %10.2f %7.2f %+7.2f  %-8s %s\n", row.name, median(ours), range_of(ours),
+                    median(theirs), range_of(theirs), difference, verdict, by_round.c_str());
     }
     std::printf("%-18s %10s %7s %10.2f %7.2f   (subtracted above)\n", "harness loop", "", "",
-                median(empty_ns) * ticks_per_ns, spread(empty_ns) * ticks_per_ns);
+                median(empty_ns) * ticks_per_ns, range_of(empty_ns) * ticks_per_ns);
     std::printf("\ncyclebench whole run, standard input at its end: median %.3f s, spread %.3f s\n",
-                median(run_seconds), spread(run_seconds));
+                median(run_seconds), range_of(run_seconds));
     std::printf("medians over the rounds, spreads max - min; the harness net of its own loop;\n"
                 "within: the difference, cyclebench's spread and the harness's spread all at most 1 cycle\n");
     if (unstable_rows == 0 && other_rows == 0)

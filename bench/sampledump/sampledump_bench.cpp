@@ -16,17 +16,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/bench_figures.h"
 #include "generators/generator_table.h"
 #include "generators/output_forms.h"
 
 namespace {
-
-using bench_clock = std::chrono::steady_clock;
-
-double seconds_since(bench_clock::time_point start)
-{
-    return std::chrono::duration<double>(bench_clock::now() - start).count();
-}
 
 struct child_run {
     double seconds;
@@ -109,32 +103,6 @@ double time_generator_calls(uint32_t& calls)
     const double seconds = seconds_since(start);
     call_sum = sum;
     return seconds;
-}
-
-struct spread {
-    double median, low, high;
-};
-
-template <typename T>
-spread spread_of(std::vector<T> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-    return {median, static_cast<double>(values.front()), static_cast<double>(values.back())};
-}
-
-std::string load_average()
-{
-    char text[128] = "unknown";
-    if (FILE* in = std::fopen("/proc/loadavg", "r")) {
-        if (!std::fgets(text, sizeof text, in))
-            std::snprintf(text, sizeof text, "unknown");
-        std::fclose(in);
-    }
-    std::string load(text);
-    load = load.substr(0, load.find(' ', load.find(' ', load.find(' ') + 1) + 1));
-    return load;
 }
 
 std::string absolute(const char* path)

@@ -25,17 +25,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/bench_figures.h"
 #include "generators/find_generator.h"
 #include "samplestream/stream_form.h"
 
 namespace {
-
-using bench_clock = std::chrono::steady_clock;
-
-double seconds_since(bench_clock::time_point start)
-{
-    return std::chrono::duration<double>(bench_clock::now() - start).count();
-}
 
 struct form_name {
     stream_form form;
@@ -158,30 +152,6 @@ double pipe_floor(uint64_t bytes)
         std::exit(1);
     }
     return bytes / seconds_since(start);
-}
-
-struct spread {
-    double median, low, high;
-};
-
-spread spread_of(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-    return {median, values.front(), values.back()};
-}
-
-std::string load_average()
-{
-    char text[128] = "unknown";
-    if (FILE* in = std::fopen("/proc/loadavg", "r")) {
-        if (!std::fgets(text, sizeof text, in))
-            std::snprintf(text, sizeof text, "unknown");
-        std::fclose(in);
-    }
-    std::string load(text);
-    return load.substr(0, load.find(' ', load.find(' ', load.find(' ') + 1) + 1));
 }
 
 struct cell {
