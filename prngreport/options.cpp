@@ -3,34 +3,43 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <fmt/format.h>
+
 #include "generators/find_generator.h"
+#include "prngreport/columns/cost.h"
+#include "prngreport/columns/picture.h"
+#include "prngreport/process/processors.h"
 
 const char* const usage_line =
     "usage: prngreport [--out DIR] [--battery brief|full|none] [--jobs N] [--epochs N] [NAME...]";
 
-const char* const help_text =
-    "Reports on the suite's generators (all eleven in table order, or those named),\n"
-    "each column from the generators' state at load:\n"
-    "  cost     cycles per call as cyclebench measures them, over several epochs\n"
-    "           on one processor: the median with its least and greatest figure,\n"
-    "           marked unstable when they spread by more than 10 % of the median\n"
-    "  picture  the viewer's 512x512 area after 8 points per pixel, and the\n"
-    "           fraction of it still white (a uniform generator leaves 0.034 %)\n"
-    "  sample   ent over the 1,000,000 bytes of the sample file\n"
-    "  battery  dieharder on two streams of samplestream (sample and full form)\n"
-    "\n"
-    "Options:\n"
-    "  --out DIR        also write DIR/index.html, DIR/report.json and the\n"
-    "                   pictures DIR/NAME.png (DIR is made if missing)\n"
-    "  --battery LEVEL  brief (default), full, or none to leave the battery out\n"
-    "  --jobs N         children run at once (default: the processors available)\n"
-    "  --epochs N       epochs of the cost column (default 7; 1 for a quick run)\n"
-    "  --help           this text\n"
-    "\n"
-    "The table goes to standard output, progress and problems to standard error.\n"
-    "ent and dieharder are found on PATH; scripts/install-packages installs both.\n"
-    "Exit status: 0 when the report is whole or lacks only what a missing tool\n"
-    "gives, 1 when a part failed or DIR cannot be written, 2 for bad usage.\n";
+std::string help_text()
+{
+    return fmt::format(
+        "Reports on the suite's generators (all eleven in table order, or those named),\n"
+        "each column from the generators' state at load:\n"
+        "  cost     cycles per call as cyclebench measures them, over several epochs\n"
+        "           on one processor: the median with its least and greatest figure,\n"
+        "           marked unstable when they spread by more than {:g} % of the median\n"
+        "  picture  the viewer's {}x{} area after {} points per pixel, and the\n"
+        "           fraction of it still white (a uniform generator leaves {:.3f} %)\n"
+        "  sample   ent over the 1,000,000 bytes of the sample file\n"
+        "  battery  dieharder on two streams of samplestream (sample and full form)\n"
+        "\n"
+        "Options:\n"
+        "  --out DIR        also write DIR/index.html, DIR/report.json and the\n"
+        "                   pictures DIR/NAME.png (DIR is made if missing)\n"
+        "  --battery LEVEL  brief (default), full, or none to leave the battery out\n"
+        "  --jobs N         children run at once (default: the processors available)\n"
+        "  --epochs N       epochs of the cost column (default {}; 1 for a quick run)\n"
+        "  --help           this text\n"
+        "\n"
+        "The table goes to standard output, progress and problems to standard error.\n"
+        "ent and dieharder are found on PATH; scripts/install-packages installs both.\n"
+        "Exit status: 0 when the report is whole or lacks only what a missing tool\n"
+        "gives, 1 when a part failed or DIR cannot be written, 2 for bad usage.\n",
+        100 * unstable_spread, picture_side, picture_side, picture_density, 100 * uniform_white, default_epochs);
+}
 
 namespace {
 
@@ -100,14 +109,14 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
                 return bad("--out needs a directory");
             chosen.out = value;
         } else if (name == "--battery") {
-            if (value == "brief" || value == "full") {
-                chosen.battery = true;
-                chosen.level = value == "brief" ? battery_level::brief : battery_level::full;
-            } else if (value == "none") {
-                chosen.battery = false;
-            } else {
+            if (value == "brief")
+                chosen.battery = battery_choice::brief;
+            else if (value == "full")
+                chosen.battery = battery_choice::full;
+            else if (value == "none")
+                chosen.battery = battery_choice::none;
+            else
                 return bad("--battery takes brief, full or none, not \"" + value + "\"");
-            }
         } else if (name == "--jobs") {
             if (!read_count(value, 4096, chosen.jobs))
                 return bad("--jobs takes a whole number from 1 to 4096, not \"" + value + "\"");
@@ -118,12 +127,9 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
     if (chosen.rows.empty())
         for (const generator_row& row : generator_table)
             chosen.rows.push_back(&row);
+    if (chosen.jobs == 0)
+        chosen.jobs = processors_available();
+    if (chosen.epochs == 0)
+        chosen.epochs = default_epochs;
     return parsed;
-}
-
-const char* battery_name(const options& chosen)
-{
-    if (!chosen.battery)
-        return "none";
-    return chosen.level == battery_level::brief ? "brief" : "full";
 }

@@ -4,17 +4,17 @@
 #include <vector>
 
 #include "generators/generator_table.h"
-#include "prngreport/battery.h"
+#include "prngreport/model/report.h"
 
 extern const char* const usage_line;
-extern const char* const help_text;
+// What --help prints after the usage line.
+std::string help_text();
 
 struct options {
     std::string out;                          // --out DIR; "" writes no files
-    bool battery = true;                      // --battery none: false
-    battery_level level = battery_level::brief;
-    unsigned jobs = 0;                        // --jobs N; 0 until defaulted
-    unsigned epochs = 0;                      // --epochs N; 0 until defaulted
+    battery_choice battery = battery_choice::brief;  // --battery
+    unsigned jobs = 0;                        // --jobs N; by default the processors available
+    unsigned epochs = 0;                      // --epochs N; by default default_epochs
     std::vector<const generator_row*> rows;   // named, or all in table order
 };
 
@@ -27,6 +27,3 @@ struct parsed_command_line {
 // The arguments after the program's name. Names are taken in the order
 // given, a name given twice once; none names every row in table order.
 parsed_command_line parse_command_line(const std::vector<std::string>& arguments);
-
-// The battery level's name as --battery takes it.
-const char* battery_name(const options& chosen);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "generators/output_forms.h"
+#include "generators/source_held.h"
 #include "platform/error_output.h"
 #include "platform/whole_file.h"
 #include "platform/zeroed_memory.h"
@@ -30,11 +31,9 @@ bool write_sample_files()
     for (const generator_row& row : generator_table) {
         // A row whose file fails has still drawn its results, so every later
         // file holds what it would hold in a run without the failure.
-        const uint32_t failed_before = csp_failed_refills();
-        fill_sample_form(row, sample_buffer, sample_size);
         // Output drawn while the random source failed is no sample of it:
         // an older file of that name stays as it was.
-        if (csp_failed_refills() != failed_before) {
+        if (!source_held_through([&] { fill_sample_form(row, sample_buffer, sample_size); })) {
             report_unwritten(row.sample_file, "the system's random source failed");
             all_written = false;
             continue;

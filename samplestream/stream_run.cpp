@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "generators/find_generator.h"
+#include "generators/source_held.h"
 #include "platform/error_output.h"
 #include "platform/output_stream.h"
 #include "samplestream/arguments.h"
@@ -73,11 +74,9 @@ int stream(const generator_row& row, const stream_request& request)
         const uint32_t length = request.bounded && remaining < stream_block_size
                                     ? static_cast<uint32_t>(remaining)
                                     : stream_block_size;
-        const uint32_t failed_before = csp_failed_refills();
-        fill_stream_block(row, request.form, bits, block, length);
         // Output drawn while the random source failed is no output of the
         // generator: a battery would judge the stand-in zeros.
-        if (csp_failed_refills() != failed_before) {
+        if (!source_held_through([&] { fill_stream_block(row, request.form, bits, block, length); })) {
             report("the system's random source failed; the stream ends here");
             return 1;
         }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "prngreport/columns/cost.h"
 #include "prngreport/options.h"
+#include "prngreport/process/processors.h"
 
 namespace {
 
@@ -16,11 +18,10 @@ TEST(options_test, defaults_name_every_row_in_table_order)
     ASSERT_EQ(parsed.chosen.rows.size(), generator_count);
     for (uint32_t i = 0; i < generator_count; ++i)
         EXPECT_EQ(parsed.chosen.rows[i], &generator_table[i]);
-    EXPECT_TRUE(parsed.chosen.battery);
-    EXPECT_EQ(parsed.chosen.level, battery_level::brief);
+    EXPECT_EQ(parsed.chosen.battery, battery_choice::brief);
     EXPECT_EQ(parsed.chosen.out, "");
-    EXPECT_EQ(parsed.chosen.jobs, 0u);
-    EXPECT_EQ(parsed.chosen.epochs, 0u);
+    EXPECT_EQ(parsed.chosen.jobs, processors_available());
+    EXPECT_EQ(parsed.chosen.epochs, default_epochs);
 }
 
 TEST(options_test, options_in_both_spellings_and_names_in_the_order_given)
@@ -29,13 +30,13 @@ TEST(options_test, options_in_both_spellings_and_names_in_the_order_given)
         parse({"--out", "here", "pd_rand", "--battery=full", "--jobs", "3", "--epochs=2", "crt_rand", "pd_rand"});
     ASSERT_EQ(parsed.outcome, parsed_command_line::run) << parsed.message;
     EXPECT_EQ(parsed.chosen.out, "here");
-    EXPECT_EQ(parsed.chosen.level, battery_level::full);
+    EXPECT_EQ(parsed.chosen.battery, battery_choice::full);
     EXPECT_EQ(parsed.chosen.jobs, 3u);
     EXPECT_EQ(parsed.chosen.epochs, 2u);
     ASSERT_EQ(parsed.chosen.rows.size(), 2u);
     EXPECT_STREQ(parsed.chosen.rows[0]->name, "pd_rand");
     EXPECT_STREQ(parsed.chosen.rows[1]->name, "crt_rand");
-    EXPECT_FALSE(parse({"--battery", "none"}).chosen.battery);
+    EXPECT_EQ(parse({"--battery", "none"}).chosen.battery, battery_choice::none);
 }
 
 TEST(options_test, help)

@@ -1,0 +1,19 @@
+#pragma once
+// The report's battery: dieharder's tests as child processes, each fed
+// through a pipe by samplestream from the generator's state at load, on two
+// streams per generator (the sample form and the full form). dieharder is a
+// command on PATH, never a library linked in.
+#include <string>
+#include <vector>
+
+#include "prngreport/model/report.h"
+
+bool dieharder_available();  // on PATH
+std::string dieharder_version();  // e.g. "3.31.1"; "" when it cannot be run
+
+// Fills each line's battery: every test of the choice on both streams of its
+// row, `jobs` dieharder tests at once (at least one), with progress on
+// standard error while it runs. With no battery chosen, or no dieharder,
+// every stream is not run.
+void run_batteries(std::vector<generator_report>& lines, battery_choice choice, unsigned jobs,
+                   const std::string& samplestream_path);

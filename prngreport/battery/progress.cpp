@@ -1,0 +1,30 @@
+#include "prngreport/battery/progress.h"
+
+#include <cmath>
+#include <cstdio>
+
+std::string describe_duration(double seconds)
+{
+    const long whole = std::lround(seconds < 0 ? 0 : seconds);
+    char text[48];
+    if (whole < 60)
+        std::snprintf(text, sizeof text, "%ld s", whole);
+    else if (whole < 3600)
+        std::snprintf(text, sizeof text, "%ld min %ld s", whole / 60, whole % 60);
+    else
+        std::snprintf(text, sizeof text, "%ld h %02ld min", whole / 3600, whole / 60 % 60);
+    return text;
+}
+
+std::string progress_line(size_t done, size_t total, double elapsed, double expected_done,
+                          double expected_total)
+{
+    std::string line = "dieharder: " + std::to_string(done) + " of " + std::to_string(total) +
+                       " tests done, " + describe_duration(elapsed) + " elapsed";
+    if (done == total)
+        return line;
+    if (done == 0 || expected_done <= 0)
+        return line + ", time left not known yet";
+    return line + ", about " + describe_duration(elapsed * (expected_total - expected_done) / expected_done) +
+           " left";
+}

@@ -1,0 +1,30 @@
+// One brief battery with the real dieharder (scripts/install-packages
+// installs it): the lines it prints are the ones the battery reads.
+#include <gtest/gtest.h>
+
+#include "generators/find_generator.h"
+#include "prngreport/battery/battery.h"
+#include "prngreport/process/processors.h"
+
+namespace {
+
+TEST(real_battery, brief_battery_of_one_generator)
+{
+    ASSERT_TRUE(dieharder_available()) << "dieharder is not on PATH; scripts/install-packages installs it";
+    EXPECT_FALSE(dieharder_version().empty());
+    std::vector<generator_report> lines = records_of({find_generator("pd_rand")});
+    run_batteries(lines, battery_choice::brief, processors_available(), BATTERY_FEED);
+    const std::vector<std::string> expected = {
+        "diehard_birthdays", "diehard_bitstream", "diehard_count_1s_str", "diehard_parking_lot",
+        "diehard_2dsphere", "diehard_runs", "diehard_runs", "sts_monobit", "rgb_kstest_test", "dab_dct"};
+    for (const stream_outcome* stream : {&lines[0].battery.sample, &lines[0].battery.full}) {
+        EXPECT_NE(stream->judged, verdict::error) << stream->problem;
+        EXPECT_NE(stream->judged, verdict::not_run) << stream->problem;
+        std::vector<std::string> names;
+        for (const test_outcome& test : stream->tests)
+            names.push_back(test.test);
+        EXPECT_EQ(names, expected);
+    }
+}
+
+}  // namespace

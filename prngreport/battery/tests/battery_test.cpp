@@ -1,0 +1,279 @@
+// The battery against a stand-in dieharder (tests/battery_stand_in) that
+// prints known lines, and dieharder's own lines read back.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "generators/find_generator.h"
+#include "generators/output_forms.h"
+#include "generators/tests/from_load_state.h"
+#include "prngreport/battery/battery.h"
+#include "prngreport/battery/dieharder_lines.h"
+#include "prngreport/battery/progress.h"
+
+namespace {
+
+TEST(dieharder_lines, result_lines_and_what_is_not_one)
+{
+    struct result_case {
+        const char* line;
+        bool parses;
+        const char* test = "";
+        int ntuple = 0;
+        double p = 0;
+        const char* verdict = "";
+    };
+    const result_case cases[] = {
+        {"   diehard_birthdays,   0,     100,0.51063269,  PASSED  ", true, "diehard_birthdays", 0, 0.51063269, "PASSED"},
+        {"             dab_dct, 256,     100,0.83715058,  PASSED  ", true, "dab_dct", 256, 0.83715058, "PASSED"},
+        {"          sts_serial,   2,     200,0.99725793,   WEAK   \r", true, "sts_serial", 2, 0.99725793, "WEAK"},
+        {"diehard_count_1s_str,   0,     100,0.00000000,  FAILED  ", true, "diehard_count_1s_str", 0, 0.0, "FAILED"},
+        {"#=============================================================================#", false},
+        {"#            dieharder version 3.31.1 Copyright 2003 Robert G. Brown          #", false},
+        {"", false},
+        {"# stdin_input_raw(): Error: EOF", false},
+        {"   diehard_birthdays,   0,0.51063269,  PASSED  ", false},
+        {"   diehard_birthdays,   0,     100,0.51063269", false},
+        {"   diehard_birthdays,   0,     100,0.51063269,  PASSED,  extra", false},
+        {"   diehard_birthdays,   x,     100,0.51063269,  PASSED  ", false},
+        {"   diehard_birthdays,   0,       0,0.51063269,  PASSED  ", false},
+        {"   diehard_birthdays,   0,     100,0.5x,  PASSED  ", false},
+        {"   diehard_birthdays,   0,     100,1.5,  PASSED  ", false},
+        {"   diehard_birthdays,   0,     100,0.51063269,  PASS  ", false},
+        {"                    ,   0,     100,0.51063269,  PASSED  ", false},
+        {"     two words here,   0,     100,0.51063269,  PASSED  ", false},
+    };
+    for (const result_case& each : cases) {
+        SCOPED_TRACE(each.line);
+        const auto outcome = parse_dieharder_result(each.line);
+        ASSERT_EQ(outcome.has_value(), each.parses);
+        if (!each.parses)
+            continue;
+        EXPECT_EQ(outcome->outcome.test, each.test);
+        EXPECT_EQ(outcome->outcome.ntuple, each.ntuple);
+        EXPECT_DOUBLE_EQ(outcome->outcome.p, each.p);
+        EXPECT_STREQ(verdict_name(outcome->outcome.judged), each.verdict);
+    }
+}
+
+TEST(dieharder_lines, only_the_last_pass_of_a_resolved_run_counts)
+{
+    // dieharder -d 15 -Y 1 on crt_rand_asm's sample form, as it printed it.
+    const auto outcomes = parse_dieharder_results(
+        "        diehard_runs,   0,     100,0.00012107,   WEAK   \n"
+        "        diehard_runs,   0,     100,0.00049564,   WEAK   \n"
+        "        diehard_runs,   0,     200,0.00000001,  FAILED  \n"
+        "        diehard_runs,   0,     200,0.00000196,   WEAK   \n");
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].judged, verdict::failed);
+    EXPECT_DOUBLE_EQ(outcomes[1].p, 0.00000196);
+}
+
+TEST(dieharder_lines, banner_and_listing)
+{
+    const char* listing =
+        "#=============================================================================#\n"
+        "#            dieharder version 3.31.1 Copyright 2003 Robert G. Brown          #\n"
+        "#=============================================================================#\n"
+        "Installed dieharder tests:\n"
+        " Test Number\t                     Test Name\t              Test Reliability\n"
+        "===============================================================================\n"
+        "  -d 0  \t                  Diehard Birthdays Test\t      Good\n"
+        "  -d 7  \t                        Diehard DNA Test\t   Suspect\n"
+        "  -d 14  \t                       Diehard Sums Test\tDo Not Use\n"
+        "  -d 209  \t                      DAB Monobit 2 Test\t      Good\n";
+    EXPECT_EQ(parse_dieharder_version(listing), "3.31.1");
+    EXPECT_EQ(parse_dieharder_version("dieharder: command not found\n"), "");
+    EXPECT_EQ(parse_dieharder_usable_tests(listing), (std::vector<int>{0, 7, 209}));
+    EXPECT_TRUE(parse_dieharder_usable_tests("Usage: dieharder [-a] ...\n").empty());
+}
+
+TEST(battery_progress, lines_and_time_left)
+{
+    EXPECT_EQ(progress_line(0, 198, 0.2, 0, 300), "dieharder: 0 of 198 tests done, 0 s elapsed, time left not known yet");
+    EXPECT_EQ(progress_line(50, 198, 10, 100, 300), "dieharder: 50 of 198 tests done, 10 s elapsed, about 20 s left");
+    EXPECT_EQ(progress_line(198, 198, 3725, 300, 300), "dieharder: 198 of 198 tests done, 1 h 02 min elapsed");
+    EXPECT_EQ(describe_duration(59.4), "59 s");
+    EXPECT_EQ(describe_duration(200), "3 min 20 s");
+}
+
+// Each test puts the stand-in first on PATH and tells it what to do; no
+// child of the battery may be left behind.
+class stand_in_battery : public from_load_state {
+protected:
+    void SetUp() override
+    {
+        from_load_state::SetUp();
+        saved_path = std::getenv("PATH");
+        setenv("PATH", (std::string(BATTERY_STAND_IN) + ":" + saved_path).c_str(), 1);
+        unsetenv("BATTERY_STAND_IN");
+    }
+    void TearDown() override
+    {
+        setenv("PATH", saved_path.c_str(), 1);
+        unsetenv("BATTERY_STAND_IN");
+        int status = 0;
+        EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << "a child is left";
+        EXPECT_EQ(errno, ECHILD);
+    }
+    static std::vector<const generator_row*> rows_named(std::initializer_list<const char*> names)
+    {
+        std::vector<const generator_row*> rows;
+        for (const char* name : names)
+            rows.push_back(find_generator(name));
+        return rows;
+    }
+    static std::vector<generator_battery> batteries_of(const std::vector<const generator_row*>& rows,
+                                                       battery_choice choice, unsigned jobs, const std::string& feed)
+    {
+        std::vector<generator_report> lines = records_of(rows);
+        run_batteries(lines, choice, jobs, feed);
+        std::vector<generator_battery> batteries;
+        for (const generator_report& line : lines)
+            batteries.push_back(line.battery);
+        return batteries;
+    }
+    std::string saved_path;
+};
+
+std::string first_bytes_hex(const uint8_t* bytes)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%02x%02x%02x%02x", bytes[0], bytes[1], bytes[2], bytes[3]);
+    return text;
+}
+
+std::vector<std::string> names_of(const stream_outcome& stream)
+{
+    std::vector<std::string> names;
+    for (const test_outcome& test : stream.tests)
+        names.push_back(test.test);
+    return names;
+}
+
+TEST_F(stand_in_battery, brief_runs_each_test_on_both_streams_of_each_row_in_order)
+{
+    const auto rows = rows_named({"pd_rand", "fixed_nrandom"});
+    const auto batteries = batteries_of(rows, battery_choice::brief, 4, BATTERY_FEED);
+    ASSERT_EQ(batteries.size(), 2u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        uint8_t sample[4], full[4];
+        fill_sample_form(*rows[i], sample, 4);
+        reset();
+        bit_stream bits;
+        fill_full_form(*rows[i], bits, full, 4);
+        for (const bool full_form : {false, true}) {
+            SCOPED_TRACE(std::string(rows[i]->name) + (full_form ? " full" : " sample"));
+            const stream_outcome& stream = full_form ? batteries[i].full : batteries[i].sample;
+            EXPECT_EQ(stream.judged, verdict::failed);
+            EXPECT_EQ(stream.problem, "");
+            const std::string bytes = "_Y0_k0_" + first_bytes_hex(full_form ? full : sample);
+            std::vector<std::string> expected;
+            for (const char* test : {"0", "4", "8", "10", "11", "15", "15", "100", "204", "206"})
+                expected.push_back(std::string("d") + test + "_nnone" + bytes);
+            EXPECT_EQ(names_of(stream), expected);
+            std::map<std::string, int> verdicts;
+            for (const test_outcome& test : stream.tests)
+                ++verdicts[verdict_name(test.judged)];
+            EXPECT_EQ(verdicts, (std::map<std::string, int>{{"PASSED", 8}, {"WEAK", 1}, {"FAILED", 1}}));
+            EXPECT_DOUBLE_EQ(stream.tests[1].p, 0.99712345);
+            EXPECT_DOUBLE_EQ(stream.tests[6].p, 0.75);
+        }
+    }
+}
+
+TEST_F(stand_in_battery, full_runs_every_listed_test_but_do_not_use_with_weak_results_resolved)
+{
+    const auto batteries = batteries_of(rows_named({"pd_rand"}), battery_choice::full, 3, BATTERY_FEED);
+    uint8_t sample[4];
+    fill_sample_form(*find_generator("pd_rand"), sample, 4);
+    const std::string bytes = "_Y1_k2_" + first_bytes_hex(sample);
+    EXPECT_EQ(batteries[0].sample.judged, verdict::passed);
+    EXPECT_EQ(names_of(batteries[0].sample),
+              (std::vector<std::string>{"d0_nnone" + bytes, "d201_n2" + bytes, "d201_n3" + bytes,
+                                        "d201_n4" + bytes, "d201_n5" + bytes}));
+    EXPECT_EQ(batteries[0].sample.tests[0].judged, verdict::passed) << "the pass with more samples counts";
+    EXPECT_EQ(batteries[0].sample.tests[4].ntuple, 5);
+    EXPECT_EQ(batteries[0].full.judged, verdict::passed);
+    EXPECT_EQ(batteries[0].full.tests.size(), 5u);
+    EXPECT_EQ(dieharder_version(), "3.31.1");
+}
+
+TEST_F(stand_in_battery, a_child_that_dies_or_says_nothing_is_no_pass)
+{
+    struct death {
+        const char* mode;
+        std::string problem;
+    };
+    const death deaths[] = {
+        {"killed", "dieharder died: test 10: killed by signal 9 (Killed)"},
+        {"exits", "dieharder died: test 10: exit status 3: stand-in: cannot go on"},
+        {"silent", "dieharder died: test 10: no result line: # stdin_input_raw(): Error: EOF"},
+    };
+    for (const death& each : deaths) {
+        SCOPED_TRACE(each.mode);
+        setenv("BATTERY_STAND_IN", each.mode, 1);
+        const auto batteries = batteries_of(rows_named({"tesk_nrandom"}), battery_choice::brief, 4, BATTERY_FEED);
+        for (const stream_outcome* stream : {&batteries[0].sample, &batteries[0].full}) {
+            EXPECT_EQ(stream->judged, verdict::error);
+            EXPECT_EQ(stream->problem, each.problem);
+            EXPECT_EQ(stream->tests.size(), 9u) << "the other tests' results are kept";
+        }
+    }
+}
+
+TEST_F(stand_in_battery, a_stream_that_fails_or_ends_is_no_pass)
+{
+    struct feed_case {
+        std::string feed;
+        std::string problem;
+    };
+    const feed_case cases[] = {
+        {"/nonexistent/samplestream",
+         "stream failed: cannot start /nonexistent/samplestream: No such file or directory; and 8 more of its 9 tests"},
+        {"/bin/false", "stream failed: /bin/false tesk_nrandom: exit status 1; and 8 more of its 9 tests"},
+        {"/bin/true", "dieharder died: test 0: no result line: # stdin_input_raw(): Error: EOF; and 8 more of its 9 tests"},
+    };
+    for (const feed_case& each : cases) {
+        SCOPED_TRACE(each.feed);
+        const auto batteries = batteries_of(rows_named({"tesk_nrandom"}), battery_choice::brief, 4, each.feed);
+        EXPECT_EQ(batteries[0].sample.judged, verdict::error);
+        EXPECT_EQ(batteries[0].sample.problem, each.problem);
+        EXPECT_TRUE(batteries[0].sample.tests.empty());
+    }
+}
+
+TEST_F(stand_in_battery, progress_off_a_terminal_is_plain_lines)
+{
+    testing::internal::CaptureStderr();
+    batteries_of(rows_named({"pd_rand"}), battery_choice::brief, 4, BATTERY_FEED);
+    const std::string progress = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(progress.find('\r'), std::string::npos);
+    EXPECT_EQ(progress.substr(0, 11), "dieharder: ");
+    const std::string last = "dieharder: 18 of 18 tests done";
+    ASSERT_GT(progress.size(), last.size());
+    EXPECT_EQ(progress.substr(progress.rfind('\n', progress.size() - 2) + 1, last.size()), last);
+    EXPECT_EQ(progress.back(), '\n');
+}
+
+TEST_F(stand_in_battery, without_dieharder_nothing_runs)
+{
+    setenv("PATH", "/nonexistent", 1);
+    EXPECT_FALSE(dieharder_available());
+    EXPECT_EQ(dieharder_version(), "");
+    const auto batteries = batteries_of(rows_named({"pd_rand", "csp_rand"}), battery_choice::brief, 4, BATTERY_FEED);
+    ASSERT_EQ(batteries.size(), 2u);
+    for (const generator_battery& battery : batteries)
+        for (const stream_outcome* stream : {&battery.sample, &battery.full}) {
+            EXPECT_EQ(stream->judged, verdict::not_run);
+            EXPECT_EQ(stream->problem, "not run");
+            EXPECT_TRUE(stream->tests.empty());
+        }
+}
+
+}  // namespace

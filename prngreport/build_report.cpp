@@ -1,0 +1,91 @@
+// This process never draws from a generator. The cost is timed in one child
+// and each picture and each sample in another, every child forked from this
+// untouched process, so each starts from the state at load (crt_rand's,
+// which lives in the C runtime, and csp_rand's empty pool included) and no
+// state has to be saved or restored. The battery's children are programs of
+// their own, which start from the state at load anyway.
+#include "prngreport/build_report.h"
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+
+#include "platform/error_output.h"
+#include "prngreport/battery/battery.h"
+#include "prngreport/columns/cost.h"
+#include "prngreport/columns/ent.h"
+#include "prngreport/columns/load_state_draws.h"
+#include "prngreport/process/find_program.h"
+
+namespace {
+
+void say(const std::string& text)
+{
+    write_error_line(("prngreport: " + text).c_str());
+}
+
+std::string processor_name()
+{
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line))
+        if (line.rfind("model name", 0) == 0) {
+            const size_t colon = line.find(':');
+            if (colon != std::string::npos && colon + 2 <= line.size())
+                return line.substr(colon + 2);
+        }
+    return "unknown";
+}
+
+std::string local_date()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[64];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", &local);
+    return text;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+report build_report(const options& chosen)
+{
+    const std::string ent = find_program("ent");
+    if (ent.empty())
+        say("ent not found on PATH, its columns are not run; scripts/install-packages installs it (Debian package ent)");
+    const bool has_dieharder = dieharder_available();
+    if (chosen.battery != battery_choice::none && !has_dieharder)
+        say("dieharder not found on PATH, the battery is not run; scripts/install-packages installs it "
+            "(Debian package dieharder)");
+
+    const auto start = std::chrono::steady_clock::now();
+    report whole;
+    whole.battery = chosen.battery;
+    whole.epochs = chosen.epochs;
+    whole.jobs = chosen.jobs;
+    whole.processor = processor_name();
+    whole.date = local_date();
+    whole.ent_version = ent.empty() ? "" : ent_version(ent);
+    if (has_dieharder) {
+        whole.dieharder_version = dieharder_version();
+        if (whole.dieharder_version.empty())
+            whole.dieharder_version = "found, version unknown";
+    }
+    whole.generators = records_of(chosen.rows);
+
+    // The cost first and alone: nothing else of the report runs beside it.
+    measure_costs(whole.generators, chosen.epochs);
+    whole.cost_seconds = seconds_since(start);
+
+    say("pictures and samples");
+    draw_pictures_and_samples(whole.generators, chosen.jobs, ent);
+    run_batteries(whole.generators, chosen.battery, chosen.jobs, own_directory() + "/samplestream");
+    whole.seconds = seconds_since(start);
+    return whole;
+}

@@ -1,0 +1,8 @@
+#pragma once
+// The whole report on the rows chosen: every column, each from the
+// generators' state at load.
+#include "prngreport/model/report.h"
+#include "prngreport/options.h"
+
+// Progress and problems go to standard error as it goes.
+report build_report(const options& chosen);

@@ -1,0 +1,34 @@
+#pragma once
+// Starting a child and waiting for it. Every child of the report starts
+// here: from an argument list alone, with no shell between, so that no name
+// or argument can change what it does; with only its three standard
+// descriptors open to it (every descriptor of this process is opened
+// close-on-exec); and with every signal at its default disposition and none
+// blocked, whatever this process does with them.
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct standard_descriptors {
+    int input, output, errors;
+};
+
+// Starts `arguments` (arguments[0] a path, or a name looked up on PATH when
+// it holds no '/'). Gives its pid, or -1 with the reason in `why`.
+pid_t start_program(const std::vector<std::string>& arguments, standard_descriptors descriptors,
+                    std::string& why);
+
+// Waits for that child of this process (and no other) to end; gives its
+// wait status.
+int wait_for_child(pid_t child);
+
+// Waits until one of `children` (children of this process, none waited for
+// yet) ends, reaps it and gives its index, with its wait status in `status`.
+// Any other child of this process is left alone.
+size_t wait_for_one_of(const std::vector<pid_t>& children, int& status);
+
+// What became of a child: "exit status 3", "killed by signal 9 (Killed)".
+std::string describe_wait_status(int status);
+
+// True for a child that exited with status 0.
+bool exited_cleanly(int status);

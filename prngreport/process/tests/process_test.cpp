@@ -1,0 +1,93 @@
+// Children started, fed, read and waited for: each by its own pid, with the
+// signals at their defaults whatever this process does with them.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "prngreport/process/forked.h"
+#include "prngreport/process/pipeline.h"
+
+namespace {
+
+TEST(pipeline_test, bytes_in_and_out_through_one_child_and_a_pipeline)
+{
+    // Larger than any pipe holds: the writing and the reading go on at once.
+    std::string input(3 << 20, '\0');
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = static_cast<char>(i * 7 + i / 4096);
+    const pipeline_run echoed = run_pipeline({{{"cat"}}}, input);
+    ASSERT_EQ(echoed.children.size(), 1u);
+    EXPECT_TRUE(exited_cleanly(echoed.children[0]));
+    EXPECT_EQ(echoed.output, input);
+
+    const pipeline_run counted = run_pipeline({{{"printf", "abc"}}, {{"wc", "-c"}}});
+    EXPECT_TRUE(exited_cleanly(counted.children[0]));
+    EXPECT_TRUE(exited_cleanly(counted.children[1]));
+    EXPECT_EQ(counted.output, "3\n");
+}
+
+TEST(pipeline_test, how_each_child_ended)
+{
+    struct case_ {
+        std::vector<pipeline_command> commands;
+        std::vector<std::string> endings;
+        std::vector<std::string> errors;
+    };
+    const case_ cases[] = {
+        // This process ignores SIGPIPE; a writer whose reader has gone still
+        // dies of it.
+        {{{{"yes"}}, {{"head", "-c", "4"}}}, {"killed by signal 13 (Broken pipe)", "exit status 0"}, {"", ""}},
+        {{{{"sh", "-c", "echo said >&2; exit 3"}}}, {"exit status 3"}, {"said\n"}},
+        {{{{"/nonexistent/program"}}}, {"could not be started: No such file or directory"}, {""}},
+        // One that cannot start leaves the ones after it unstarted.
+        {{{{"no-such-program-here"}}, {{"cat"}}},
+         {"could not be started: No such file or directory", "could not be started"}, {"", ""}},
+        {{{{"true"}}, {{"/nonexistent/program"}}},
+         {"exit status 0", "could not be started: No such file or directory"}, {"", ""}},
+    };
+    for (const case_& each : cases) {
+        SCOPED_TRACE(each.commands.front().arguments[0]);
+        const pipeline_run run = run_pipeline(each.commands);
+        ASSERT_EQ(run.children.size(), each.endings.size());
+        for (size_t i = 0; i < run.children.size(); ++i) {
+            EXPECT_EQ(describe_ending(run.children[i]), each.endings[i]);
+            EXPECT_EQ(run.children[i].errors, each.errors[i]);
+        }
+    }
+}
+
+TEST(forked_test, a_child_that_dies_is_told_apart)
+{
+    shared_memory memory(16);
+    const std::vector<std::string> endings = run_forked(
+        {[&] { memory.bytes()[0] = 7; }, [] { std::raise(SIGKILL); }, [] { throw 1; }}, 1);
+    EXPECT_EQ(memory.bytes()[0], 7);
+    EXPECT_EQ(endings[0], "");
+    EXPECT_EQ(endings[1], "killed by signal 9 (Killed)");
+    EXPECT_EQ(endings[2], "exit status 1");
+}
+
+// Another child of this process, ended before the runs, is still there to
+// be waited for by its owner afterwards.
+TEST(forked_test, only_its_own_children_are_waited_for)
+{
+    const pid_t other = fork();
+    if (other == 0)
+        _exit(42);
+    ASSERT_GT(other, 0);
+    usleep(100000);
+    std::vector<std::function<void()>> tasks(6, [] { usleep(20000); });
+    tasks.push_back([] { std::raise(SIGKILL); });
+    const std::vector<std::string> endings = run_forked(tasks, 3);
+    EXPECT_EQ(endings[0], "");
+    EXPECT_EQ(endings[6], "killed by signal 9 (Killed)");
+    EXPECT_TRUE(exited_cleanly(run_pipeline({{{"true"}}}).children[0]));
+
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42);
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// The report's three outputs, each printed from the model alone.
+#include <string>
+
+#include "generators/generator_table.h"
+#include "prngreport/model/report.h"
+
+// The text table for standard output, a line per generator.
+std::string format_table(const report& whole);
+
+// report.json.
+std::string format_json(const report& whole);
+
+// index.html, one page that needs nothing beside it.
+std::string format_html(const report& whole);
+
+// The file of a row's picture beside report.json: "NAME.png".
+std::string picture_file(const generator_row& row);
