@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <sched.h>
 
-#include "cyclebench/time_generator.h"
+#include "timing/time_generator.h"
 #include "platform/error_output.h"
 #include "prngreport/forked.h"
 

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "bench/bench_figures.h"
-#include "cyclebench/time_generator.h"
 #include "cyclebench_run.h"
 #include "generators/generator_table.h"
 #include "platform/cycle_counter.h"
+#include "timing/time_generator.h"
 
 namespace {
 
