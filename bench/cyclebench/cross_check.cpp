@@ -79,7 +79,7 @@ double range_of(const std::vector<double>& values)
     if (values.empty())
         return NAN;
     const auto figures = spread_of(values);
-    return figures.high - figures.low;
+    return figures.greatest - figures.least;
 }
 
 }  // namespace
