@@ -1,32 +1,18 @@
 #pragma once
 // What every benchmark here needs to say how far its figures can be
-// trusted: the time since a start, the median of rounds with their least and
-// greatest value, and the machine's load beside them.
-#include <algorithm>
+// trusted: the time since a start, the spread of rounds (their median, least
+// and greatest value) and the machine's load beside them.
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <vector>
+
+#include "timing/spread.h"
 
 using bench_clock = std::chrono::steady_clock;
 
 inline double seconds_since(bench_clock::time_point start)
 {
     return std::chrono::duration<double>(bench_clock::now() - start).count();
-}
-
-struct spread {
-    double median, low, high;
-};
-
-// The rounds must not be empty.
-template <typename T>
-spread spread_of(std::vector<T> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-    return {median, static_cast<double>(values.front()), static_cast<double>(values.back())};
 }
 
 // The 1, 5 and 15 minute load averages, "unknown" where the system does not say.

@@ -1,9 +1,9 @@
 #include <cstdint>
 
 #include "cyclebench/figure.h"
-#include "cyclebench/time_generator.h"
 #include "generators/generator_table.h"
 #include "text/text.h"
+#include "timing/time_generator.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "bench/bench_figures.h"
-#include "cyclebench/time_generator.h"
 #include "cyclebench_run.h"
 #include "generators/generator_table.h"
 #include "platform/cycle_counter.h"
+#include "timing/time_generator.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ double range_of(const std::vector<double>& values)
     if (values.empty())
         return NAN;
     const auto figures = spread_of(values);
-    return figures.high - figures.low;
+    return figures.greatest - figures.least;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "prngreport/battery.h"
+#include "timing/spread.h"
 
 namespace {
 
@@ -78,11 +79,10 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < rows.size(); ++i)
         std::printf("%-18s %-28s %s\n", rows[i]->name, verdicts(batteries[i].sample).c_str(),
                     verdicts(batteries[i].full).c_str());
-    std::sort(walls.begin(), walls.end());
-    std::sort(efficiencies.begin(), efficiencies.end());
+    const spread wall = spread_of(walls), efficiency = spread_of(efficiencies);
     std::printf("\nwall time   median %.1f s (%.1f to %.1f over %d rounds; target at most 60 s)\n",
-                walls[walls.size() / 2], walls.front(), walls.back(), rounds);
+                wall.median, wall.least, wall.greatest, rounds);
     std::printf("efficiency  median %.2f (%.2f to %.2f; target at least 0.70)\n",
-                efficiencies[efficiencies.size() / 2], efficiencies.front(), efficiencies.back());
+                efficiency.median, efficiency.least, efficiency.greatest);
     return 0;
 }

@@ -182,28 +182,28 @@ int main(int argc, char** argv)
     // A verdict holds only when the rounds agree, on both sides of each
     // comparison: the ratios carry the run and its floors of each round, and
     // the memory figure is the difference of two peaks that each may wander.
-    const bool ratio_stable = ratio.high - ratio.low <= 0.2 * ratio.median;
+    const bool ratio_stable = ratio.greatest - ratio.least <= 0.2 * ratio.median;
     const double buffer_kib = sample_size / 1024.0;
-    const bool peaks_stable = run_peak.high - run_peak.low <= 0.25 * buffer_kib &&
-                              baseline_peak.high - baseline_peak.low <= 0.25 * buffer_kib;
+    const bool peaks_stable = run_peak.greatest - run_peak.least <= 0.25 * buffer_kib &&
+                              baseline_peak.greatest - baseline_peak.least <= 0.25 * buffer_kib;
 
     std::printf("sampledump benchmark: %d rounds, each a whole run, both floors and a baseline run, in turn\n", rounds);
     std::printf("machine: %ld processors online, load average %s before, %s after\n\n",
                 processors, load_before.c_str(), load_after.c_str());
     std::printf("%-44s %9s %9s %9s\n", "time per round (ms; context, not a result)", "median", "min", "max");
     auto row = [](const char* what, spread s, double scale) {
-        std::printf("%-44s %9.1f %9.1f %9.1f\n", what, s.median * scale, s.low * scale, s.high * scale);
+        std::printf("%-44s %9.1f %9.1f %9.1f\n", what, s.median * scale, s.least * scale, s.greatest * scale);
     };
     row("whole run (process start to exit)", run, 1e3);
     row("floor: 11 files written and flushed", writes, 1e3);
     std::printf("%-44s %9.1f %9.1f %9.1f\n",
                 ("floor: " + std::to_string(calls) + " generator calls").c_str(),
-                numbers.median * 1e3, numbers.low * 1e3, numbers.high * 1e3);
+                numbers.median * 1e3, numbers.least * 1e3, numbers.greatest * 1e3);
     std::printf("\n%-44s %9s %9s %9s\n", "ratio, each round's run to its two floors", "median", "min", "max");
     std::printf("%-44s %9.3f %9.3f %9.3f   target <= 1.2: %s\n", "run / (writes + calls)", ratio.median,
-                ratio.low, ratio.high, !ratio_stable ? "unstable" : ratio.median <= 1.2 ? "met" : "NOT met");
+                ratio.least, ratio.greatest, !ratio_stable ? "unstable" : ratio.median <= 1.2 ? "met" : "NOT met");
     std::printf("trust: the ratios of the rounds spread over %.0f%% of their median%s\n",
-                100.0 * (ratio.high - ratio.low) / ratio.median,
+                100.0 * (ratio.greatest - ratio.least) / ratio.median,
                 ratio_stable ? "" : " (more than 20%) -- unstable, rerun on a quieter machine");
     std::printf("\n%-44s %9s %9s %9s\n", "peak resident memory (KiB)", "median", "min", "max");
     row("whole run", run_peak, 1);

@@ -235,12 +235,12 @@ int main(int argc, char** argv)
     std::printf("The pipe's floor F (constant blocks written, nothing computed): %.1f MB/s [%.1f-%.1f]. One thread\n"
                 "that fills at M and then writes pays both: \"pipe est.\" is F / (M + F), its ratio if each byte cost\n"
                 "it the floor's time (pessimistic, the floor holds the reader's copy too).\n\n",
-                floor.median / 1e6, floor.low / 1e6, floor.high / 1e6);
+                floor.median / 1e6, floor.least / 1e6, floor.greatest / 1e6);
     std::printf("%-17s %-6s %7s %7s %7s  %-19s %-19s %-19s %9s %6s  %s\n", "generator", "form", "memory", "pipe",
                 "null", "pipe / memory", "null / memory", "CPU, pipe run", "pipe est.", "spread", "verdict");
     auto ratio_text = [](const spread& r) {
         char text[32];
-        std::snprintf(text, sizeof text, "%.3f [%.3f-%.3f]", r.median, r.low, r.high);
+        std::snprintf(text, sizeof text, "%.3f [%.3f-%.3f]", r.median, r.least, r.greatest);
         return std::string(text);
     };
     int met = 0, unstable = 0, below_estimate = 0;
@@ -250,14 +250,14 @@ int main(int argc, char** argv)
             estimates.push_back(floors[round] / (c.memory[round] + floors[round]));
         const double estimate = spread_of(estimates).median;
         const spread ratio = spread_of(c.pipe_ratio);
-        const double width = (ratio.high - ratio.low) / ratio.median;
+        const double width = (ratio.greatest - ratio.least) / ratio.median;
         const bool meets = ratio.median >= target, shaky = width > unstable_spread;
         met += meets;
         unstable += shaky;
         below_estimate += estimate < target;
         std::string verdict = meets ? "met" : estimate < target ? "NOT met, for the pipe's cost" : "NOT met";
         if (shaky)
-            verdict += ratio.low < target && ratio.high >= target
+            verdict += ratio.least < target && ratio.greatest >= target
                            ? ", unstable: rounds on both sides of the target, rerun on a quieter machine"
                            : ", unstable: rerun on a quieter machine";
         std::printf("%-17s %-6s %7.1f %7.1f %7.1f  %-19s %-19s %-19s %9.2f %5.0f%%  %s\n", c.row->name, c.form.name,

@@ -1,4 +1,4 @@
-#include "cyclebench/tests/stand_ins.h"
+#include "timing/tests/stand_ins.h"
 
 namespace {
 

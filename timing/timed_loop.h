@@ -10,8 +10,8 @@
 // they keep the form the build check reads in the compiled code.
 #include <cstdint>
 
-#include "cyclebench/time_generator.h"
 #include "platform/cycle_counter.h"
+#include "timing/time_generator.h"
 
 using ranged_routine = uint32_t (*)(uint32_t range);
 using raw_routine = uint32_t (*)();

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "cyclebench/tests/stand_ins.h"
-#include "cyclebench/time_generator.h"
-#include "cyclebench/timed_loop.h"
 #include "generators/generator_table.h"
-#include "platform/null/null_platform.h"
 #include "generators/tests/state_snapshot.h"
+#include "platform/null/null_platform.h"
+#include "timing/tests/stand_ins.h"
+#include "timing/time_generator.h"
+#include "timing/timed_loop.h"
 
 namespace {
 

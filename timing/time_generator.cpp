@@ -1,11 +1,11 @@
-#include "cyclebench/time_generator.h"
+#include "timing/time_generator.h"
 
 #include <array>
 #include <utility>
 
-#include "cyclebench/figure.h"
-#include "cyclebench/timed_loop.h"
 #include "platform/priority.h"
+#include "timing/divide_rounded.h"
+#include "timing/timed_loop.h"
 
 volatile uint32_t loop_counter;
 
