@@ -10,10 +10,10 @@
 #include <map>
 #include <string>
 #include <sys/resource.h>
-#include <thread>
 #include <vector>
 
-#include "prngreport/battery.h"
+#include "prngreport/battery/battery.h"
+#include "prngreport/process/processors.h"
 #include "timing/spread.h"
 
 namespace {
@@ -28,14 +28,14 @@ double processor_seconds_of_children()
 
 std::string verdicts(const stream_outcome& stream)
 {
-    if (!stream.ran)
+    if (stream.judged == verdict::error || stream.judged == verdict::not_run)
         return stream.problem;
-    std::map<std::string, int> counts;
+    std::map<verdict, int> counts;
     for (const test_outcome& test : stream.tests)
-        ++counts[test.verdict];
+        ++counts[test.judged];
     char text[64];
-    std::snprintf(text, sizeof text, "%2d passed %2d weak %2d failed", counts["PASSED"], counts["WEAK"],
-                  counts["FAILED"]);
+    std::snprintf(text, sizeof text, "%2d passed %2d weak %2d failed", counts[verdict::passed], counts[verdict::weak],
+                  counts[verdict::failed]);
     return text;
 }
 
@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     }
     const std::string stream_program = argv[1];
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned processors = processors_available();
     const unsigned jobs = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : processors;
     if (!dieharder_available()) {
         std::fprintf(stderr, "battery_bench: no dieharder on PATH; scripts/install-packages installs it\n");
@@ -58,13 +58,14 @@ int main(int argc, char** argv)
     std::vector<const generator_row*> rows;
     for (const generator_row& row : generator_table)
         rows.push_back(&row);
+    std::vector<generator_report> lines;
 
     std::vector<double> walls, efficiencies;
-    std::vector<generator_battery> batteries;
     for (int round = 0; round < rounds; ++round) {
         const double processor_before = processor_seconds_of_children();
         const auto start = std::chrono::steady_clock::now();
-        batteries = run_batteries(rows, battery_level::brief, jobs, stream_program);
+        lines = records_of(rows);
+        run_batteries(lines, battery_choice::brief, jobs, stream_program);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double processor = processor_seconds_of_children() - processor_before;
         walls.push_back(wall);
@@ -76,9 +77,9 @@ int main(int argc, char** argv)
     std::printf("\ndieharder %s, %u processors, %u jobs, stream program %s\n", dieharder_version().c_str(),
                 processors, jobs, stream_program.c_str());
     std::printf("%-18s %-28s %s\n", "generator", "sample form", "full form");
-    for (size_t i = 0; i < rows.size(); ++i)
-        std::printf("%-18s %-28s %s\n", rows[i]->name, verdicts(batteries[i].sample).c_str(),
-                    verdicts(batteries[i].full).c_str());
+    for (const generator_report& line : lines)
+        std::printf("%-18s %-28s %s\n", line.row->name, verdicts(line.battery.sample).c_str(),
+                    verdicts(line.battery.full).c_str());
     const spread wall = spread_of(walls), efficiency = spread_of(efficiencies);
     std::printf("\nwall time   median %.1f s (%.1f to %.1f over %d rounds; target at most 60 s)\n",
                 wall.median, wall.least, wall.greatest, rounds);

@@ -216,6 +216,7 @@ void run_batteries(std::vector<generator_report>& lines, battery_choice choice, 
         for (const bool full_form : {false, true}) {
             stream_outcome& outcome = full_form ? lines[row].battery.full : lines[row].battery.sample;
             outcome = stream_outcome{};
+            outcome.problem.clear();
             size_t problems = 0;
             for (size_t test = 0; test < tests.size(); ++test) {
                 const job_result& result = *in_order[(row * 2 + full_form) * tests.size() + test];

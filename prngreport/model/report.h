@@ -72,7 +72,7 @@ struct test_outcome {
 // dieharder's tests on one stream of a generator.
 struct stream_outcome {
     verdict judged = verdict::not_run;
-    std::string problem;  // for not run and error: "not run", "dieharder died: ..."
+    std::string problem = "not run";  // "" once judged; "dieharder died: ..."
     // In test order. For an error, the results of the tests that did end,
     // which say nothing of the stream as a whole.
     std::vector<test_outcome> tests;

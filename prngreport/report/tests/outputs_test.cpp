@@ -68,7 +68,7 @@ TEST(table_test, long_remarks_keep_one_line_per_generator)
     ASSERT_EQ(std::count(table.begin(), table.end(), '\n'), 3);
     const size_t second_line = table.find('\n') + 1;
     const std::string row = table.substr(second_line, table.find('\n', second_line) + 1 - second_line);
-    EXPECT_EQ(row.substr(row.size() - 8), "(full)\n") << row;
+    EXPECT_EQ(row.substr(row.size() - 7), "(full)\n") << row;
     EXPECT_NE(row.find("sample: " + long_problem + " (sample); full: "), std::string::npos);
     EXPECT_EQ(table.substr(table.rfind('\n', table.size() - 2) + 1, 8), "pd_rand ");
 }
