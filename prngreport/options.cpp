@@ -1,10 +1,11 @@
 #include "prngreport/options.h"
 
 #include <algorithm>
-#include <cstdlib>
-
+#include <cstdint>
 #include <fmt/format.h>
 
+#include "command_line/gnu_options.h"
+#include "command_line/parse_count.h"
 #include "generators/find_generator.h"
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/picture.h"
@@ -43,15 +44,19 @@ std::string help_text()
 
 namespace {
 
+enum option_id { out_option, battery_option, jobs_option, epochs_option, help_option };
+
+const gnu_option prngreport_options[] = {
+    {"--out", true, out_option},       {"--battery", true, battery_option}, {"--jobs", true, jobs_option},
+    {"--epochs", true, epochs_option}, {"--help", false, help_option},      {"-h", false, help_option}};
+
 // A whole decimal number from 1 to `greatest`.
-bool read_count(const std::string& text, unsigned greatest, unsigned& value)
+bool read_count(const char* text, unsigned greatest, unsigned& value)
 {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    uint64_t count = 0;
+    if (!parse_count(text, 1, greatest, count))
         return false;
-    const unsigned long read = std::strtoul(text.c_str(), nullptr, 10);
-    if (read < 1 || read > greatest)
-        return false;
-    value = static_cast<unsigned>(read);
+    value = static_cast<unsigned>(count);
     return true;
 }
 
@@ -67,48 +72,37 @@ parsed_command_line bad(const std::string& message)
 
 parsed_command_line parse_command_line(const std::vector<std::string>& arguments)
 {
+    std::vector<const char*> texts;
+    for (const std::string& argument : arguments)
+        texts.push_back(argument.c_str());
+    const gnu_walk walk = walk_gnu_options(texts, prngreport_options);
+
     parsed_command_line parsed;
     options& chosen = parsed.chosen;
-    bool names_only = false;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (names_only || argument.empty() || argument[0] != '-') {
-            const generator_row* row = find_generator(argument.c_str());
+    for (const gnu_argument& argument : walk.arguments) {
+        // The operand, or the option's value; "" for --help.
+        const std::string value = argument.text != nullptr ? argument.text : "";
+        switch (argument.id) {
+        case gnu_operand: {
+            const generator_row* row = find_generator(value.c_str());
             if (row == nullptr) {
                 char text[512];
-                describe_no_such_generator(argument.c_str(), text, sizeof text);
+                describe_no_such_generator(value.c_str(), text, sizeof text);
                 return bad(text);
             }
             if (std::find(chosen.rows.begin(), chosen.rows.end(), row) == chosen.rows.end())
                 chosen.rows.push_back(row);
-            continue;
+            break;
         }
-        if (argument == "--") {
-            names_only = true;
-            continue;
-        }
-        if (argument == "--help" || argument == "-h") {
+        case help_option:
             parsed.outcome = parsed_command_line::help;
             return parsed;
-        }
-        // --name VALUE or --name=VALUE
-        const size_t equals = argument.find('=');
-        const std::string name = argument.substr(0, equals);
-        if (name != "--out" && name != "--battery" && name != "--jobs" && name != "--epochs")
-            return bad("unknown option " + name);
-        std::string value;
-        if (equals != std::string::npos)
-            value = argument.substr(equals + 1);
-        else if (i + 1 < arguments.size())
-            value = arguments[++i];
-        else
-            return bad("option " + name + " needs a value");
-
-        if (name == "--out") {
+        case out_option:
             if (value.empty())
                 return bad("--out needs a directory");
             chosen.out = value;
-        } else if (name == "--battery") {
+            break;
+        case battery_option:
             if (value == "brief")
                 chosen.battery = battery_choice::brief;
             else if (value == "full")
@@ -117,13 +111,19 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
                 chosen.battery = battery_choice::none;
             else
                 return bad("--battery takes brief, full or none, not \"" + value + "\"");
-        } else if (name == "--jobs") {
-            if (!read_count(value, 4096, chosen.jobs))
+            break;
+        case jobs_option:
+            if (!read_count(value.c_str(), 4096, chosen.jobs))
                 return bad("--jobs takes a whole number from 1 to 4096, not \"" + value + "\"");
-        } else if (!read_count(value, 1000, chosen.epochs)) {
-            return bad("--epochs takes a whole number from 1 to 1000, not \"" + value + "\"");
+            break;
+        case epochs_option:
+            if (!read_count(value.c_str(), 1000, chosen.epochs))
+                return bad("--epochs takes a whole number from 1 to 1000, not \"" + value + "\"");
+            break;
         }
     }
+    if (!walk.fault.empty())
+        return bad(walk.fault);
     if (chosen.rows.empty())
         for (const generator_row& row : generator_table)
             chosen.rows.push_back(&row);

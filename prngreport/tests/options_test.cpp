@@ -43,6 +43,8 @@ TEST(options_test, help)
 {
     EXPECT_EQ(parse({"--help"}).outcome, parsed_command_line::help);
     EXPECT_EQ(parse({"crt_rand", "-h"}).outcome, parsed_command_line::help);
+    // Nothing after it counts.
+    EXPECT_EQ(parse({"--help", "--frobnicate", "nosuch"}).outcome, parsed_command_line::help);
 }
 
 TEST(options_test, bad_usage_says_what_is_wrong)
@@ -52,15 +54,20 @@ TEST(options_test, bad_usage_says_what_is_wrong)
         std::string message;
     };
     const case_ cases[] = {
-        {{"--frobnicate"}, "unknown option --frobnicate"},
-        {{"-x"}, "unknown option -x"},
-        {{"--out"}, "option --out needs a value"},
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--frobnicate=3"}, "unknown option '--frobnicate=3'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"--out"}, "option '--out' needs a value"},
+        {{"--epochs"}, "option '--epochs' needs a value"},
+        {{"--help=me"}, "option '--help' takes no value"},
         {{"--out="}, "--out needs a directory"},
         {{"--battery", "medium"}, "--battery takes brief, full or none, not \"medium\""},
         {{"--jobs", "0"}, "--jobs takes a whole number from 1 to 4096, not \"0\""},
         {{"--jobs", "-1"}, "--jobs takes a whole number from 1 to 4096, not \"-1\""},
         {{"--epochs", "2x"}, "--epochs takes a whole number from 1 to 1000, not \"2x\""},
         {{"--epochs", "1001"}, "--epochs takes a whole number from 1 to 1000, not \"1001\""},
+        // What stands first on the line is reported first.
+        {{"--jobs", "0", "--frobnicate"}, "--jobs takes a whole number from 1 to 4096, not \"0\""},
         {{"crt_rand", "nosuch"},
          "no such generator: nosuch; the generators are: original_nrandom, fixed_nrandom, tesk_nrandom, "
          "tesk_nrandom_opt, crt_rand, crt_rand_asm, crt_rand_asm_opt, pd_rand_base_div, pd_rand_base_mul, "
@@ -68,6 +75,9 @@ TEST(options_test, bad_usage_says_what_is_wrong)
         {{"--", "--help"}, "no such generator: --help; the generators are: original_nrandom, fixed_nrandom, "
                            "tesk_nrandom, tesk_nrandom_opt, crt_rand, crt_rand_asm, crt_rand_asm_opt, "
                            "pd_rand_base_div, pd_rand_base_mul, pd_rand, csp_rand"},
+        {{"-"}, "no such generator: -; the generators are: original_nrandom, fixed_nrandom, "
+                "tesk_nrandom, tesk_nrandom_opt, crt_rand, crt_rand_asm, crt_rand_asm_opt, "
+                "pd_rand_base_div, pd_rand_base_mul, pd_rand, csp_rand"},
     };
     for (const case_& c : cases) {
         const parsed_command_line parsed = parse(c.arguments);

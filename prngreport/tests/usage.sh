@@ -16,9 +16,9 @@ check_bad() {
 }
 check_bad "no such generator: nosuch; the generators are: original_nrandom, fixed_nrandom, tesk_nrandom, tesk_nrandom_opt, crt_rand, crt_rand_asm, crt_rand_asm_opt, pd_rand_base_div, pd_rand_base_mul, pd_rand, csp_rand" \
     crt_rand nosuch
-check_bad "unknown option --fast" --fast
+check_bad "unknown option '--fast'" --fast
 check_bad '--jobs takes a whole number from 1 to 4096, not "many"' --jobs many
-check_bad "option --epochs needs a value" --epochs
+check_bad "option '--epochs' needs a value" --epochs
 
 run_report --help
 [ "$status" -eq 0 ] || fail "--help: exit status $status"
