@@ -4,7 +4,6 @@
 // Each round runs the same battery; the spread of the rounds says how far
 // to trust one figure on a shared machine.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -12,9 +11,9 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "bench/bench_figures.h"
 #include "prngreport/battery/battery.h"
 #include "prngreport/process/processors.h"
-#include "timing/spread.h"
 
 namespace {
 
@@ -63,10 +62,10 @@ int main(int argc, char** argv)
     std::vector<double> walls, efficiencies;
     for (int round = 0; round < rounds; ++round) {
         const double processor_before = processor_seconds_of_children();
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = bench_clock::now();
         lines = records_of(rows);
         run_batteries(lines, battery_choice::brief, jobs, stream_program);
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double wall = seconds_since(start);
         const double processor = processor_seconds_of_children() - processor_before;
         walls.push_back(wall);
         efficiencies.push_back(processor / (wall * processors));
