@@ -71,9 +71,14 @@ report build_report(const options& chosen)
     whole.jobs = chosen.jobs;
     whole.processor = processor_name();
     whole.date = local_date();
-    whole.ent_version = ent.empty() ? "" : ent_version(ent);
+    std::string why;
+    whole.ent_version = ent.empty() ? "" : ent_version(ent, chosen.limits.query(), why);
+    if (!why.empty())
+        say("ent -u: " + why);
     if (has_dieharder) {
-        whole.dieharder_version = dieharder_version();
+        whole.dieharder_version = dieharder_version(chosen.limits.query(), why);
+        if (!why.empty())
+            say(why);
         if (whole.dieharder_version.empty())
             whole.dieharder_version = "found, version unknown";
     }
@@ -84,8 +89,8 @@ report build_report(const options& chosen)
     whole.cost_seconds = seconds_since(start);
 
     say("pictures and samples");
-    draw_pictures_and_samples(whole.generators, chosen.jobs, ent);
-    run_batteries(whole.generators, chosen.battery, chosen.jobs, own_directory() + "/samplestream");
+    draw_pictures_and_samples(whole.generators, chosen.jobs, ent, chosen.limits.ent());
+    run_batteries(whole.generators, chosen.battery, chosen.jobs, own_directory() + "/samplestream", chosen.limits);
     whole.seconds = seconds_since(start);
     return whole;
 }

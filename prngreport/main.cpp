@@ -1,13 +1,14 @@
 // prngreport: every column of the report on the generators, each from their
 // state at load: the command line read, the report built, its table printed
 // and its files written.
-#include <cstdio>
 #include <string>
 
 #include "platform/error_output.h"
+#include "platform/output_stream.h"
 #include "platform/whole_file.h"
 #include "prngreport/build_report.h"
 #include "prngreport/options.h"
+#include "prngreport/process/ending.h"
 #include "prngreport/report/output_directory.h"
 #include "prngreport/report/outputs.h"
 
@@ -28,6 +29,18 @@ bool write_file(const std::string& path, const std::string& bytes)
     return false;
 }
 
+// The table or the help on standard output; a reader that has gone is the
+// ordinary end of a pipe, any other failure loses what was asked for.
+bool print(const std::string& text, const char* what)
+{
+    char reason[256];
+    if (output_write(text.data(), static_cast<uint32_t>(text.size()), reason, sizeof reason) !=
+        output_status::failed)
+        return true;
+    say(std::string("cannot write the ") + what + " to standard output: " + reason);
+    return false;
+}
+
 bool write_output(const std::string& directory, const report& whole)
 {
     bool written = true;
@@ -44,11 +57,10 @@ bool write_output(const std::string& directory, const report& whole)
 
 int main(int argc, char** argv)
 {
+    end_children_with_this_process();
     const parsed_command_line parsed = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
-    if (parsed.outcome == parsed_command_line::help) {
-        std::printf("%s\n\n%s", usage_line, help_text().c_str());
-        return 0;
-    }
+    if (parsed.outcome == parsed_command_line::help)
+        return print(std::string(usage_line) + "\n\n" + help_text(), "help") ? 0 : 1;
     if (parsed.outcome == parsed_command_line::bad) {
         say(parsed.message);
         write_error_line(usage_line);
@@ -57,18 +69,14 @@ int main(int argc, char** argv)
     const options& chosen = parsed.chosen;
     if (!chosen.out.empty()) {
         std::string reason;
-        if (!prepare_output_directory(chosen.out, reason)) {
+        if (!prepare_output_directory(chosen.out, output_size_bound(chosen.rows, chosen.battery), reason)) {
             say("cannot write to " + chosen.out + ": " + reason);
             return 1;
         }
     }
 
     const report whole = build_report(chosen);
-    const std::string table = format_table(whole);
-    std::fwrite(table.data(), 1, table.size(), stdout);
-    std::fflush(stdout);
-
-    bool failed = false;
+    bool failed = !print(format_table(whole), "table");
     for (const generator_report& line : whole.generators)
         failed = failed || has_failure(line);
     if (!chosen.out.empty() && !write_output(chosen.out, whole))

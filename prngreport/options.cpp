@@ -12,7 +12,7 @@
 #include "prngreport/process/processors.h"
 
 const char* const usage_line =
-    "usage: prngreport [--out DIR] [--battery brief|full|none] [--jobs N] [--epochs N] [NAME...]";
+    "usage: prngreport [--out DIR] [--battery brief|full|none] [--jobs N] [--epochs N] [--timeout S] [NAME...]";
 
 std::string help_text()
 {
@@ -33,6 +33,8 @@ std::string help_text()
         "  --battery LEVEL  brief (default), full, or none to leave the battery out\n"
         "  --jobs N         children run at once (default: the processors available)\n"
         "  --epochs N       epochs of the cost column (default {}; 1 for a quick run)\n"
+        "  --timeout S      seconds each battery test may take, and the most any other\n"
+        "                   tool may (default: fitted to each; a test at least 60)\n"
         "  --help           this text\n"
         "\n"
         "The table goes to standard output, progress and problems to standard error.\n"
@@ -44,11 +46,12 @@ std::string help_text()
 
 namespace {
 
-enum option_id { out_option, battery_option, jobs_option, epochs_option, help_option };
+enum option_id { out_option, battery_option, jobs_option, epochs_option, timeout_option, help_option };
 
 const gnu_option prngreport_options[] = {
-    {"--out", true, out_option},       {"--battery", true, battery_option}, {"--jobs", true, jobs_option},
-    {"--epochs", true, epochs_option}, {"--help", false, help_option},      {"-h", false, help_option}};
+    {"--out", true, out_option},         {"--battery", true, battery_option}, {"--jobs", true, jobs_option},
+    {"--epochs", true, epochs_option},   {"--timeout", true, timeout_option}, {"--help", false, help_option},
+    {"-h", false, help_option}};
 
 // A whole decimal number from 1 to `greatest`.
 bool read_count(const char* text, unsigned greatest, unsigned& value)
@@ -119,6 +122,10 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
         case epochs_option:
             if (!read_count(value.c_str(), 1000, chosen.epochs))
                 return bad("--epochs takes a whole number from 1 to 1000, not \"" + value + "\"");
+            break;
+        case timeout_option:
+            if (!read_count(value.c_str(), 1000000, chosen.limits.timeout))
+                return bad("--timeout takes a whole number of seconds from 1 to 1000000, not \"" + value + "\"");
             break;
         }
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "generators/generator_table.h"
+#include "prngreport/model/deadlines.h"
 #include "prngreport/model/report.h"
 
 extern const char* const usage_line;
@@ -15,6 +16,7 @@ struct options {
     battery_choice battery = battery_choice::brief;  // --battery
     unsigned jobs = 0;                        // --jobs N; by default the processors available
     unsigned epochs = 0;                      // --epochs N; by default default_epochs
+    deadlines limits;                         // --timeout S
     std::vector<const generator_row*> rows;   // named, or all in table order
 };
 

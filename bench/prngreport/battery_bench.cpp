@@ -64,7 +64,7 @@ int main(int argc, char** argv)
         const double processor_before = processor_seconds_of_children();
         const auto start = bench_clock::now();
         lines = records_of(rows);
-        run_batteries(lines, battery_choice::brief, jobs, stream_program);
+        run_batteries(lines, battery_choice::brief, jobs, stream_program, deadlines{});
         const double wall = seconds_since(start);
         const double processor = processor_seconds_of_children() - processor_before;
         walls.push_back(wall);
@@ -73,7 +73,9 @@ int main(int argc, char** argv)
                     round + 1, wall, processor, efficiencies.back());
     }
 
-    std::printf("\ndieharder %s, %u processors, %u jobs, stream program %s\n", dieharder_version().c_str(),
+    std::string why;
+    const std::string version = dieharder_version(deadlines{}.query(), why);
+    std::printf("\ndieharder %s, %u processors, %u jobs, stream program %s\n", version.c_str(),
                 processors, jobs, stream_program.c_str());
     std::printf("%-18s %-28s %s\n", "generator", "sample form", "full form");
     for (const generator_report& line : lines)

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
+#include <system_error>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -54,17 +55,33 @@ struct job_result {
     std::string problem;  // empty: the test ran and gave its results
 };
 
+// The results only of the test asked for: a line that names another test
+// (or, where the ntuple was given, another ntuple) answers another question.
+std::string foreign_result(const std::vector<test_outcome>& outcomes, const dieharder_test& test)
+{
+    const std::string expected = dieharder_test_name(test.number);
+    for (const test_outcome& outcome : outcomes)
+        if ((!expected.empty() && outcome.test != expected) || (test.ntuple >= 0 && outcome.ntuple != test.ntuple) ||
+            outcome.test != outcomes.front().test)
+            return outcome.test + " (ntuple " + std::to_string(outcome.ntuple) + ")";
+    return "";
+}
+
 job_result run_job(const generator_row& row, bool full_form, const dieharder_test& test, battery_choice choice,
-                   const std::string& samplestream_path)
+                   const std::string& samplestream_path, const deadlines& limits)
 {
     const pipeline_run run = run_pipeline({{{samplestream_path, row.name, "--form", full_form ? "full" : "sample"}},
-                                           {dieharder_arguments(test, choice)}});
+                                           {dieharder_arguments(test, choice)}},
+                                          {}, {limits.battery_test(expected_seconds(test))});
     const child_outcome& feed = run.children[0];
     const child_outcome& dieharder = run.children[1];
     job_result result;
     result.outcomes = parse_dieharder_results(run.output);
     const std::string name = describe_test(test);
-    if (!feed.started)
+    const std::string foreign = foreign_result(result.outcomes, test);
+    if (!run.stopped.empty())
+        result.problem = "stopped: " + name + ": " + run.stopped;
+    else if (!feed.started)
         result.problem = "stream failed: cannot start " + samplestream_path + ": " + feed.start_error;
     else if (!stream_ended_well(feed.status))
         result.problem = "stream failed: " + samplestream_path + " " + row.name + ": " +
@@ -76,6 +93,10 @@ job_result run_job(const generator_row& row, bool full_form, const dieharder_tes
                          first_said(dieharder.errors);
     else if (result.outcomes.empty())
         result.problem = "dieharder died: " + name + ": no result line" + first_said(dieharder.errors);
+    else if (!foreign.empty())
+        result.problem = "wrong result: " + name + " gave one of " + foreign;
+    if (!foreign.empty())
+        result.outcomes.clear();
     return result;
 }
 
@@ -98,7 +119,7 @@ using run_clock = std::chrono::steady_clock;
 std::vector<job_result> run_jobs(const std::vector<job>& jobs, unsigned threads,
                                  const std::vector<generator_report>& lines,
                                  const std::vector<dieharder_test>& tests, battery_choice choice,
-                                 const std::string& samplestream_path)
+                                 const std::string& samplestream_path, const deadlines& limits)
 {
     std::vector<job_result> results(jobs.size());
     std::atomic<size_t> next{0};
@@ -110,19 +131,27 @@ std::vector<job_result> run_jobs(const std::vector<job>& jobs, unsigned threads,
     for (const job& each : jobs)
         expected_total += each.weight;
 
+    auto work = [&] {
+        for (size_t index; (index = next++) < jobs.size();) {
+            const job& each = jobs[index];
+            results[index] =
+                run_job(*lines[each.row].row, each.full_form, tests[each.test], choice, samplestream_path, limits);
+            std::lock_guard<std::mutex> held(lock);
+            ++done;
+            expected_done += each.weight;
+            changed.notify_one();
+        }
+    };
+    // A thread that cannot be started (a limit on processes) only leaves
+    // fewer to share the jobs; with none, this one runs them all.
     std::vector<std::thread> workers;
-    for (unsigned i = 0; i < threads; ++i)
-        workers.emplace_back([&] {
-            for (size_t index; (index = next++) < jobs.size();) {
-                const job& each = jobs[index];
-                results[index] =
-                    run_job(*lines[each.row].row, each.full_form, tests[each.test], choice, samplestream_path);
-                std::lock_guard<std::mutex> held(lock);
-                ++done;
-                expected_done += each.weight;
-                changed.notify_one();
-            }
-        });
+    try {
+        for (unsigned i = 0; i < threads; ++i)
+            workers.emplace_back(work);
+    } catch (const std::system_error&) {
+    }
+    if (workers.empty())
+        work();
 
     const bool live = isatty(2) == 1;
     const auto start = run_clock::now();
@@ -168,15 +197,15 @@ bool dieharder_available()
     return !find_program("dieharder").empty();
 }
 
-std::string dieharder_version()
+std::string dieharder_version(double seconds, std::string& why)
 {
-    if (!dieharder_available())
-        return "";
-    return parse_dieharder_version(run_pipeline({{{"dieharder", "-l"}}}).output);
+    const pipeline_run run = run_pipeline({{{"dieharder", "-l"}}}, {}, {seconds});
+    why = run.stopped.empty() ? "" : "dieharder -l: " + run.stopped;
+    return parse_dieharder_version(run.output);
 }
 
 void run_batteries(std::vector<generator_report>& lines, battery_choice choice, unsigned jobs,
-                   const std::string& samplestream_path)
+                   const std::string& samplestream_path, const deadlines& limits)
 {
     if (choice == battery_choice::none || !dieharder_available()) {
         same_for_all(lines, verdict::not_run, "not run");
@@ -185,12 +214,13 @@ void run_batteries(std::vector<generator_report>& lines, battery_choice choice, 
 
     std::vector<dieharder_test> tests = brief_tests();
     if (choice == battery_choice::full) {
-        const pipeline_run listing = run_pipeline({{{"dieharder", "-l"}}});
+        const pipeline_run listing = run_pipeline({{{"dieharder", "-l"}}}, {}, {limits.query()});
         tests = full_tests(parse_dieharder_usable_tests(listing.output));
         if (tests.empty()) {
             const child_outcome& lister = listing.children[0];
-            const std::string why = !lister.started ? lister.start_error
-                                                    : describe_wait_status(lister.status) + first_said(lister.errors);
+            const std::string why = !listing.stopped.empty() ? listing.stopped
+                                    : !lister.started        ? lister.start_error
+                                                             : describe_wait_status(lister.status) + first_said(lister.errors);
             same_for_all(lines, verdict::error, "dieharder died: no list of its tests: " + why);
             return;
         }
@@ -205,7 +235,7 @@ void run_batteries(std::vector<generator_report>& lines, battery_choice choice, 
     // processor idles long at the end.
     std::stable_sort(work.begin(), work.end(), [](const job& a, const job& b) { return a.weight > b.weight; });
     const unsigned threads = static_cast<unsigned>(std::min<size_t>(std::max(jobs, 1u), work.size()));
-    const std::vector<job_result> results = run_jobs(work, threads, lines, tests, choice, samplestream_path);
+    const std::vector<job_result> results = run_jobs(work, threads, lines, tests, choice, samplestream_path, limits);
 
     // Back into test order, stream by stream; a stream with one test that
     // died did not run, whatever the others said.

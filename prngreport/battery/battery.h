@@ -6,14 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "prngreport/model/deadlines.h"
 #include "prngreport/model/report.h"
 
 bool dieharder_available();  // on PATH
-std::string dieharder_version();  // e.g. "3.31.1"; "" when it cannot be run
+
+// dieharder's version from its banner, e.g. "3.31.1"; "" when it gives
+// none, with the reason in `why` when it did not end by itself in `seconds`.
+std::string dieharder_version(double seconds, std::string& why);
 
 // Fills each line's battery: every test of the choice on both streams of its
-// row, `jobs` dieharder tests at once (at least one), with progress on
-// standard error while it runs. With no battery chosen, or no dieharder,
+// row, `jobs` dieharder tests at once (at least one), each within its
+// deadline, with progress on standard error while it runs. Only the results
+// of the test asked for count. With no battery chosen, or no dieharder,
 // every stream is not run.
 void run_batteries(std::vector<generator_report>& lines, battery_choice choice, unsigned jobs,
-                   const std::string& samplestream_path);
+                   const std::string& samplestream_path, const deadlines& limits);

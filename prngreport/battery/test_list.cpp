@@ -77,6 +77,31 @@ std::vector<std::string> dieharder_arguments(const dieharder_test& test, battery
     return arguments;
 }
 
+std::string dieharder_test_name(int number)
+{
+    struct named {
+        int number;
+        const char* name;
+    };
+    // As dieharder 3.31.1 names them in its result lines.
+    static constexpr named names[] = {
+        {0, "diehard_birthdays"},      {1, "diehard_operm5"},       {2, "diehard_rank_32x32"},
+        {3, "diehard_rank_6x8"},       {4, "diehard_bitstream"},    {5, "diehard_opso"},
+        {6, "diehard_oqso"},           {7, "diehard_dna"},          {8, "diehard_count_1s_str"},
+        {9, "diehard_count_1s_byt"},   {10, "diehard_parking_lot"}, {11, "diehard_2dsphere"},
+        {12, "diehard_3dsphere"},      {13, "diehard_squeeze"},     {14, "diehard_sums"},
+        {15, "diehard_runs"},          {16, "diehard_craps"},       {17, "marsaglia_tsang_gcd"},
+        {100, "sts_monobit"},          {101, "sts_runs"},           {102, "sts_serial"},
+        {200, "rgb_bitdist"},          {201, "rgb_minimum_distance"}, {202, "rgb_permutations"},
+        {203, "rgb_lagged_sum"},       {204, "rgb_kstest_test"},    {205, "dab_bytedistrib"},
+        {206, "dab_dct"},              {207, "dab_filltree"},       {208, "dab_filltree2"},
+        {209, "dab_monobit2"}};
+    for (const named& each : names)
+        if (each.number == number)
+            return each.name;
+    return "";
+}
+
 std::string describe_test(const dieharder_test& test)
 {
     return "test " + std::to_string(test.number) +

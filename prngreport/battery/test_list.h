@@ -24,5 +24,9 @@ double expected_seconds(const dieharder_test& test);
 // dieharder's command line for the test on a stream from standard input.
 std::vector<std::string> dieharder_arguments(const dieharder_test& test, battery_choice choice);
 
+// The name dieharder gives the test's results ("diehard_birthdays"); ""
+// for a number it did not have when this list was made.
+std::string dieharder_test_name(int number);
+
 // "test 10", "test 201 -n 3".
 std::string describe_test(const dieharder_test& test);

@@ -80,18 +80,24 @@ ent_figures parse_ent_terse(const std::string& output, uint64_t expected_bytes)
     return failed(header ? "no figures line after its header" : "no CSV header in its output");
 }
 
-ent_figures run_ent(const std::string& ent, const uint8_t* bytes, size_t size)
+ent_figures run_ent(const std::string& ent, const uint8_t* bytes, size_t size, double seconds)
 {
     const pipeline_run run =
-        run_pipeline({{{ent, "-t"}, false}}, {reinterpret_cast<const char*>(bytes), size});
+        run_pipeline({{{ent, "-t"}, false}}, {reinterpret_cast<const char*>(bytes), size}, {seconds});
+    if (!run.stopped.empty())
+        return failed(run.stopped);
     if (!exited_cleanly(run.children[0]))
         return failed(describe_ending(run.children[0]));
     return parse_ent_terse(run.output, size);
 }
 
-std::string ent_version(const std::string& ent)
+std::string ent_version(const std::string& ent, double seconds, std::string& why)
 {
-    std::istringstream in(run_pipeline({{{ent, "-u"}, false}}).output);
+    const pipeline_run run = run_pipeline({{{ent, "-u"}, false}}, {}, {seconds});
+    why = run.stopped;
+    if (!run.stopped.empty())
+        return "";
+    std::istringstream in(run.output);
     std::string line, last;
     while (std::getline(in, line)) {
         const size_t start = line.find_first_not_of(" \t\r");

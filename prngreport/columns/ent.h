@@ -11,9 +11,11 @@
 // and problem says why.
 ent_figures parse_ent_terse(const std::string& output, uint64_t expected_bytes);
 
-// Runs `ent -t` (`ent` the path of the program) on the bytes.
-ent_figures run_ent(const std::string& ent, const uint8_t* bytes, size_t size);
+// Runs `ent -t` (`ent` the path of the program) on the bytes, for at most
+// `seconds`.
+ent_figures run_ent(const std::string& ent, const uint8_t* bytes, size_t size, double seconds);
 
 // ent's own words about its date ("January 28th, 2008"), the last line of
-// its usage text; "" when it gives none.
-std::string ent_version(const std::string& ent);
+// its usage text; "" when it gives none, with the reason in `why` when it
+// did not end by itself within `seconds`.
+std::string ent_version(const std::string& ent, double seconds, std::string& why);

@@ -71,7 +71,8 @@ std::vector<drawn_row> draw_from_load_state(const std::vector<const generator_ro
     return drawn;
 }
 
-void draw_pictures_and_samples(std::vector<generator_report>& lines, unsigned jobs, const std::string& ent)
+void draw_pictures_and_samples(std::vector<generator_report>& lines, unsigned jobs, const std::string& ent,
+                               double ent_seconds)
 {
     std::vector<const generator_row*> rows;
     for (const generator_report& line : lines)
@@ -87,7 +88,7 @@ void draw_pictures_and_samples(std::vector<generator_report>& lines, unsigned jo
             line.ent.state = ent_figures::failed;
             line.ent.problem = drawn[i].sample_problem;
         } else if (!ent.empty()) {
-            line.ent = run_ent(ent, drawn[i].sample.data(), drawn[i].sample.size());
+            line.ent = run_ent(ent, drawn[i].sample.data(), drawn[i].sample.size(), ent_seconds);
         }
         if (line.ent.state == ent_figures::failed)
             write_error_line(("prngreport: " + std::string(line.row->name) + ": " + line.ent.problem).c_str());

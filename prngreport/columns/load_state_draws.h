@@ -22,5 +22,7 @@ struct drawn_row {
 std::vector<drawn_row> draw_from_load_state(const std::vector<const generator_row*>& rows, unsigned jobs);
 
 // Draws every line's picture and sample so, and fills its picture and its
-// ent figures (`ent` the path of the program; "" leaves them not run).
-void draw_pictures_and_samples(std::vector<generator_report>& lines, unsigned jobs, const std::string& ent);
+// ent figures (`ent` the path of the program, given `ent_seconds` a sample;
+// "" leaves them not run).
+void draw_pictures_and_samples(std::vector<generator_report>& lines, unsigned jobs, const std::string& ent,
+                               double ent_seconds);

@@ -1,11 +1,13 @@
 #include "prngreport/process/forked.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "prngreport/process/ending.h"
 #include "prngreport/process/spawn.h"
 
 shared_memory::shared_memory(size_t size) : size_(size)
@@ -31,6 +33,7 @@ std::vector<std::string> run_forked(const std::vector<std::function<void()>>& ta
         const size_t ended = wait_for_one_of(running, status);
         if (!exited_cleanly(status))
             endings[task_of[ended]] = describe_wait_status(status);
+        forget_group(running[ended]);
         running.erase(running.begin() + static_cast<std::ptrdiff_t>(ended));
         task_of.erase(task_of.begin() + static_cast<std::ptrdiff_t>(ended));
     };
@@ -39,8 +42,10 @@ std::vector<std::string> run_forked(const std::vector<std::function<void()>>& ta
             wait_for_one();
         // What is buffered now would otherwise be written by both processes.
         std::fflush(nullptr);
+        const pid_t parent = getpid();
         const pid_t child = fork();
         if (child == 0) {
+            settle_forked_child(parent);
             // The child never returns into the caller's code: no exit
             // handlers, no destructors of this process's objects.
             int code = 0;
@@ -53,8 +58,10 @@ std::vector<std::string> run_forked(const std::vector<std::function<void()>>& ta
             _exit(code);
         }
         if (child < 0) {
-            endings[i] = "could not be started";
+            endings[i] = "could not be started: " + system_reason(errno);
         } else {
+            setpgid(child, child);
+            keep_group(child);
             running.push_back(child);
             task_of.push_back(i);
         }

@@ -28,5 +28,5 @@ private:
 // Runs each task in a child of its own, at most `jobs` at once (at least
 // one), and waits for them all, each by its pid. A child ends with status 0
 // once its task has returned. Gives for each task "" when its child ended so, or what happened to it
-// ("killed by signal 11 (Segmentation fault)", "could not be started").
+// ("killed by signal 11 (Segmentation fault)", "could not be started: ...").
 std::vector<std::string> run_forked(const std::vector<std::function<void()>>& tasks, unsigned jobs);

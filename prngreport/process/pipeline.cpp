@@ -1,15 +1,25 @@
 #include "prngreport/process/pipeline.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <poll.h>
-#include <system_error>
+#include <sys/pidfd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "prngreport/process/ending.h"
 #include "prngreport/process/spawn.h"
 
 namespace {
+
+using pipeline_clock = std::chrono::steady_clock;
+
+// Once the group has been ended, what is still buffered in the pipes is read
+// for this long at most: a process that left the group could hold them.
+constexpr auto drain_time = std::chrono::seconds(2);
 
 void close_descriptor(int& descriptor)
 {
@@ -25,20 +35,64 @@ bool open_pipe(int ends[2], std::string& why)
 {
     if (pipe2(ends, O_CLOEXEC) == 0)
         return true;
-    why = "no pipe: " + std::generic_category().message(errno);
+    why = "no pipe: " + system_reason(errno);
     ends[0] = ends[1] = -1;
     return false;
+}
+
+std::string program_name(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
 }
 
 struct reading {
     int descriptor;
     std::string* into;
+    std::string writer;  // "ent", for the cap's message
+    const char* what;    // "standard output"
 };
 
-// Writes the input and reads every output, all at once, so that no child
-// waits on a full pipe that this process does not serve.
-void exchange(int to_first, std::string_view input, std::vector<reading> readings)
+// "1 MiB" for a cap of whole mebibytes, else its bytes.
+std::string describe_size(size_t bytes)
 {
+    return bytes % (size_t{1} << 20) == 0 ? fmt::format("{} MiB", bytes >> 20) : fmt::format("{} bytes", bytes);
+}
+
+struct watched_child {
+    pid_t pid;
+    int descriptor;  // its process descriptor, -1 once it has ended or without one
+    bool ended;
+};
+
+// True once the child has ended; it stays unreaped, so that its pid, and the
+// group it leads, cannot pass to another process meanwhile.
+bool has_ended(pid_t child)
+{
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child;
+}
+
+// Serves the pipeline until every output has ended and every child has:
+// writes the input and reads every output at once, so that no child waits
+// on a full pipe that this process does not serve, and ends the group at the
+// deadline, at a cap, or once the children are gone.
+void serve(pid_t group, std::vector<watched_child>& children, int to_first, std::string_view input,
+           std::vector<reading> readings, const pipeline_limits& limits, std::string& stopped)
+{
+    const auto start = pipeline_clock::now();
+    const auto deadline = start + std::chrono::duration_cast<pipeline_clock::duration>(
+                                      std::chrono::duration<double>(limits.seconds));
+    bool group_ended = false;
+    auto drain_until = pipeline_clock::time_point::max();
+    auto end_group = [&](const std::string& why) {
+        if (stopped.empty())
+            stopped = why;
+        if (!group_ended)
+            kill(-group, SIGKILL);
+        group_ended = true;
+        drain_until = std::min(drain_until, pipeline_clock::now() + drain_time);
+    };
+
     size_t written = 0;
     if (input.empty())
         close_descriptor(to_first);
@@ -46,19 +100,58 @@ void exchange(int to_first, std::string_view input, std::vector<reading> reading
         fcntl(to_first, F_SETFL, O_NONBLOCK);
     std::vector<pollfd> polled;
     for (;;) {
+        bool all_ended = true;
+        for (watched_child& child : children)
+            all_ended = all_ended && child.ended;
+        bool all_read = true;
+        for (const reading& each : readings)
+            all_read = all_read && each.descriptor < 0;
+        if (all_ended && all_read)
+            break;
+        // The children are gone: what of their group is left only holds
+        // the pipes open.
+        if (all_ended && !group_ended)
+            end_group("");
+
+        const auto now = pipeline_clock::now();
+        if (limits.seconds > 0 && now >= deadline && !group_ended)
+            end_group(fmt::format("timed out after {:g} s", limits.seconds));
+        if (now >= drain_until && all_ended)
+            break;
+        auto until = drain_until;
+        if (limits.seconds > 0 && !group_ended)
+            until = std::min(until, deadline);
+
         polled.clear();
         for (const reading& each : readings)
             if (each.descriptor >= 0)
                 polled.push_back({each.descriptor, POLLIN, 0});
         if (to_first >= 0)
             polled.push_back({to_first, POLLOUT, 0});
-        if (polled.empty())
-            return;
-        if (poll(polled.data(), polled.size(), -1) < 0) {
-            if (errno == EINTR)
+        bool ticking = false;
+        for (const watched_child& child : children) {
+            if (child.ended)
                 continue;
-            break;
+            if (child.descriptor >= 0)
+                polled.push_back({child.descriptor, POLLIN, 0});
+            else
+                ticking = true;  // no process descriptor: looked at every little while
         }
+        int timeout = -1;
+        if (until != pipeline_clock::time_point::max())
+            timeout = static_cast<int>(
+                std::chrono::ceil<std::chrono::milliseconds>(std::max(until - now, pipeline_clock::duration::zero()))
+                    .count());
+        if (ticking && (timeout < 0 || timeout > 50))
+            timeout = 50;
+        if (poll(polled.data(), polled.size(), timeout) < 0 && errno != EINTR)
+            break;
+
+        for (watched_child& child : children)
+            if (!child.ended && has_ended(child.pid)) {
+                child.ended = true;
+                close_descriptor(child.descriptor);
+            }
         for (const pollfd& entry : polled) {
             if (entry.revents == 0)
                 continue;
@@ -75,21 +168,31 @@ void exchange(int to_first, std::string_view input, std::vector<reading> reading
                     continue;
                 char buffer[4096];
                 const ssize_t count = read(each.descriptor, buffer, sizeof buffer);
-                if (count > 0)
-                    each.into->append(buffer, static_cast<size_t>(count));
-                else if (count == 0 || errno != EINTR)
+                if (count > 0) {
+                    const size_t room = limits.output_cap - std::min(limits.output_cap, each.into->size());
+                    each.into->append(buffer, std::min(room, static_cast<size_t>(count)));
+                    if (static_cast<size_t>(count) > room) {
+                        end_group(fmt::format("{} wrote more than {} to its {}", each.writer,
+                                              describe_size(limits.output_cap), each.what));
+                        close_descriptor(each.descriptor);
+                    }
+                } else if (count == 0 || errno != EINTR) {
                     close_descriptor(each.descriptor);
+                }
             }
         }
     }
     close_descriptor(to_first);
     for (reading& each : readings)
         close_descriptor(each.descriptor);
+    for (watched_child& child : children)
+        close_descriptor(child.descriptor);
 }
 
 }  // namespace
 
-pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::string_view input)
+pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::string_view input,
+                          pipeline_limits limits)
 {
     // A child that ends before it has read everything must make this
     // process's write fail, not end this process.
@@ -130,15 +233,21 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
         return run;
     }
 
-    std::vector<pid_t> pids(count, -1);
+    std::vector<watched_child> started;
+    pid_t group = 0;
     for (size_t i = 0; i < count; ++i) {
         child_outcome& child = run.children[i];
-        pids[i] = start_program(commands[i].arguments,
-                                {reads[i], writes[i + 1], commands[i].keep_errors ? error_writes[i] : 2},
-                                child.start_error);
-        child.started = pids[i] > 0;
+        const pid_t pid = start_program(commands[i].arguments,
+                                        {reads[i], writes[i + 1], commands[i].keep_errors ? error_writes[i] : 2},
+                                        group, child.start_error);
+        child.started = pid > 0;
         if (!child.started)
             break;
+        if (group == 0) {
+            group = pid;
+            keep_group(group);
+        }
+        started.push_back({pid, static_cast<int>(pidfd_open(pid, 0)), false});
     }
     // Only the children keep their ends now: each reader sees the end of
     // its input once its writer has ended.
@@ -149,13 +258,23 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
     for (auto* descriptors : {&reads, &writes, &error_writes})
         close_all(*descriptors);
 
-    std::vector<reading> readings = {{from_last, &run.output}};
+    std::vector<reading> readings = {
+        {from_last, &run.output, program_name(commands.back().arguments[0]), "standard output"}};
     for (size_t i = 0; i < count; ++i)
-        readings.push_back({error_reads[i], &run.children[i].errors});
-    exchange(to_first, input, readings);
-    for (size_t i = 0; i < count; ++i)
-        if (run.children[i].started)
-            run.children[i].status = wait_for_child(pids[i]);
+        readings.push_back(
+            {error_reads[i], &run.children[i].errors, program_name(commands[i].arguments[0]), "standard error"});
+    if (!started.empty()) {
+        serve(group, started, to_first, input, readings, limits, run.stopped);
+    } else {
+        int unused = to_first;
+        close_descriptor(unused);
+        for (reading& each : readings)
+            close_descriptor(each.descriptor);
+    }
+    for (size_t i = 0; i < started.size(); ++i)
+        run.children[i].status = wait_for_child(started[i].pid);
+    if (group != 0)
+        forget_group(group);
     return run;
 }
 

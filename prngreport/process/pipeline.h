@@ -2,7 +2,10 @@
 // Commands run as a pipeline of children: bytes of this process to the first
 // one's standard input, each one's standard output the next one's standard
 // input, the last one's standard output back to this process. Every child
-// starts as start_program starts it; each is waited for by its pid.
+// starts as start_program starts it, all of them in one process group, and
+// each is waited for by its pid. A pipeline never outlives its deadline, and
+// no output it gives back grows past its cap.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,16 +15,29 @@ struct pipeline_command {
     bool keep_errors = true;             // false: its standard error is this process's
 };
 
+// What a tool may print before it is stopped: far more than any tool the
+// report drives prints.
+constexpr size_t default_output_cap = size_t{1} << 20;
+
+struct pipeline_limits {
+    double seconds = 0;                    // from the start; 0: no deadline
+    size_t output_cap = default_output_cap;  // bytes of any one output read back
+};
+
 struct child_outcome {
     bool started = false;
     std::string start_error;  // why it could not be started
     int status = 0;           // as waitpid gives it, once started
-    std::string errors;       // the whole of its standard error, when kept
+    std::string errors;       // its standard error, when kept
 };
 
 struct pipeline_run {
     std::vector<child_outcome> children;  // one per command, in order
-    std::string output;                   // the whole of the last one's standard output
+    std::string output;                   // the last one's standard output
+    // Why this process ended the pipeline's group, "" when it ended by
+    // itself: "timed out after 5 s", "ent wrote more than 1 MiB to its
+    // standard output". Its children then show as killed.
+    std::string stopped;
 };
 
 // Starts the commands in order, writes `input` to the first and closes its
@@ -29,8 +45,11 @@ struct pipeline_run {
 // started. A command that cannot be started leaves the ones after it
 // unstarted. A child that stops reading early ends its writer with EPIPE
 // (this process only sees its write fail); a writer that ends early gives
-// its reader the end of its input.
-pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::string_view input = {});
+// its reader the end of its input. Once the children have ended, whatever
+// else of their group is left (a process that one of them started and that
+// holds a pipe) is ended too.
+pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::string_view input = {},
+                          pipeline_limits limits = {});
 
 // "exit status 3", "killed by signal 9 (Killed)", "could not be started: ...".
 std::string describe_ending(const child_outcome& child);

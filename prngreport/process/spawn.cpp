@@ -1,52 +1,106 @@
 #include "prngreport/process/spawn.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <string.h>
 #include <sys/pidfd.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
 
+#include "prngreport/process/ending.h"
+#include "prngreport/process/find_program.h"
+
 extern char** environ;
 
-pid_t start_program(const std::vector<std::string>& arguments, standard_descriptors descriptors,
+namespace {
+
+// The descriptor `from` as a copy of its own at 3 or above, so that putting
+// the three in place at 0, 1 and 2 overwrites none of them.
+int lifted(int from)
+{
+    return fcntl(from, F_DUPFD_CLOEXEC, 3);
+}
+
+}  // namespace
+
+pid_t start_program(const std::vector<std::string>& arguments, standard_descriptors descriptors, pid_t group,
                     std::string& why)
 {
+    const std::string path = arguments[0].find('/') == std::string::npos ? find_program(arguments[0]) : arguments[0];
+    if (path.empty()) {
+        why = system_reason(ENOENT);
+        return -1;
+    }
+    // Everything the child needs is made before the fork: between the fork
+    // and the exec it may only make calls that take no lock.
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, descriptors.input, 0);
-    posix_spawn_file_actions_adddup2(&actions, descriptors.output, 1);
-    posix_spawn_file_actions_adddup2(&actions, descriptors.errors, 2);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t signals;
-    sigemptyset(&signals);
-    posix_spawnattr_setsigmask(&attributes, &signals);
-    // A signal this process ignores (SIGPIPE, to see EPIPE on its own
-    // writes) would stay ignored across exec; a child must die of it.
-    sigfillset(&signals);
-    sigdelset(&signals, SIGKILL);
-    sigdelset(&signals, SIGSTOP);
-    posix_spawnattr_setsigdefault(&attributes, &signals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    pid_t child = -1;
-    const int result = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (result != 0) {
-        why = std::generic_category().message(result);
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        why = "no pipe: " + system_reason(errno);
+        return -1;
+    }
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, group);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        struct sigaction default_action {};
+        default_action.sa_handler = SIG_DFL;
+        for (int each = 1; each < NSIG; ++each)
+            sigaction(each, &default_action, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        const int input = lifted(descriptors.input), output = lifted(descriptors.output),
+                  errors = lifted(descriptors.errors);
+        if (input >= 0 && output >= 0 && errors >= 0 && dup2(input, 0) == 0 && dup2(output, 1) == 1 &&
+            dup2(errors, 2) == 2)
+            execve(path.c_str(), argv.data(), environ);
+        const int error = errno;
+        if (write(report[1], &error, sizeof error) < 0) {
+            // Nothing is left to tell it with.
+        }
+        _exit(127);
+    }
+    const int fork_error = errno;
+    close(report[1]);
+    if (child < 0) {
+        close(report[0]);
+        why = system_reason(fork_error);
+        return -1;
+    }
+    // Set here too, so that the group exists before this call returns
+    // whichever of the two runs first.
+    setpgid(child, group == 0 ? child : group);
+    int error = 0;
+    ssize_t count;
+    while ((count = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    if (count > 0) {
+        wait_for_child(child);
+        why = system_reason(error);
         return -1;
     }
     return child;
+}
+
+void settle_forked_child(pid_t parent)
+{
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)
+        _exit(127);
+    reset_ending_in_child();
 }
 
 int wait_for_child(pid_t child)
@@ -98,4 +152,9 @@ std::string describe_wait_status(int status)
 bool exited_cleanly(int status)
 {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string system_reason(int error)
+{
+    return std::generic_category().message(error);
 }

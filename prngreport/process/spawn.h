@@ -1,10 +1,12 @@
 #pragma once
-// Starting a child and waiting for it. Every child of the report starts
+// Starting a child and waiting for it. Every program the report runs starts
 // here: from an argument list alone, with no shell between, so that no name
 // or argument can change what it does; with only its three standard
 // descriptors open to it (every descriptor of this process is opened
-// close-on-exec); and with every signal at its default disposition and none
-// blocked, whatever this process does with them.
+// close-on-exec); with every signal at its default disposition and none
+// blocked, whatever this process does with them; in a process group that
+// this process can end as a whole; and asking the kernel to end it should
+// this process end first.
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -14,9 +16,14 @@ struct standard_descriptors {
 };
 
 // Starts `arguments` (arguments[0] a path, or a name looked up on PATH when
-// it holds no '/'). Gives its pid, or -1 with the reason in `why`.
-pid_t start_program(const std::vector<std::string>& arguments, standard_descriptors descriptors,
+// it holds no '/') in process group `group`, or in a new group that it leads
+// for group 0. Gives its pid, or -1 with the reason in `why`.
+pid_t start_program(const std::vector<std::string>& arguments, standard_descriptors descriptors, pid_t group,
                     std::string& why);
+
+// In a child just forked from `parent` to run code of this process: its own
+// process group, and its end with its parent's.
+void settle_forked_child(pid_t parent);
 
 // Waits for that child of this process (and no other) to end; gives its
 // wait status.
@@ -32,3 +39,6 @@ std::string describe_wait_status(int status);
 
 // True for a child that exited with status 0.
 bool exited_cleanly(int status);
+
+// The system's words for an error number.
+std::string system_reason(int error);

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool prepare_output_directory(const std::string& directory, std::string& reason)
+bool prepare_output_directory(const std::string& directory, uint64_t bytes, std::string& reason)
 {
     if (mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
         reason = std::string("cannot make it: ") + std::strerror(errno);
@@ -24,7 +24,14 @@ bool prepare_output_directory(const std::string& directory, std::string& reason)
         reason = std::string("cannot make a file in it: ") + std::strerror(errno);
         return false;
     }
+    // The room is taken for real and given back, so that a folder too small
+    // for the files fails now rather than after hours of work.
+    const int taken = posix_fallocate(file, 0, static_cast<off_t>(bytes));
     close(file);
     unlink(probe.c_str());
+    if (taken != 0) {
+        reason = "no room for the report's " + std::to_string((bytes + 1023) / 1024) + " KiB: " + std::strerror(taken);
+        return false;
+    }
     return true;
 }

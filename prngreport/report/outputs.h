@@ -1,6 +1,8 @@
 #pragma once
 // The report's three outputs, each printed from the model alone.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "generators/generator_table.h"
 #include "prngreport/model/report.h"
@@ -16,3 +18,7 @@ std::string format_html(const report& whole);
 
 // The file of a row's picture beside report.json: "NAME.png".
 std::string picture_file(const generator_row& row);
+
+// At least as many bytes as the files of a report on these rows take: what
+// the output folder must hold before any work starts.
+uint64_t output_size_bound(const std::vector<const generator_row*>& rows, battery_choice choice);

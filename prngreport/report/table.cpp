@@ -96,3 +96,18 @@ std::string picture_file(const generator_row& row)
 {
     return std::string(row.name) + ".png";
 }
+
+uint64_t output_size_bound(const std::vector<const generator_row*>& rows, battery_choice choice)
+{
+    // A 1-bit 512 by 512 picture is 32 KiB of pixels, stored whole at worst;
+    // the page holds it again in base64. Each test's result takes some 120
+    // bytes of JSON and 40 of the page; a stream gives a dozen in the brief
+    // battery and a few hundred in the full one. The rest of a row, its
+    // error texts included, stays within a few KiB.
+    constexpr uint64_t picture = 40 << 10, picture_on_page = 56 << 10, row_rest = 8 << 10, result = 512;
+    const uint64_t results_per_stream = choice == battery_choice::full ? 512 : choice == battery_choice::brief ? 32 : 0;
+    uint64_t bound = 16 << 10;
+    for (const generator_row* row : rows)
+        bound += row_rest + 2 * results_per_stream * result + (has_picture(*row) ? picture + picture_on_page : 0);
+    return bound;
+}

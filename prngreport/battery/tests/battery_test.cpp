@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <fstream>
 #include <map>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,11 +114,16 @@ protected:
         saved_path = std::getenv("PATH");
         setenv("PATH", (std::string(BATTERY_STAND_IN) + ":" + saved_path).c_str(), 1);
         unsetenv("BATTERY_STAND_IN");
+        log = testing::TempDir() + "stand_in_log." + std::to_string(getpid());
+        std::remove(log.c_str());
+        setenv("BATTERY_STAND_IN_LOG", log.c_str(), 1);
     }
     void TearDown() override
     {
         setenv("PATH", saved_path.c_str(), 1);
         unsetenv("BATTERY_STAND_IN");
+        unsetenv("BATTERY_STAND_IN_LOG");
+        std::remove(log.c_str());
         int status = 0;
         EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << "a child is left";
         EXPECT_EQ(errno, ECHILD);
@@ -128,17 +135,28 @@ protected:
             rows.push_back(find_generator(name));
         return rows;
     }
-    static std::vector<generator_battery> batteries_of(const std::vector<const generator_row*>& rows,
-                                                       battery_choice choice, unsigned jobs, const std::string& feed)
+    std::vector<generator_battery> batteries_of(const std::vector<const generator_row*>& rows,
+                                                battery_choice choice, unsigned jobs, const std::string& feed)
     {
         std::vector<generator_report> lines = records_of(rows);
-        run_batteries(lines, choice, jobs, feed);
+        run_batteries(lines, choice, jobs, feed, limits);
         std::vector<generator_battery> batteries;
         for (const generator_report& line : lines)
             batteries.push_back(line.battery);
         return batteries;
     }
-    std::string saved_path;
+    // What the stand-in was given, a line a run, in sorted order.
+    std::vector<std::string> runs_given() const
+    {
+        std::ifstream in(log);
+        std::vector<std::string> runs;
+        for (std::string line; std::getline(in, line);)
+            runs.push_back(line);
+        std::sort(runs.begin(), runs.end());
+        return runs;
+    }
+    std::string saved_path, log;
+    deadlines limits;
 };
 
 std::string first_bytes_hex(const uint8_t* bytes)
@@ -161,6 +179,7 @@ TEST_F(stand_in_battery, brief_runs_each_test_on_both_streams_of_each_row_in_ord
     const auto rows = rows_named({"pd_rand", "fixed_nrandom"});
     const auto batteries = batteries_of(rows, battery_choice::brief, 4, BATTERY_FEED);
     ASSERT_EQ(batteries.size(), 2u);
+    std::vector<std::string> expected_runs;
     for (size_t i = 0; i < rows.size(); ++i) {
         uint8_t sample[4], full[4];
         fill_sample_form(*rows[i], sample, 4);
@@ -173,10 +192,12 @@ TEST_F(stand_in_battery, brief_runs_each_test_on_both_streams_of_each_row_in_ord
             EXPECT_EQ(stream.judged, verdict::failed);
             EXPECT_EQ(stream.problem, "");
             const std::string bytes = "_Y0_k0_" + first_bytes_hex(full_form ? full : sample);
-            std::vector<std::string> expected;
-            for (const char* test : {"0", "4", "8", "10", "11", "15", "15", "100", "204", "206"})
-                expected.push_back(std::string("d") + test + "_nnone" + bytes);
-            EXPECT_EQ(names_of(stream), expected);
+            for (const char* test : {"0", "4", "8", "10", "11", "15", "100", "204", "206"})
+                expected_runs.push_back(std::string("d") + test + "_nnone" + bytes);
+            EXPECT_EQ(names_of(stream),
+                      (std::vector<std::string>{"diehard_birthdays", "diehard_bitstream", "diehard_count_1s_str",
+                                                "diehard_parking_lot", "diehard_2dsphere", "diehard_runs",
+                                                "diehard_runs", "sts_monobit", "rgb_kstest_test", "dab_dct"}));
             std::map<std::string, int> verdicts;
             for (const test_outcome& test : stream.tests)
                 ++verdicts[verdict_name(test.judged)];
@@ -185,23 +206,36 @@ TEST_F(stand_in_battery, brief_runs_each_test_on_both_streams_of_each_row_in_ord
             EXPECT_DOUBLE_EQ(stream.tests[6].p, 0.75);
         }
     }
+    std::sort(expected_runs.begin(), expected_runs.end());
+    EXPECT_EQ(runs_given(), expected_runs);
 }
 
 TEST_F(stand_in_battery, full_runs_every_listed_test_but_do_not_use_with_weak_results_resolved)
 {
-    const auto batteries = batteries_of(rows_named({"pd_rand"}), battery_choice::full, 3, BATTERY_FEED);
-    uint8_t sample[4];
-    fill_sample_form(*find_generator("pd_rand"), sample, 4);
-    const std::string bytes = "_Y1_k2_" + first_bytes_hex(sample);
+    const generator_row& row = *find_generator("crt_rand_asm");
+    const auto batteries = batteries_of({&row}, battery_choice::full, 3, BATTERY_FEED);
+    uint8_t sample[4], full[4];
+    fill_sample_form(row, sample, 4);
+    reset();
+    bit_stream bits;
+    fill_full_form(row, bits, full, 4);
+    std::vector<std::string> expected_runs;
+    for (const uint8_t* first : {sample, full})
+        for (const char* test : {"d0_nnone", "d201_n2", "d201_n3", "d201_n4", "d201_n5"})
+            expected_runs.push_back(test + ("_Y1_k2_" + first_bytes_hex(first)));
+    std::sort(expected_runs.begin(), expected_runs.end());
+    EXPECT_EQ(runs_given(), expected_runs);
     EXPECT_EQ(batteries[0].sample.judged, verdict::passed);
     EXPECT_EQ(names_of(batteries[0].sample),
-              (std::vector<std::string>{"d0_nnone" + bytes, "d201_n2" + bytes, "d201_n3" + bytes,
-                                        "d201_n4" + bytes, "d201_n5" + bytes}));
+              (std::vector<std::string>{"diehard_birthdays", "rgb_minimum_distance", "rgb_minimum_distance",
+                                        "rgb_minimum_distance", "rgb_minimum_distance"}));
     EXPECT_EQ(batteries[0].sample.tests[0].judged, verdict::passed) << "the pass with more samples counts";
     EXPECT_EQ(batteries[0].sample.tests[4].ntuple, 5);
     EXPECT_EQ(batteries[0].full.judged, verdict::passed);
     EXPECT_EQ(batteries[0].full.tests.size(), 5u);
-    EXPECT_EQ(dieharder_version(), "3.31.1");
+    std::string why;
+    EXPECT_EQ(dieharder_version(limits.query(), why), "3.31.1");
+    EXPECT_EQ(why, "");
 }
 
 TEST_F(stand_in_battery, a_child_that_dies_or_says_nothing_is_no_pass)
@@ -223,6 +257,34 @@ TEST_F(stand_in_battery, a_child_that_dies_or_says_nothing_is_no_pass)
             EXPECT_EQ(stream->judged, verdict::error);
             EXPECT_EQ(stream->problem, each.problem);
             EXPECT_EQ(stream->tests.size(), 9u) << "the other tests' results are kept";
+        }
+    }
+}
+
+// A tool that answers another question, never ends or never stops talking
+// is an error of each test it did so in, never a pass and never a hang.
+TEST_F(stand_in_battery, a_test_answered_otherwise_or_not_at_all_is_an_error)
+{
+    struct case_ {
+        const char* mode;
+        std::string problem;
+        size_t results_kept;
+    };
+    const case_ cases[] = {
+        {"foreign", "wrong result: test 4 gave one of diehard_birthdays (ntuple 0); and 7 more of its 9 tests", 1},
+        {"hang", "stopped: test 0: timed out after 1 s; and 8 more of its 9 tests", 0},
+        {"flood", "stopped: test 0: dieharder wrote more than 1 MiB to its standard output; and 8 more of its 9 tests",
+         0},
+    };
+    limits.timeout = 1;
+    for (const case_& each : cases) {
+        SCOPED_TRACE(each.mode);
+        setenv("BATTERY_STAND_IN", each.mode, 1);
+        const auto batteries = batteries_of(rows_named({"tesk_nrandom"}), battery_choice::brief, 18, BATTERY_FEED);
+        for (const stream_outcome* stream : {&batteries[0].sample, &batteries[0].full}) {
+            EXPECT_EQ(stream->judged, verdict::error);
+            EXPECT_EQ(stream->problem, each.problem);
+            EXPECT_EQ(stream->tests.size(), each.results_kept);
         }
     }
 }
@@ -265,7 +327,8 @@ TEST_F(stand_in_battery, without_dieharder_nothing_runs)
 {
     setenv("PATH", "/nonexistent", 1);
     EXPECT_FALSE(dieharder_available());
-    EXPECT_EQ(dieharder_version(), "");
+    std::string why;
+    EXPECT_EQ(dieharder_version(limits.query(), why), "");
     const auto batteries = batteries_of(rows_named({"pd_rand", "csp_rand"}), battery_choice::brief, 4, BATTERY_FEED);
     ASSERT_EQ(batteries.size(), 2u);
     for (const generator_battery& battery : batteries)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,10 +18,11 @@ TEST(pipeline_test, bytes_in_and_out_through_one_child_and_a_pipeline)
     std::string input(3 << 20, '\0');
     for (size_t i = 0; i < input.size(); ++i)
         input[i] = static_cast<char>(i * 7 + i / 4096);
-    const pipeline_run echoed = run_pipeline({{{"cat"}}}, input);
+    const pipeline_run echoed = run_pipeline({{{"cat"}}}, input, {0, input.size()});
     ASSERT_EQ(echoed.children.size(), 1u);
     EXPECT_TRUE(exited_cleanly(echoed.children[0]));
-    EXPECT_EQ(echoed.output, input);
+    EXPECT_EQ(echoed.stopped, "");
+    EXPECT_TRUE(echoed.output == input) << echoed.output.size() << " bytes back";
 
     const pipeline_run counted = run_pipeline({{{"printf", "abc"}}, {{"wc", "-c"}}});
     EXPECT_TRUE(exited_cleanly(counted.children[0]));
@@ -56,6 +58,51 @@ TEST(pipeline_test, how_each_child_ended)
             EXPECT_EQ(run.children[i].errors, each.errors[i]);
         }
     }
+}
+
+// A process that is gone, or a zombie that its new parent has yet to reap.
+bool has_gone(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    const size_t state = line.rfind(')') + 2;
+    return state < line.size() && line[state] == 'Z';
+}
+
+TEST(pipeline_test, no_pipeline_outlives_its_deadline_or_its_cap)
+{
+    const pipeline_run slow = run_pipeline({{{"sleep", "100"}}}, {}, {0.3});
+    EXPECT_EQ(slow.stopped, "timed out after 0.3 s");
+    EXPECT_EQ(describe_ending(slow.children[0]), "killed by signal 9 (Killed)");
+
+    // The whole group ends, the feed of a pipeline too.
+    const pipeline_run fed = run_pipeline({{{"yes"}}, {{"sleep", "100"}}}, {}, {0.3});
+    EXPECT_EQ(fed.stopped, "timed out after 0.3 s");
+    EXPECT_EQ(describe_ending(fed.children[0]), "killed by signal 9 (Killed)");
+
+    const pipeline_run talkative = run_pipeline({{{"yes", "x"}}}, {}, {0, 4096});
+    EXPECT_EQ(talkative.stopped, "yes wrote more than 4096 bytes to its standard output");
+    EXPECT_EQ(talkative.output.substr(0, 4), "x\nx\n");
+    EXPECT_EQ(talkative.output.size(), 4096u);
+
+    const pipeline_run complaining = run_pipeline({{{"sh", "-c", "yes error >&2"}}});
+    EXPECT_EQ(complaining.stopped, "sh wrote more than 1 MiB to its standard error");
+    EXPECT_EQ(complaining.children[0].errors.size(), default_output_cap);
+}
+
+// A child that ends but leaves a process of its own holding the pipes does
+// not hold the pipeline: what is left of its group ends with it.
+TEST(pipeline_test, what_a_child_leaves_behind_ends_with_it)
+{
+    const pipeline_run run = run_pipeline({{{"sh", "-c", "sleep 100 & echo $!"}}});
+    EXPECT_EQ(run.stopped, "");
+    EXPECT_TRUE(exited_cleanly(run.children[0]));
+    const pid_t left = std::stoi(run.output);
+    for (int wait = 0; wait < 100 && !has_gone(left); ++wait)
+        usleep(20000);
+    EXPECT_TRUE(has_gone(left));
 }
 
 TEST(forked_test, a_child_that_dies_is_told_apart)
