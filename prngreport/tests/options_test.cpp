@@ -27,12 +27,14 @@ TEST(options_test, defaults_name_every_row_in_table_order)
 TEST(options_test, options_in_both_spellings_and_names_in_the_order_given)
 {
     const parsed_command_line parsed =
-        parse({"--out", "here", "pd_rand", "--battery=full", "--jobs", "3", "--epochs=2", "crt_rand", "pd_rand"});
+        parse({"--out", "here", "pd_rand", "--battery=full", "--jobs", "3", "--epochs=2", "crt_rand", "--timeout=5",
+               "pd_rand"});
     ASSERT_EQ(parsed.outcome, parsed_command_line::run) << parsed.message;
     EXPECT_EQ(parsed.chosen.out, "here");
     EXPECT_EQ(parsed.chosen.battery, battery_choice::full);
     EXPECT_EQ(parsed.chosen.jobs, 3u);
     EXPECT_EQ(parsed.chosen.epochs, 2u);
+    EXPECT_EQ(parsed.chosen.limits.timeout, 5u);
     ASSERT_EQ(parsed.chosen.rows.size(), 2u);
     EXPECT_STREQ(parsed.chosen.rows[0]->name, "pd_rand");
     EXPECT_STREQ(parsed.chosen.rows[1]->name, "crt_rand");
@@ -66,6 +68,7 @@ TEST(options_test, bad_usage_says_what_is_wrong)
         {{"--jobs", "-1"}, "--jobs takes a whole number from 1 to 4096, not \"-1\""},
         {{"--epochs", "2x"}, "--epochs takes a whole number from 1 to 1000, not \"2x\""},
         {{"--epochs", "1001"}, "--epochs takes a whole number from 1 to 1000, not \"1001\""},
+        {{"--timeout", "1000001"}, "--timeout takes a whole number of seconds from 1 to 1000000, not \"1000001\""},
         // What stands first on the line is reported first.
         {{"--jobs", "0", "--frobnicate"}, "--jobs takes a whole number from 1 to 4096, not \"0\""},
         {{"crt_rand", "nosuch"},

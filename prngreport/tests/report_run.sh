@@ -14,3 +14,9 @@ run_report() {
     status=0
     PATH=$path $runner "$program" "$@" >"$scratch/out" 2>"$scratch/err" </dev/null || status=$?
 }
+
+# The pids of the running processes whose environment holds
+# PRNGREPORT_TEST_TAG=$1: what a report started with that tag left behind.
+processes_tagged() {
+    { grep -l -a "PRNGREPORT_TEST_TAG=$1" /proc/[0-9]*/environ 2>/dev/null || true; } | cut -d/ -f3 | tr '\n' ' '
+}

@@ -19,6 +19,7 @@ check_bad "no such generator: nosuch; the generators are: original_nrandom, fixe
 check_bad "unknown option '--fast'" --fast
 check_bad '--jobs takes a whole number from 1 to 4096, not "many"' --jobs many
 check_bad "option '--epochs' needs a value" --epochs
+check_bad '--timeout takes a whole number of seconds from 1 to 1000000, not "0"' --timeout 0
 
 run_report --help
 [ "$status" -eq 0 ] || fail "--help: exit status $status"

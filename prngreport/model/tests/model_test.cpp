@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "prngreport/model/deadlines.h"
 #include "prngreport/model/report.h"
 
 namespace {
@@ -32,6 +33,22 @@ TEST(model_test, verdicts_by_name_and_the_tests_judged_so)
     stream.tests = tests_judged_so({verdict::failed, verdict::passed, verdict::failed, verdict::failed});
     EXPECT_EQ(tests_judged(stream, verdict::failed), (std::vector<std::string>{"test_0", "test_1"}));
     EXPECT_TRUE(tests_judged(stream, verdict::weak).empty());
+}
+
+// Fitted to each child's work, or --timeout S: each battery test's own and
+// the most that any other child may take.
+TEST(model_test, deadlines)
+{
+    const deadlines fitted, given{5}, long_given{1000};
+    EXPECT_EQ(fitted.query(), 10);
+    EXPECT_EQ(fitted.ent(), 60);
+    EXPECT_EQ(fitted.battery_test(1.2), 60);
+    EXPECT_EQ(fitted.battery_test(260), 2600);
+    EXPECT_EQ(given.query(), 5);
+    EXPECT_EQ(given.ent(), 5);
+    EXPECT_EQ(given.battery_test(260), 5);
+    EXPECT_EQ(long_given.query(), 10);
+    EXPECT_EQ(long_given.battery_test(1.2), 1000);
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#!/bin/bash
+# Tools that hang, leave a process of their own holding the pipes, or print
+# without end: each is an error of its row, with its reason, and the report
+# goes on, ends and leaves nothing running. F below is a folder first on
+# PATH that holds the stand-in.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
+tag=hostile-$$-$RANDOM
+dieharder=$(command -v dieharder) || skip "dieharder is not installed"
+
+
+tool() {
+    mkdir -p "$scratch/F"
+    printf '#!/bin/bash\n%s\n' "$2" >"$scratch/F/$1"
+    chmod +x "$scratch/F/$1"
+}
+
+# ent that hangs, prints without end, or ends leaving a process of its own
+# that holds its output open; dieharder missing, so only ent runs.
+while IFS='|' read -r script expected_status expected_cell expected_problem; do
+    rm -rf "$scratch/F"
+    tool ent "$script"
+    path=$scratch/F:/usr/bin:/bin
+    PRNGREPORT_TEST_TAG=$tag run_report --battery none --epochs 1 --timeout 2 tesk_nrandom
+    [ "$status" -eq "$expected_status" ] || fail "ent '$script': exit status $status: $(cat "$scratch/err")"
+    grep -Eq "^tesk_nrandom .* $expected_cell" "$scratch/out" || fail "ent '$script': $(cat "$scratch/out")"
+    if [ -n "$expected_problem" ]; then
+        grep -qF "prngreport: tesk_nrandom: $expected_problem" "$scratch/err" ||
+            fail "ent '$script': no '$expected_problem': $(cat "$scratch/err")"
+    fi
+    [ -z "$(processes_tagged "$tag")" ] || fail "ent '$script': left running: $(processes_tagged "$tag")"
+done <<EOS
+exec sleep 987654|1|ERROR +ERROR|ent failed: timed out after 2 s
+exec yes x|1|ERROR +ERROR|ent failed: ent wrote more than 1 MiB to its standard output
+[ "\$1" = -u ] && { echo left; exit 0; }; sleep 987654 & wc -c >/dev/null; echo 0,File-bytes,Entropy,Chi-square,Mean,Monte-Carlo-Pi,Serial-Correlation; echo 1,1000000,7.9,250,127.5,3.14,0.001|0|0\.5766 +0\.001000|
+EOS
+
+# dieharder that hangs even at its version query: the report still ends, the
+# battery's tests are errors of their row.
+rm -rf "$scratch/F"
+tool dieharder 'exec sleep 987654'
+path=$scratch/F:$here/fake_ent:/usr/bin:/bin
+PRNGREPORT_TEST_TAG=$tag run_report --battery brief --epochs 1 --timeout 1 pd_rand
+[ "$status" -eq 1 ] || fail "hanging dieharder: exit status $status"
+grep -q '^prngreport: dieharder -l: timed out after 1 s$' "$scratch/err" || fail "hanging dieharder: $(cat "$scratch/err")"
+grep -Eq '^pd_rand .* ERROR +ERROR +sample: stopped: test [0-9]+: timed out after 1 s; and 8 more of its 9 tests; full: ' \
+    "$scratch/out" || fail "hanging dieharder: $(cat "$scratch/out")"
+[ -z "$(processes_tagged "$tag")" ] || fail "hanging dieharder: left running: $(processes_tagged "$tag")"
+
+# dieharder that gives one result for every test, whatever it was asked.
+rm -rf "$scratch/F"
+tool dieharder '[ "$1" = -l ] && exec '"$dieharder"' -l; echo "   diehard_birthdays,   0,     100,0.50000000,  PASSED  "'
+PRNGREPORT_TEST_TAG=$tag run_report --battery brief --epochs 1 --out "$scratch/foreign" tesk_nrandom
+[ "$status" -eq 1 ] || fail "foreign results: exit status $status"
+grep -Eq '^tesk_nrandom .* ERROR +ERROR +sample: wrong result: test 4 gave one of diehard_birthdays \(ntuple 0\); and 7 more' \
+    "$scratch/out" || fail "foreign results: $(cat "$scratch/out")"
+python3 - "$scratch/foreign/report.json" <<'PY' || fail "foreign results: report.json"
+import json, sys
+battery = json.load(open(sys.argv[1]))["generators"][0]["battery"]
+for stream in ("sample", "full"):
+    assert [t["test"] for t in battery[stream]] == ["diehard_birthdays"], battery[stream]
+    assert battery[stream + "_verdict"] is None, battery
+PY
+finish "hostile tools: ok"
