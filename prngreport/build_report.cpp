@@ -74,14 +74,16 @@ report build_report(const options& chosen)
     std::string why;
     whole.ent_version = ent.empty() ? "" : ent_version(ent, chosen.limits.query(), why);
     if (!why.empty())
-        say("ent -u: " + why);
+        whole.problems.push_back("ent -u: " + why);
     if (has_dieharder) {
         whole.dieharder_version = dieharder_version(chosen.limits.query(), why);
         if (!why.empty())
-            say(why);
+            whole.problems.push_back(why);
         if (whole.dieharder_version.empty())
             whole.dieharder_version = "found, version unknown";
     }
+    for (const std::string& problem : whole.problems)
+        say(problem);
     whole.generators = records_of(chosen.rows);
 
     // The cost first and alone: nothing else of the report runs beside it.

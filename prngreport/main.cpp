@@ -76,7 +76,7 @@ int main(int argc, char** argv)
     }
 
     const report whole = build_report(chosen);
-    bool failed = !print(format_table(whole), "table");
+    bool failed = !print(format_table(whole), "table") || !whole.problems.empty();
     for (const generator_report& line : whole.generators)
         failed = failed || has_failure(line);
     if (!chosen.out.empty() && !write_output(chosen.out, whole))

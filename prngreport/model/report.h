@@ -101,6 +101,8 @@ struct report {
     std::string dieharder_version;  // "" when dieharder is missing
     std::string processor;
     std::string date;
+    // What failed outside every row: a version query that timed out.
+    std::vector<std::string> problems;
     std::vector<generator_report> generators;
 };
 

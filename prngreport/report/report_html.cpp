@@ -106,6 +106,8 @@ std::string format_html(const report& whole)
     page += "ent: " + escaped(whole.ent_version.empty() ? "not found on PATH" : whole.ent_version) + "<br>\n";
     page += "dieharder: " + escaped(whole.dieharder_version.empty() ? "not found on PATH" : whole.dieharder_version) +
             "<br>\n";
+    for (const std::string& problem : whole.problems)
+        page += "Problem: " + escaped(problem) + "<br>\n";
     page += fmt::format("Battery: {}; cost over {} {}; the whole report took {:.1f} s.</p>\n",
                         battery_choice_name(whole.battery), whole.epochs, whole.epochs == 1 ? "epoch" : "epochs",
                         whole.seconds);

@@ -108,6 +108,7 @@ std::string format_json(const report& whole)
     out["dieharder_version"] = text_or_null(whole.dieharder_version);
     out["processor"] = whole.processor;
     out["date"] = whole.date;
+    out["problems"] = whole.problems;
     out["generators"] = json::array();
     for (const generator_report& line : whole.generators)
         out["generators"].push_back(generator_of(line));

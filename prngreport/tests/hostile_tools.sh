@@ -16,7 +16,7 @@ tool() {
 }
 
 # ent that hangs, prints without end, or ends leaving a process of its own
-# that holds its output open; dieharder missing, so only ent runs.
+# that holds its output open; the battery left out.
 while IFS='|' read -r script expected_status expected_cell expected_problem; do
     rm -rf "$scratch/F"
     tool ent "$script"
@@ -28,6 +28,9 @@ while IFS='|' read -r script expected_status expected_cell expected_problem; do
         grep -qF "prngreport: tesk_nrandom: $expected_problem" "$scratch/err" ||
             fail "ent '$script': no '$expected_problem': $(cat "$scratch/err")"
     fi
+    case $script in
+    "exec sleep"*) grep -qx 'prngreport: ent -u: timed out after 2 s' "$scratch/err" || fail "ent -u: $(cat "$scratch/err")" ;;
+    esac
     [ -z "$(processes_tagged "$tag")" ] || fail "ent '$script': left running: $(processes_tagged "$tag")"
 done <<EOS
 exec sleep 987654|1|ERROR +ERROR|ent failed: timed out after 2 s
@@ -35,11 +38,16 @@ exec yes x|1|ERROR +ERROR|ent failed: ent wrote more than 1 MiB to its standard 
 [ "\$1" = -u ] && { echo left; exit 0; }; sleep 987654 & wc -c >/dev/null; echo 0,File-bytes,Entropy,Chi-square,Mean,Monte-Carlo-Pi,Serial-Correlation; echo 1,1000000,7.9,250,127.5,3.14,0.001|0|0\.5766 +0\.001000|
 EOS
 
-# dieharder that hangs even at its version query: the report still ends, the
-# battery's tests are errors of their row.
+# dieharder that hangs even at its version query: the report still ends
+# (exit 1 without the battery too), the battery's tests are errors of their
+# row.
 rm -rf "$scratch/F"
 tool dieharder 'exec sleep 987654'
 path=$scratch/F:$here/fake_ent:/usr/bin:/bin
+PRNGREPORT_TEST_TAG=$tag run_report --battery none --epochs 1 --timeout 1 --out "$scratch/hang" pd_rand
+[ "$status" -eq 1 ] || fail "hanging dieharder, no battery: exit status $status"
+python3 -c 'import json, sys; assert json.load(open(sys.argv[1]))["problems"] == ["dieharder -l: timed out after 1 s"]' \
+    "$scratch/hang/report.json" || fail "hanging dieharder, no battery: report.json"
 PRNGREPORT_TEST_TAG=$tag run_report --battery brief --epochs 1 --timeout 1 pd_rand
 [ "$status" -eq 1 ] || fail "hanging dieharder: exit status $status"
 grep -q '^prngreport: dieharder -l: timed out after 1 s$' "$scratch/err" || fail "hanging dieharder: $(cat "$scratch/err")"
