@@ -43,8 +43,12 @@ std::string local_date()
     std::tm local{};
     localtime_r(&now, &local);
     char text[64];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", &local);
-    return text;
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
+    // ISO 8601's extended form has a colon in the offset: +01:00.
+    std::string date = text;
+    if (date.size() >= 5)
+        date.insert(date.size() - 2, ":");
+    return date;
 }
 
 double seconds_since(std::chrono::steady_clock::time_point start)
@@ -66,7 +70,9 @@ report build_report(const options& chosen)
 
     const auto start = std::chrono::steady_clock::now();
     report whole;
+    whole.command_line = chosen.command_line;
     whole.battery = chosen.battery;
+    whole.timeout = chosen.limits.timeout;
     whole.epochs = chosen.epochs;
     whole.jobs = chosen.jobs;
     whole.processor = processor_name();

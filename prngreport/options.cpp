@@ -82,6 +82,7 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
 
     parsed_command_line parsed;
     options& chosen = parsed.chosen;
+    chosen.command_line = arguments;
     for (const gnu_argument& argument : walk.arguments) {
         // The operand, or the option's value; "" for --help.
         const std::string value = argument.text != nullptr ? argument.text : "";

@@ -12,6 +12,7 @@ extern const char* const usage_line;
 std::string help_text();
 
 struct options {
+    std::vector<std::string> command_line;    // as given
     std::string out;                          // --out DIR; "" writes no files
     battery_choice battery = battery_choice::brief;  // --battery
     unsigned jobs = 0;                        // --jobs N; by default the processors available

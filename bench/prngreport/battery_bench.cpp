@@ -33,8 +33,8 @@ std::string verdicts(const stream_outcome& stream)
     for (const test_outcome& test : stream.tests)
         ++counts[test.judged];
     char text[64];
-    std::snprintf(text, sizeof text, "%2d passed %2d weak %2d failed", counts[verdict::passed], counts[verdict::weak],
-                  counts[verdict::failed]);
+    std::snprintf(text, sizeof text, "%2d passed %2d suspect %2d failed", counts[verdict::passed],
+                  counts[verdict::suspect], counts[verdict::failed]);
     return text;
 }
 

@@ -1,104 +1,16 @@
 #include "prngreport/battery/battery.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <csignal>
-#include <mutex>
-#include <system_error>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
+#include <map>
 
 #include "prngreport/battery/dieharder_lines.h"
-#include "prngreport/battery/progress.h"
+#include "prngreport/battery/run_jobs.h"
 #include "prngreport/battery/test_list.h"
 #include "prngreport/process/find_program.h"
 #include "prngreport/process/pipeline.h"
 #include "prngreport/process/spawn.h"
 
 namespace {
-
-// ": " and the first line a child wrote on its standard error, if any.
-std::string first_said(const std::string& errors)
-{
-    size_t start = 0;
-    while (start < errors.size()) {
-        size_t end = errors.find('\n', start);
-        if (end == std::string::npos)
-            end = errors.size();
-        std::string line = errors.substr(start, end - start);
-        line.erase(0, line.find_first_not_of(" \t\r"));
-        line.erase(line.find_last_not_of(" \t\r") + 1);
-        if (!line.empty())
-            return ": " + line.substr(0, 200);
-        start = end + 1;
-    }
-    return "";
-}
-
-bool stream_ended_well(int status)
-{
-    return (WIFEXITED(status) && WEXITSTATUS(status) == 0) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE);
-}
-
-struct job {
-    size_t row;
-    bool full_form;
-    size_t test;
-    double weight;
-};
-
-struct job_result {
-    std::vector<test_outcome> outcomes;
-    std::string problem;  // empty: the test ran and gave its results
-};
-
-// The results only of the test asked for: a line that names another test
-// (or, where the ntuple was given, another ntuple) answers another question.
-std::string foreign_result(const std::vector<test_outcome>& outcomes, const dieharder_test& test)
-{
-    const std::string expected = dieharder_test_name(test.number);
-    for (const test_outcome& outcome : outcomes)
-        if ((!expected.empty() && outcome.test != expected) || (test.ntuple >= 0 && outcome.ntuple != test.ntuple) ||
-            outcome.test != outcomes.front().test)
-            return outcome.test + " (ntuple " + std::to_string(outcome.ntuple) + ")";
-    return "";
-}
-
-job_result run_job(const generator_row& row, bool full_form, const dieharder_test& test, battery_choice choice,
-                   const std::string& samplestream_path, const deadlines& limits)
-{
-    const pipeline_run run = run_pipeline({{{samplestream_path, row.name, "--form", full_form ? "full" : "sample"}},
-                                           {dieharder_arguments(test, choice)}},
-                                          {}, {limits.battery_test(expected_seconds(test))});
-    const child_outcome& feed = run.children[0];
-    const child_outcome& dieharder = run.children[1];
-    job_result result;
-    result.outcomes = parse_dieharder_results(run.output);
-    const std::string name = describe_test(test);
-    const std::string foreign = foreign_result(result.outcomes, test);
-    if (!run.stopped.empty())
-        result.problem = "stopped: " + name + ": " + run.stopped;
-    else if (!feed.started)
-        result.problem = "stream failed: cannot start " + samplestream_path + ": " + feed.start_error;
-    else if (!stream_ended_well(feed.status))
-        result.problem = "stream failed: " + samplestream_path + " " + row.name + ": " +
-                         describe_wait_status(feed.status) + first_said(feed.errors);
-    else if (!dieharder.started)
-        result.problem = "dieharder died: " + name + ": cannot start dieharder: " + dieharder.start_error;
-    else if (!exited_cleanly(dieharder))
-        result.problem = "dieharder died: " + name + ": " + describe_wait_status(dieharder.status) +
-                         first_said(dieharder.errors);
-    else if (result.outcomes.empty())
-        result.problem = "dieharder died: " + name + ": no result line" + first_said(dieharder.errors);
-    else if (!foreign.empty())
-        result.problem = "wrong result: " + name + " gave one of " + foreign;
-    if (!foreign.empty())
-        result.outcomes.clear();
-    return result;
-}
 
 // Every stream of every line: not run, or an error that none of them
 // escaped.
@@ -112,82 +24,53 @@ void same_for_all(std::vector<generator_report>& lines, verdict judged, const st
         }
 }
 
-using run_clock = std::chrono::steady_clock;
-
-// Runs every job on `threads` threads and shows the progress from this one:
-// one live line on a terminal, a plain line every little while otherwise.
-std::vector<job_result> run_jobs(const std::vector<job>& jobs, unsigned threads,
-                                 const std::vector<generator_report>& lines,
-                                 const std::vector<dieharder_test>& tests, battery_choice choice,
-                                 const std::string& samplestream_path, const deadlines& limits)
+// One stream's first runs gathered in test order: its results judged, or
+// the first problem (and how many of its tests had one).
+void gather(stream_outcome& outcome, const std::vector<const test_run*>& runs)
 {
-    std::vector<job_result> results(jobs.size());
-    std::atomic<size_t> next{0};
-    std::mutex lock;
-    std::condition_variable changed;
-    size_t done = 0;
-    double expected_done = 0;
-    double expected_total = 0;
-    for (const job& each : jobs)
-        expected_total += each.weight;
-
-    auto work = [&] {
-        for (size_t index; (index = next++) < jobs.size();) {
-            const job& each = jobs[index];
-            results[index] =
-                run_job(*lines[each.row].row, each.full_form, tests[each.test], choice, samplestream_path, limits);
-            std::lock_guard<std::mutex> held(lock);
-            ++done;
-            expected_done += each.weight;
-            changed.notify_one();
-        }
-    };
-    // A thread that cannot be started (a limit on processes) only leaves
-    // fewer to share the jobs; with none, this one runs them all.
-    std::vector<std::thread> workers;
-    try {
-        for (unsigned i = 0; i < threads; ++i)
-            workers.emplace_back(work);
-    } catch (const std::system_error&) {
+    outcome = stream_outcome{};
+    outcome.problem.clear();
+    size_t problems = 0;
+    for (const test_run* run : runs) {
+        outcome.tests.insert(outcome.tests.end(), run->outcomes.begin(), run->outcomes.end());
+        if (!run->problem.empty() && problems++ == 0)
+            outcome.problem = run->problem;
     }
-    if (workers.empty())
-        work();
+    if (problems > 1)
+        outcome.problem += "; and " + std::to_string(problems - 1) + " more of its " + std::to_string(runs.size()) +
+                           " tests";
+    judge_results(outcome.tests);
+    outcome.judged = problems == 0 ? worst_of(outcome.tests) : verdict::error;
+}
 
-    const bool live = isatty(2) == 1;
-    const auto start = run_clock::now();
-    auto last_plain = start;
-    bool first = true;
-    size_t shown_length = 0;
-    std::unique_lock<std::mutex> held(lock);
-    for (;;) {
-        const bool finished = done == jobs.size();
-        const auto now = run_clock::now();
-        const double elapsed = std::chrono::duration<double>(now - start).count();
-        std::string line = progress_line(done, jobs.size(), elapsed, expected_done, expected_total);
-        if (live) {
-            const size_t length = line.size();
-            if (length < shown_length)
-                line.append(shown_length - length, ' ');
-            shown_length = length;
-            line = "\r" + line + (finished ? "\n" : "");
-        } else if (finished || first || now - last_plain >= std::chrono::seconds(10)) {
-            last_plain = now;
-            first = false;
-            line += "\n";
-        } else {
-            line.clear();
+// A re-run's results laid beside the suspect results of the run it repeats,
+// line by line, and each of those settled by it.
+void settle(std::vector<test_outcome>& tests, int number, int ntuple, const test_request& request,
+            const test_run& rerun)
+{
+    std::vector<test_outcome> results = rerun.outcomes;
+    judge_results(results);
+    for (test_outcome& test : tests) {
+        if (test.number != number || test.ntuple != ntuple || test.judged != verdict::suspect)
+            continue;
+        retest again;
+        again.skip = request.skip;
+        again.psamples = request.psamples;
+        again.bytes_drawn = rerun.bytes_drawn;
+        again.problem = rerun.problem;
+        const auto same_line = std::find_if(results.begin(), results.end(),
+                                            [&](const test_outcome& each) { return each.line == test.line; });
+        if (again.problem.empty() && same_line == results.end())
+            again.problem = "no result line " + std::to_string(test.line + 1);
+        if (again.problem.empty()) {
+            again.p = same_line->p;
+            again.said = same_line->said;
+            again.q = same_line->q;
+            again.adjusted = same_line->adjusted;
         }
-        if (!line.empty() && write(2, line.data(), line.size()) < 0) {
-            // Progress is a courtesy: a closed standard error stops nothing.
-        }
-        if (finished)
-            break;
-        changed.wait_for(held, std::chrono::seconds(1));
+        test.rerun = again;
+        test.judged = settled(test);
     }
-    held.unlock();
-    for (std::thread& worker : workers)
-        worker.join();
-    return results;
 }
 
 }  // namespace
@@ -220,43 +103,82 @@ void run_batteries(std::vector<generator_report>& lines, battery_choice choice, 
             const child_outcome& lister = listing.children[0];
             const std::string why = !listing.stopped.empty() ? listing.stopped
                                     : !lister.started        ? lister.start_error
-                                                             : describe_wait_status(lister.status) + first_said(lister.errors);
+                                                             : describe_ending(lister);
             same_for_all(lines, verdict::error, "dieharder died: no list of its tests: " + why);
             return;
         }
     }
 
-    std::vector<job> work;
-    for (size_t row = 0; row < lines.size(); ++row)
-        for (const bool full_form : {false, true})
-            for (size_t test = 0; test < tests.size(); ++test)
-                work.push_back({row, full_form, test, expected_seconds(tests[test])});
+    // Two streams a row, each with every test.
+    std::vector<stream_source> sources;
+    std::vector<stream_outcome*> outcomes;
+    for (generator_report& line : lines)
+        for (const bool full_form : {false, true}) {
+            sources.push_back(samplestream_source(samplestream_path, *line.row, full_form));
+            outcomes.push_back(full_form ? &line.battery.full : &line.battery.sample);
+        }
+    std::vector<battery_job> work;
+    for (const stream_source& source : sources)
+        for (const dieharder_test& test : tests)
+            work.push_back({&source, {test}, expected_seconds(test)});
     // The longest start first, so that the last to end are short ones and no
     // processor idles long at the end.
-    std::stable_sort(work.begin(), work.end(), [](const job& a, const job& b) { return a.weight > b.weight; });
-    const unsigned threads = static_cast<unsigned>(std::min<size_t>(std::max(jobs, 1u), work.size()));
-    const std::vector<job_result> results = run_jobs(work, threads, lines, tests, choice, samplestream_path, limits);
+    std::stable_sort(work.begin(), work.end(),
+                     [](const battery_job& a, const battery_job& b) { return a.weight > b.weight; });
+    const std::vector<test_run> runs = run_jobs(work, jobs, "tests", choice, limits);
 
-    // Back into test order, stream by stream; a stream with one test that
-    // died did not run, whatever the others said.
-    std::vector<const job_result*> in_order(work.size());
-    for (size_t i = 0; i < work.size(); ++i)
-        in_order[(work[i].row * 2 + work[i].full_form) * tests.size() + work[i].test] = &results[i];
-    for (size_t row = 0; row < lines.size(); ++row)
-        for (const bool full_form : {false, true}) {
-            stream_outcome& outcome = full_form ? lines[row].battery.full : lines[row].battery.sample;
-            outcome = stream_outcome{};
-            outcome.problem.clear();
-            size_t problems = 0;
-            for (size_t test = 0; test < tests.size(); ++test) {
-                const job_result& result = *in_order[(row * 2 + full_form) * tests.size() + test];
-                outcome.tests.insert(outcome.tests.end(), result.outcomes.begin(), result.outcomes.end());
-                if (!result.problem.empty() && problems++ == 0)
-                    outcome.problem = result.problem;
-            }
-            if (problems > 1)
-                outcome.problem += "; and " + std::to_string(problems - 1) + " more of its " +
-                                   std::to_string(tests.size()) + " tests";
-            outcome.judged = problems == 0 ? worst_of(outcome.tests) : verdict::error;
+    // Back into test order, stream by stream.
+    std::map<std::pair<const stream_source*, size_t>, const test_run*> by_test;
+    for (size_t i = 0; i < work.size(); ++i) {
+        const size_t test = static_cast<size_t>(
+            std::find_if(tests.begin(), tests.end(),
+                         [&](const dieharder_test& each) {
+                             return each.number == work[i].request.test.number &&
+                                    each.ntuple == work[i].request.test.ntuple;
+                         }) -
+            tests.begin());
+        by_test[{work[i].source, test}] = &runs[i];
+    }
+    for (size_t s = 0; s < sources.size(); ++s) {
+        std::vector<const test_run*> in_order;
+        for (size_t test = 0; test < tests.size(); ++test)
+            in_order.push_back(by_test.at({&sources[s], test}));
+        gather(*outcomes[s], in_order);
+    }
+
+    // A suspect result is tested again, with twice the samples, on the part
+    // of its stream after all that its first run drew.
+    std::vector<battery_job> again;
+    std::vector<size_t> again_stream;
+    for (size_t s = 0; s < sources.size(); ++s) {
+        if (outcomes[s]->judged == verdict::error)
+            continue;
+        std::map<std::pair<int, int>, test_request> suspects;
+        for (const test_outcome& test : outcomes[s]->tests) {
+            if (test.judged != verdict::suspect)
+                continue;
+            test_request& request = suspects[{test.number, test.ntuple}];
+            const auto listed = std::find_if(tests.begin(), tests.end(), [&](const dieharder_test& each) {
+                return each.number == test.number && (each.ntuple < 0 || each.ntuple == test.ntuple);
+            });
+            request.test = *listed;
+            request.skip = test.bytes_drawn;
+            request.psamples = std::max(request.psamples, 2 * test.psamples);
         }
+        for (const auto& [key, request] : suspects) {
+            again.push_back({&sources[s], request, 2 * expected_seconds(request.test)});
+            again_stream.push_back(s);
+        }
+    }
+    const std::vector<test_run> reruns = run_jobs(again, jobs, "re-tests of suspect results", choice, limits);
+    for (size_t i = 0; i < again.size(); ++i) {
+        stream_outcome& outcome = *outcomes[again_stream[i]];
+        const test_request& request = again[i].request;
+        // The ntuple of the re-run's own lines, where the test took none.
+        for (const test_outcome& test : outcome.tests)
+            if (test.number == request.test.number && test.judged == verdict::suspect &&
+                (request.test.ntuple < 0 || test.ntuple == request.test.ntuple))
+                settle(outcome.tests, test.number, test.ntuple, request, reruns[i]);
+        outcome.judged = worst_of(outcome.tests);
+    }
 }

@@ -46,7 +46,7 @@ void for_each_line(std::string_view text, each_line&& take)
 
 }  // namespace
 
-std::optional<dieharder_result> parse_dieharder_result(std::string_view line)
+std::optional<test_outcome> parse_dieharder_result(std::string_view line)
 {
     constexpr int count = 5;
     std::string_view fields[count];
@@ -57,17 +57,17 @@ std::optional<dieharder_result> parse_dieharder_result(std::string_view line)
         fields[i] = trimmed(line.substr(0, comma));
         line.remove_prefix(i == count - 1 ? line.size() : comma + 1);
     }
-    dieharder_result result{{std::string(fields[0]), 0, 0.0, verdict::passed}, 0};
-    test_outcome& outcome = result.outcome;
+    test_outcome outcome;
+    outcome.test = std::string(fields[0]);
     if (!is_test_name(fields[0]) || !whole_number(fields[1], outcome.ntuple) ||
-        !whole_number(fields[2], result.psamples) || result.psamples <= 0 || !whole_number(fields[3], outcome.p) ||
+        !whole_number(fields[2], outcome.psamples) || outcome.psamples <= 0 || !whole_number(fields[3], outcome.p) ||
         !(outcome.p >= 0.0 && outcome.p <= 1.0))
         return std::nullopt;
-    const std::optional<verdict> judged = test_verdict_named(fields[4]);
-    if (!judged)
+    const std::optional<assessment> said = assessment_named(fields[4]);
+    if (!said)
         return std::nullopt;
-    outcome.judged = *judged;
-    return result;
+    outcome.said = *said;
+    return outcome;
 }
 
 std::vector<test_outcome> parse_dieharder_results(std::string_view output)
@@ -81,7 +81,8 @@ std::vector<test_outcome> parse_dieharder_results(std::string_view output)
         if (result->psamples != pass_psamples)
             outcomes.clear();
         pass_psamples = result->psamples;
-        outcomes.push_back(std::move(result->outcome));
+        result->line = static_cast<int>(outcomes.size());
+        outcomes.push_back(std::move(*result));
     });
     return outcomes;
 }

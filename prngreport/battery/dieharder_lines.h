@@ -10,16 +10,13 @@
 
 // A result line as `-D test_name -D ntuple -D psamples -D pvalues
 // -D assessment -c ,` prints it, fields padded with blanks:
-// "   diehard_birthdays,   0,     100,0.51063269,  PASSED  ".
-struct dieharder_result {
-    test_outcome outcome;
-    int psamples;
-};
-std::optional<dieharder_result> parse_dieharder_result(std::string_view line);
+// "   diehard_birthdays,   0,     100,0.51063269,  PASSED  ": its name,
+// ntuple, psamples, p and dieharder's assessment.
+std::optional<test_outcome> parse_dieharder_result(std::string_view line);
 
-// The results of one run of one test, in order. A run that resolves WEAK
-// results (-Y 1) prints every pass, each with more p-value samples than the
-// last; only its last pass counts.
+// The results of one run of one test, in order, each with its line number
+// in the run. A run that resolves WEAK results (-Y 1) prints every pass,
+// each with more p-value samples than the last; only its last pass counts.
 std::vector<test_outcome> parse_dieharder_results(std::string_view output);
 
 // "3.31.1" from the banner "#   dieharder version 3.31.1 Copyright ...";

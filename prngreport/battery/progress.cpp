@@ -16,11 +16,11 @@ std::string describe_duration(double seconds)
     return text;
 }
 
-std::string progress_line(size_t done, size_t total, double elapsed, double expected_done,
+std::string progress_line(const char* what, size_t done, size_t total, double elapsed, double expected_done,
                           double expected_total)
 {
-    std::string line = "dieharder: " + std::to_string(done) + " of " + std::to_string(total) +
-                       " tests done, " + describe_duration(elapsed) + " elapsed";
+    std::string line = "dieharder: " + std::to_string(done) + " of " + std::to_string(total) + " " + what +
+                       " done, " + describe_duration(elapsed) + " elapsed";
     if (done == total)
         return line;
     if (done == 0 || expected_done <= 0)

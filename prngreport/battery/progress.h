@@ -6,8 +6,9 @@
 // "12 s", "3 min 20 s", "1 h 05 min".
 std::string describe_duration(double seconds);
 
-// "dieharder: 37 of 198 tests done, 12 s elapsed, about 20 s left". The time
-// left is the elapsed time scaled by the expected seconds still to come
-// over those done; unknown until a test has ended.
-std::string progress_line(size_t done, size_t total, double elapsed, double expected_done,
+// "dieharder: 37 of 198 tests done, 12 s elapsed, about 20 s left", `what`
+// naming the jobs ("tests"). The time left is the elapsed time scaled by the
+// expected seconds still to come over those done; unknown until a job has
+// ended.
+std::string progress_line(const char* what, size_t done, size_t total, double elapsed, double expected_done,
                           double expected_total);

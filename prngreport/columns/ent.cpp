@@ -71,10 +71,12 @@ ent_figures parse_ent_terse(const std::string& output, uint64_t expected_bytes)
         figures.entropy = values[1];
         figures.chi_square = values[2];
         figures.chi_square_p = chi_square_p(values[2], 255);
+        figures.chi_square_q = two_sided(figures.chi_square_p);
         figures.mean = values[3];
         figures.monte_carlo_pi = values[4];
         figures.pi_error = 100 * std::fabs(values[4] - std::numbers::pi) / std::numbers::pi;
         figures.serial_correlation = values[5];
+        figures.serial_error = 1 / std::sqrt(values[0]);
         return figures;
     }
     return failed(header ? "no figures line after its header" : "no CSV header in its output");

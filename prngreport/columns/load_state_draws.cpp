@@ -14,11 +14,14 @@ namespace {
 
 // One row's part of the memory shared with the children.
 struct shared_row {
-    bool picture_source_failed;
-    bool sample_source_failed;
+    bool source_failed[3];  // by draw
     uint8_t pixels[picture_pixels];
+    uint64_t large_white;
     uint8_t sample[sample_size];
 };
+
+// What a child draws of a row.
+enum drawing_kind { picture_draw, large_draw, sample_draw };
 
 const char* const failed_source = "the system's random source failed while it was drawn";
 
@@ -29,43 +32,49 @@ std::vector<drawn_row> draw_from_load_state(const std::vector<const generator_ro
     shared_memory memory(sizeof(shared_row) * rows.size() + 1);
     auto* shared = reinterpret_cast<shared_row*>(memory.bytes());
 
-    // A picture and a sample of the same row each need the state at load,
-    // so each has a child of its own.
+    // The picture, the large area and the sample of a row each need the
+    // state at load, so each has a child of its own.
     std::vector<std::function<void()>> tasks;
-    std::vector<std::pair<size_t, bool>> task_of;  // row index, true for the picture
+    std::vector<std::pair<size_t, drawing_kind>> task_of;  // row index, what it draws
     for (size_t i = 0; i < rows.size(); ++i) {
         const generator_row& row = *rows[i];
         shared_row& slot = shared[i];
+        auto add = [&](drawing_kind what, auto drawing) {
+            tasks.push_back([&slot, what, drawing] { slot.source_failed[what] = !source_held_through(drawing); });
+            task_of.push_back({i, what});
+        };
         if (has_picture(row)) {
-            tasks.push_back([&row, &slot] {
-                slot.picture_source_failed = !source_held_through([&] { plot_picture(row, slot.pixels); });
-            });
-            task_of.push_back({i, true});
+            add(picture_draw, [&row, &slot] { plot_picture(row, slot.pixels); });
+            add(large_draw, [&row, &slot] { slot.large_white = large_white_pixels(row); });
         }
-        tasks.push_back([&row, &slot] {
-            slot.sample_source_failed = !source_held_through([&] { fill_sample_form(row, slot.sample, sample_size); });
-        });
-        task_of.push_back({i, false});
+        add(sample_draw, [&row, &slot] { fill_sample_form(row, slot.sample, sample_size); });
     }
     const std::vector<std::string> endings = run_forked(tasks, jobs);
 
     std::vector<drawn_row> drawn(rows.size());
     for (size_t t = 0; t < tasks.size(); ++t) {
-        const auto [i, picture] = task_of[t];
+        const auto [i, what] = task_of[t];
         const shared_row& slot = shared[i];
         std::string problem;
         if (!endings[t].empty())
             problem = "its child " + endings[t];
-        else if (picture ? slot.picture_source_failed : slot.sample_source_failed)
+        else if (slot.source_failed[what])
             problem = failed_source;
-        if (picture) {
-            drawn[i].picture_problem = problem;
+        drawn_row& row = drawn[i];
+        switch (what) {
+        case picture_draw:
+        case large_draw:
+            if (row.picture_problem.empty())
+                row.picture_problem = problem;
+            if (what == picture_draw && problem.empty())
+                row.pixels.assign(slot.pixels, slot.pixels + picture_pixels);
+            row.large_white = slot.large_white;
+            break;
+        case sample_draw:
+            row.sample_problem = problem;
             if (problem.empty())
-                drawn[i].pixels.assign(slot.pixels, slot.pixels + picture_pixels);
-        } else {
-            drawn[i].sample_problem = problem;
-            if (problem.empty())
-                drawn[i].sample.assign(slot.sample, slot.sample + sample_size);
+                row.sample.assign(slot.sample, slot.sample + sample_size);
+            break;
         }
     }
     return drawn;
@@ -80,8 +89,8 @@ void draw_pictures_and_samples(std::vector<generator_report>& lines, unsigned jo
     const std::vector<drawn_row> drawn = draw_from_load_state(rows, jobs);
     for (size_t i = 0; i < lines.size(); ++i) {
         generator_report& line = lines[i];
-        if (!drawn[i].pixels.empty())
-            line.picture = picture_of(drawn[i].pixels.data());
+        if (drawn[i].picture_problem.empty() && !drawn[i].pixels.empty())
+            line.picture = picture_of(drawn[i].pixels.data(), drawn[i].large_white);
         else
             line.picture.problem = drawn[i].picture_problem;
         if (!drawn[i].sample_problem.empty()) {

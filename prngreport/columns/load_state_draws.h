@@ -10,12 +10,13 @@
 struct drawn_row {
     std::string picture_problem;  // "" when drawn, or for a row without a picture
     std::vector<uint8_t> pixels;  // picture_pixels bytes, 0 white, 1 black; empty without a picture
+    uint64_t large_white = 0;     // white pixels of the large area
     std::string sample_problem;   // "" when drawn
     std::vector<uint8_t> sample;  // sample_size bytes of the sample form
 };
 
-// The picture and the sample bytes of every row given, each in a child of
-// its own, at most `jobs` at once. The children are forked from this
+// The picture, the large area's white pixels and the sample bytes of every
+// row given, each in a child of its own, at most `jobs` at once. The children are forked from this
 // process, so this process must not have drawn from any of the rows yet:
 // then each child starts from the state at load, and this process is still
 // at it afterwards.

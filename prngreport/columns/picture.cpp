@@ -1,5 +1,7 @@
 #include "prngreport/columns/picture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <png.h>
 
@@ -87,10 +89,47 @@ std::vector<uint8_t> encode_png(const uint8_t* pixels, std::string& problem)
     return out;
 }
 
-picture_figures picture_of(const uint8_t* pixels)
+white_count judge_white(uint64_t white, uint64_t cells, uint64_t points)
+{
+    // A pixel stays white with probability a = (1 - 1/N)^n, two pixels both
+    // with b = (1 - 2/N)^n: the count has mean N a and variance
+    // N a (1 - a) + N (N - 1) (b - a^2).
+    const double n = static_cast<double>(points), cells_ = static_cast<double>(cells);
+    const double a = std::exp(n * std::log1p(-1 / cells_)), b = std::exp(n * std::log1p(-2 / cells_));
+    const double variance = cells_ * a * (1 - a) + cells_ * (cells_ - 1) * (b - a * a);
+    white_count count;
+    count.white = white;
+    count.expected = cells_ * a;
+    count.deviation = std::sqrt(std::max(variance, 0.0));
+    count.z = count.deviation > 0 ? (static_cast<double>(white) - count.expected) / count.deviation : 0;
+    return count;
+}
+
+uint64_t large_white_pixels(const generator_row& row)
+{
+    std::vector<uint64_t> black(large_pixels / 64, 0);
+    for (uint64_t pair = 0; pair < large_pairs; ++pair) {
+        uint32_t x, y;
+        if (next_point(row, large_side, large_side, &x, &y)) {
+            const uint64_t at = uint64_t{y} * large_side + x;
+            black[at / 64] |= uint64_t{1} << (at % 64);
+        }
+    }
+    uint64_t marked = 0;
+    for (const uint64_t word : black)
+        marked += static_cast<uint64_t>(__builtin_popcountll(word));
+    return large_pixels - marked;
+}
+
+picture_figures picture_of(const uint8_t* pixels, uint64_t large_white)
 {
     picture_figures picture;
     picture.white = white_fraction(pixels);
+    uint64_t white = 0;
+    for (uint32_t i = 0; i < picture_pixels; ++i)
+        white += pixels[i] == 0;
+    picture.count = judge_white(white, picture_pixels, picture_pairs);
+    picture.large = judge_white(large_white, large_pixels, large_pairs);
     picture.digest = pixel_digest(pixels);
     picture.png = encode_png(pixels, picture.problem);
     picture.made = !picture.png.empty();

@@ -18,6 +18,21 @@ constexpr uint32_t picture_pairs = picture_density * picture_pixels;
 constexpr double uniform_white = 0.00033546262790251185;
 static_assert(picture_density == 8, "uniform_white is e^-8");
 
+// The larger area: one point per pixel shows a lattice or a short cycle that
+// eight points per pixel fill over.
+constexpr int32_t large_side = 4096;
+constexpr uint64_t large_pixels = uint64_t{large_side} * large_side;
+constexpr uint64_t large_pairs = large_pixels;
+
+// What a uniform generator leaves white of `cells` pixels after `points`
+// points: its expectation and standard deviation, and how far `white` lies
+// from it.
+white_count judge_white(uint64_t white, uint64_t cells, uint64_t points);
+
+// Plots large_pairs points on the large area by the viewer's rule and gives
+// the pixels left white.
+uint64_t large_white_pixels(const generator_row& row);
+
 // Only rows that the viewer offers have a picture.
 constexpr bool has_picture(const generator_row& row)
 {
@@ -38,5 +53,6 @@ uint64_t pixel_digest(const uint8_t* pixels);
 // or empty with `problem` set.
 std::vector<uint8_t> encode_png(const uint8_t* pixels, std::string& problem);
 
-// The picture's figures and its PNG from the plotted pixels.
-picture_figures picture_of(const uint8_t* pixels);
+// The picture's figures and its PNG from the plotted pixels, and the white
+// pixels of the large area.
+picture_figures picture_of(const uint8_t* pixels, uint64_t large_white);

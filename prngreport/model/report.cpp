@@ -18,17 +18,27 @@ const char* verdict_name(verdict judged)
     case verdict::not_run: return "not run";
     case verdict::error: return "ERROR";
     case verdict::passed: return "PASSED";
-    case verdict::weak: return "WEAK";
+    case verdict::suspect: return "SUSPECT";
     case verdict::failed: return "FAILED";
     }
     return "";
 }
 
-std::optional<verdict> test_verdict_named(std::string_view word)
+const char* assessment_name(assessment said)
 {
-    for (const verdict judged : {verdict::passed, verdict::weak, verdict::failed})
-        if (word == verdict_name(judged))
-            return judged;
+    switch (said) {
+    case assessment::passed: return "PASSED";
+    case assessment::weak: return "WEAK";
+    case assessment::failed: return "FAILED";
+    }
+    return "";
+}
+
+std::optional<assessment> assessment_named(std::string_view word)
+{
+    for (const assessment said : {assessment::passed, assessment::weak, assessment::failed})
+        if (word == assessment_name(said))
+            return said;
     return std::nullopt;
 }
 
@@ -40,14 +50,61 @@ std::vector<generator_report> records_of(const std::vector<const generator_row*>
     return records;
 }
 
+double two_sided(double p)
+{
+    return std::min(1.0, 2 * std::min(p, 1 - p));
+}
+
+std::vector<double> holm_adjusted(const std::vector<double>& q)
+{
+    const size_t m = q.size();
+    std::vector<size_t> order(m);
+    for (size_t i = 0; i < m; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return q[a] < q[b]; });
+    std::vector<double> adjusted(m);
+    double floor = 0;
+    for (size_t rank = 0; rank < m; ++rank) {
+        floor = std::max(floor, std::min(1.0, static_cast<double>(m - rank) * q[order[rank]]));
+        adjusted[order[rank]] = floor;
+    }
+    return adjusted;
+}
+
+verdict judged_by(double adjusted)
+{
+    return adjusted < failed_below ? verdict::failed : adjusted < suspect_below ? verdict::suspect : verdict::passed;
+}
+
+void judge_results(std::vector<test_outcome>& tests)
+{
+    std::vector<double> q;
+    for (test_outcome& test : tests) {
+        test.q = two_sided(test.p);
+        q.push_back(test.q);
+    }
+    const std::vector<double> adjusted = holm_adjusted(q);
+    for (size_t i = 0; i < tests.size(); ++i) {
+        tests[i].adjusted = adjusted[i];
+        tests[i].judged = judged_by(adjusted[i]);
+    }
+}
+
+verdict settled(const test_outcome& test)
+{
+    if (test.judged != verdict::suspect || !test.rerun || !test.rerun->problem.empty())
+        return test.judged;
+    return judged_by(test.rerun->adjusted);
+}
+
 verdict worst_of(const std::vector<test_outcome>& tests)
 {
     verdict worst = verdict::passed;
     for (const test_outcome& test : tests) {
         if (test.judged == verdict::failed)
             return verdict::failed;
-        if (test.judged == verdict::weak)
-            worst = verdict::weak;
+        if (test.judged == verdict::suspect)
+            worst = verdict::suspect;
     }
     return worst;
 }

@@ -18,16 +18,29 @@ enum class battery_choice { none, brief, full };
 // "none", "brief", "full", as --battery takes them.
 const char* battery_choice_name(battery_choice choice);
 
-// A test's verdict, as dieharder gives it (passed, weak, failed), and a
-// stream's: its worst test's, or not run (no tool, no battery) or error (a
-// child died, a result was missing).
-enum class verdict { not_run, error, passed, weak, failed };
+// The report's verdict on a test result or a stream, by its own rule (see
+// judge_results): PASSED, SUSPECT (re-tested on a later part of the stream),
+// FAILED; for a stream also not run (no tool, no battery) or error (a child
+// died, a result was missing).
+enum class verdict { not_run, error, passed, suspect, failed };
 
-// "not run", "ERROR", "PASSED", "WEAK", "FAILED".
+// "not run", "ERROR", "PASSED", "SUSPECT", "FAILED".
 const char* verdict_name(verdict judged);
 
-// A test's verdict from dieharder's word for it; nothing for another word.
-std::optional<verdict> test_verdict_named(std::string_view word);
+// dieharder's own assessment of a result, at its per-test threshold; shown
+// beside the report's verdict, never in its place.
+enum class assessment { passed, weak, failed };
+
+// "PASSED", "WEAK", "FAILED", as dieharder prints them.
+const char* assessment_name(assessment said);
+
+// dieharder's word read back; nothing for another word.
+std::optional<assessment> assessment_named(std::string_view word);
+
+// Below these Holm-adjusted two-sided p-values a result fails, or is
+// suspect and re-tested.
+constexpr double failed_below = 1e-6;
+constexpr double suspect_below = 1e-3;
 
 // The cost column: cycles per call over several epochs, with how far the
 // epochs spread.
@@ -40,11 +53,27 @@ struct cost_figures {
     bool unstable = false;         // max - min is past unstable_spread of the median
 };
 
-// The picture column: the viewer's area once it has filled.
+// How far a count of white pixels lies from what a uniform generator
+// leaves: its expectation, standard deviation and z.
+struct white_count {
+    uint64_t white = 0;
+    double expected = 0;
+    double deviation = 0;
+    double z = 0;
+};
+
+// A |z| past this is flagged: a uniform generator shows one in some 16,000
+// pictures.
+constexpr double white_z_flag = 4;
+
+// The picture column: the viewer's area once it has filled, and the white
+// count of a larger, sparser area that shows what the picture cannot.
 struct picture_figures {
     bool made = false;
     std::string problem;  // why not, for a row that has a picture
     double white = 0;     // fraction of the pixels left white
+    white_count count;    // of the picture's pixels
+    white_count large;    // of the large area (no picture is made of it)
     uint64_t digest = 0;  // pixel_digest
     std::vector<uint8_t> png;
 };
@@ -55,18 +84,43 @@ struct ent_figures {
     std::string problem = "not run";  // "" once ran; "ent failed: ..."
     double entropy = 0;             // bits per byte
     double chi_square = 0;          // over 256 byte values
-    double chi_square_p = 0;        // with 255 degrees of freedom
+    double chi_square_p = 0;        // with 255 degrees of freedom: the upper tail
+    double chi_square_q = 0;        // two-sided: a fit too good is as suspect as one too bad
     double mean = 0;
     double monte_carlo_pi = 0;
     double pi_error = 0;            // percent of pi, as ent states it
     double serial_correlation = 0;
+    double serial_error = 0;        // its standard error for independent bytes, 1 / sqrt(bytes)
 };
 
-struct test_outcome {
-    std::string test;  // as dieharder names it, e.g. "diehard_birthdays"
-    int ntuple = 0;
+// A suspect result tested again on a later, separate part of its stream,
+// with more samples.
+struct retest {
+    uint64_t skip = 0;         // bytes of the stream left out before it
+    int psamples = 0;
     double p = 0;
-    verdict judged = verdict::passed;  // passed, weak or failed
+    assessment said = assessment::passed;
+    double q = 0;              // two-sided
+    double adjusted = 0;       // Holm's, over the re-run's results
+    uint64_t bytes_drawn = 0;
+    std::string problem;       // "" when it ran; why not otherwise
+};
+
+// One result line of a test: most tests give one, some several (diehard_runs
+// two, sts_serial one per ntuple).
+struct test_outcome {
+    int number = -1;         // dieharder's test number (-d)
+    std::string test;        // as dieharder names it, e.g. "diehard_birthdays"
+    int ntuple = 0;
+    int line = 0;            // which of the test's lines, from 0
+    int psamples = 0;
+    double p = 0;
+    assessment said = assessment::passed;
+    double q = 0;            // two-sided: 2 min(p, 1 - p)
+    double adjusted = 0;     // Holm's step-down over the stream's results
+    verdict judged = verdict::passed;  // passed, suspect or failed
+    uint64_t bytes_drawn = 0;          // by the test's run, to within what a pipe holds
+    std::optional<retest> rerun;
 };
 
 // dieharder's tests on one stream of a generator.
@@ -76,6 +130,7 @@ struct stream_outcome {
     // In test order. For an error, the results of the tests that did end,
     // which say nothing of the stream as a whole.
     std::vector<test_outcome> tests;
+    std::string same_as;  // "tesk_nrandom, full": the same bytes, tested once there
 };
 
 // The battery's two streams: the sample form and the full form.
@@ -92,6 +147,7 @@ struct generator_report {
 };
 
 struct report {
+    std::vector<std::string> command_line;  // the arguments after the program's name
     battery_choice battery = battery_choice::brief;
     unsigned epochs = 0;
     unsigned jobs = 0;
@@ -99,8 +155,9 @@ struct report {
     double cost_seconds = 0;
     std::string ent_version;        // "" when ent is missing
     std::string dieharder_version;  // "" when dieharder is missing
+    unsigned timeout = 0;           // --timeout S; 0 when not given
     std::string processor;
-    std::string date;
+    std::string date;               // ISO 8601, local time with its offset
     // What failed outside every row: a version query that timed out.
     std::vector<std::string> problems;
     std::vector<generator_report> generators;
@@ -109,8 +166,27 @@ struct report {
 // A record per row, in the order given, each column not yet filled.
 std::vector<generator_report> records_of(const std::vector<const generator_row*>& rows);
 
-// The verdict of a stream whose tests all ran: FAILED if a test failed,
-// else WEAK if one was weak, else PASSED.
+// 2 min(p, 1 - p): how far out in either tail a p-value lies.
+double two_sided(double p);
+
+// Holm's step-down adjustment of the q-values, in their order: the i-th
+// smallest of m is multiplied by m - i + 1, and no adjusted value is below
+// one of a smaller q. It holds its error rate however the tests depend on
+// each other, as tests that read the same bytes do.
+std::vector<double> holm_adjusted(const std::vector<double>& q);
+
+// The verdict of an adjusted q-value.
+verdict judged_by(double adjusted);
+
+// Fills q, adjusted and judged of every result of one stream.
+void judge_results(std::vector<test_outcome>& tests);
+
+// A suspect result settled by its re-run: the re-run's verdict (PASSED or
+// FAILED), or SUSPECT when the re-run is suspect too or did not run.
+verdict settled(const test_outcome& test);
+
+// The verdict of a stream whose tests all ran: FAILED if a result failed,
+// else SUSPECT if one is suspect, else PASSED.
 verdict worst_of(const std::vector<test_outcome>& tests);
 
 // The names of the stream's tests judged so, each once, in test order.

@@ -80,10 +80,10 @@ std::string battery_cell(const stream_outcome& stream)
     std::string text = verdict_name(stream.judged);
     if (stream.judged == verdict::failed) {
         text += tests_judged(stream, verdict::failed, ": ");
-        const std::string weak = tests_judged(stream, verdict::weak, " (weak: ");
+        const std::string weak = tests_judged(stream, verdict::suspect, " (suspect: ");
         text += weak.empty() ? "" : weak + ")";
     } else {
-        text += tests_judged(stream, verdict::weak, ": ");
+        text += tests_judged(stream, verdict::suspect, ": ");
     }
     return cell(text, stream.judged == verdict::failed ? "bad" : nullptr);
 }

@@ -1,4 +1,6 @@
-// report.json: every figure of the report, under the keys it documents.
+// report.json: every figure of the report, for scripts. Its layout is
+// versioned by "schema"; every quantity keeps one unit, stated once under
+// "units".
 #include <cmath>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -10,6 +12,11 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+// 2: results with their two-sided q, Holm-adjusted q, the report's verdict
+// beside dieharder's assessment, re-runs and bytes drawn; the picture's
+// white counts with their error; fractions in place of percents.
+constexpr int schema = 2;
+
 json text_or_null(const std::string& text)
 {
     return text.empty() ? json(nullptr) : json(text);
@@ -19,6 +26,17 @@ json text_or_null(const std::string& text)
 json number(double value)
 {
     return std::isfinite(value) ? json(value) : json(nullptr);
+}
+
+json units()
+{
+    return {{"cycles", "clock cycles per call"},
+            {"white", "fraction of the area"},
+            {"pi_error", "fraction of pi"},
+            {"entropy", "bits per byte"},
+            {"bytes_drawn", "bytes of the stream, to within what a pipe holds"},
+            {"seconds", "seconds of wall time"},
+            {"p", "probability"}};
 }
 
 json cost_of(const cost_figures& cost)
@@ -34,13 +52,38 @@ json cost_of(const cost_figures& cost)
     return out;
 }
 
+json white_count_of(const white_count& count, int32_t side, uint64_t points)
+{
+    return {{"side", side},         {"points", points},          {"white_pixels", count.white},
+            {"expected", number(count.expected)}, {"deviation", number(count.deviation)},
+            {"z", number(count.z)}, {"flagged", std::fabs(count.z) > white_z_flag}};
+}
+
+json picture_of(const generator_report& line)
+{
+    const picture_figures& picture = line.picture;
+    if (!picture.made)
+        return {{"file", nullptr}, {"problem", text_or_null(picture.problem)}};
+    return {{"file", picture_file(*line.row)},
+            {"white", number(picture.white)},
+            {"count", white_count_of(picture.count, picture_side, picture_pairs)},
+            {"large", white_count_of(picture.large, large_side, large_pairs)},
+            {"digest", fmt::format("{:016x}", picture.digest)},
+            {"problem", nullptr}};
+}
+
 json ent_of(const ent_figures& ent)
 {
     const std::pair<const char*, double> figures[] = {
-        {"entropy", ent.entropy},     {"chi_square", ent.chi_square},
-        {"chi_square_p", ent.chi_square_p}, {"mean", ent.mean},
-        {"monte_carlo_pi", ent.monte_carlo_pi}, {"pi_error", ent.pi_error},
+        {"entropy", ent.entropy},
+        {"chi_square", ent.chi_square},
+        {"chi_square_p", ent.chi_square_p},
+        {"chi_square_q", ent.chi_square_q},
+        {"mean", ent.mean},
+        {"monte_carlo_pi", ent.monte_carlo_pi},
+        {"pi_error", ent.pi_error / 100},
         {"serial_correlation", ent.serial_correlation},
+        {"serial_error", ent.serial_error},
     };
     const bool ran = ent.state == ent_figures::ran;
     json out;
@@ -50,47 +93,49 @@ json ent_of(const ent_figures& ent)
     return out;
 }
 
-json tests_of(const stream_outcome& stream)
+json rerun_of(const retest& again)
 {
-    json out = json::array();
+    const bool ran = again.problem.empty();
+    return {{"skip", again.skip},
+            {"psamples", again.psamples},
+            {"p", ran ? number(again.p) : json(nullptr)},
+            {"assessment", ran ? json(assessment_name(again.said)) : json(nullptr)},
+            {"q", ran ? number(again.q) : json(nullptr)},
+            {"adjusted_q", ran ? number(again.adjusted) : json(nullptr)},
+            {"bytes_drawn", again.bytes_drawn},
+            {"problem", text_or_null(again.problem)}};
+}
+
+json stream_of(const stream_outcome& stream)
+{
+    const bool judged = stream.judged != verdict::not_run && stream.judged != verdict::error;
+    json tests = json::array();
     for (const test_outcome& test : stream.tests)
-        out.push_back({{"test", test.test}, {"ntuple", test.ntuple}, {"p", number(test.p)},
-                       {"verdict", verdict_name(test.judged)}});
-    return out;
-}
-
-bool has_verdict(const stream_outcome& stream)
-{
-    return stream.judged != verdict::not_run && stream.judged != verdict::error;
-}
-
-json battery_of(const generator_battery& battery)
-{
-    const std::pair<const char*, const stream_outcome*> streams[] = {{"sample", &battery.sample},
-                                                                     {"full", &battery.full}};
-    json out;
-    for (const auto& [name, stream] : streams)
-        out[name] = tests_of(*stream);
-    for (const auto& [name, stream] : streams) {
-        out[std::string(name) + "_verdict"] = has_verdict(*stream) ? json(verdict_name(stream->judged)) : json(nullptr);
-        out[std::string(name) + "_problem"] = text_or_null(has_verdict(*stream) ? "" : stream->problem);
-    }
-    return out;
+        tests.push_back({{"number", test.number},
+                         {"test", test.test},
+                         {"ntuple", test.ntuple},
+                         {"line", test.line},
+                         {"psamples", test.psamples},
+                         {"p", number(test.p)},
+                         {"assessment", assessment_name(test.said)},
+                         {"q", number(test.q)},
+                         {"adjusted_q", number(test.adjusted)},
+                         {"verdict", verdict_name(test.judged)},
+                         {"bytes_drawn", test.bytes_drawn},
+                         {"rerun", test.rerun ? rerun_of(*test.rerun) : json(nullptr)}});
+    return {{"verdict", judged ? json(verdict_name(stream.judged)) : json(nullptr)},
+            {"problem", text_or_null(judged ? "" : stream.problem)},
+            {"same_as", text_or_null(stream.same_as)},
+            {"tests", tests}};
 }
 
 json generator_of(const generator_report& line)
 {
-    const picture_figures& picture = line.picture;
-    json out;
-    out["name"] = line.row->name;
-    out["cycles"] = cost_of(line.cost);
-    out["picture"] = picture.made ? json(picture_file(*line.row)) : json(nullptr);
-    out["white"] = picture.made ? number(picture.white) : json(nullptr);
-    out["picture_digest"] = picture.made ? json(fmt::format("{:016x}", picture.digest)) : json(nullptr);
-    out["picture_problem"] = text_or_null(picture.problem);
-    out["sample"] = ent_of(line.ent);
-    out["battery"] = battery_of(line.battery);
-    return out;
+    return {{"name", line.row->name},
+            {"cycles", cost_of(line.cost)},
+            {"picture", picture_of(line)},
+            {"sample", ent_of(line.ent)},
+            {"battery", {{"sample", stream_of(line.battery.sample)}, {"full", stream_of(line.battery.full)}}}};
 }
 
 }  // namespace
@@ -98,11 +143,19 @@ json generator_of(const generator_report& line)
 std::string format_json(const report& whole)
 {
     json out;
+    out["schema"] = schema;
+    out["command_line"] = whole.command_line;
+    out["units"] = units();
     out["battery"] = battery_choice_name(whole.battery);
+    out["verdict_rule"] = {{"q", "2 min(p, 1 - p)"},
+                           {"adjustment", "Holm's step-down over each stream's results"},
+                           {"failed_below", failed_below},
+                           {"suspect_below", suspect_below}};
     out["seconds"] = number(whole.seconds);
     out["cost_seconds"] = number(whole.cost_seconds);
     out["epochs"] = whole.epochs;
     out["jobs"] = whole.jobs;
+    out["timeout"] = whole.timeout == 0 ? json(nullptr) : json(whole.timeout);
     out["uniform_white"] = uniform_white;
     out["ent_version"] = text_or_null(whole.ent_version);
     out["dieharder_version"] = text_or_null(whole.dieharder_version);

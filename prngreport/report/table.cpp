@@ -1,4 +1,7 @@
-// The text table: a line per generator under one header line.
+// The text table: a line per generator under one header line, 73 columns
+// wide, and below a generator's line what it needs said: its failed and
+// suspect tests stream by stream, its errors, a flagged white count. No line
+// is wider than 80 columns, and no verdict word is ever cut.
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
@@ -8,6 +11,8 @@
 #include "prngreport/report/outputs.h"
 
 namespace {
+
+constexpr size_t width = 80;
 
 // "12 (11-13)", a star for an unstable row; "-" when not measured.
 std::string cost_cell(const cost_figures& cost)
@@ -33,59 +38,91 @@ std::string ent_cell(const ent_figures& ent, double value, const char* format)
     return std::isnan(value) ? "nan" : fmt::format(fmt::runtime(format), value);
 }
 
-std::string joined(const std::vector<std::string>& names)
-{
-    return fmt::format("{}", fmt::join(names, ", "));
-}
-
-// What the last column says: the failed tests of both streams, each once,
-// or why a part has no figure.
-std::string remarks(const generator_report& line)
-{
-    std::vector<std::string> parts;
-    if (!line.cost.measured)
-        parts.push_back("cost: " + line.cost.problem);
-    if (!line.picture.made && !line.picture.problem.empty())
-        parts.push_back("picture: " + line.picture.problem);
-    if (line.ent.state == ent_figures::failed)
-        parts.push_back(line.ent.problem);
-    std::vector<std::string> failed;
-    for (const auto& [label, stream] : {std::pair{"sample", &line.battery.sample}, std::pair{"full", &line.battery.full}}) {
-        if (stream->judged == verdict::error)
-            parts.push_back(std::string(label) + ": " + stream->problem);
-        for (const std::string& name : tests_judged(*stream, verdict::failed))
-            if (std::find(failed.begin(), failed.end(), name) == failed.end())
-                failed.push_back(name);
-    }
-    if (!failed.empty())
-        parts.push_back(joined(failed));
-    return fmt::format("{}", fmt::join(parts, "; "));
-}
-
 std::string table_line(std::string_view generator, std::string_view cycles, std::string_view white,
                        std::string_view chi_p, std::string_view serial, std::string_view sample,
-                       std::string_view full, std::string_view remarks)
+                       std::string_view full)
 {
-    std::string line =
-        fmt::format("{:<17} {:<16} {:<9} {:<9} {:<10} {:<8} {:<8} {}", generator, cycles, white, chi_p, serial, sample,
-                    full, remarks);
-    // Trailing blanks of an empty last column are noise.
+    std::string line = fmt::format("{:<16} {:<11} {:<8} {:<9} {:<9} {:<7} {}", generator, cycles, white, chi_p, serial,
+                                   sample, full);
     line.erase(line.find_last_not_of(' ') + 1);
     return line + "\n";
+}
+
+// `lead` then `words` (a list joined by ", ", or a text's words by " ") as
+// indented lines of at most `width` columns: the first indented by two, the
+// rest by four. A word longer than a line has one of its own.
+std::string wrapped(const std::string& lead, const std::vector<std::string>& words, bool list = true)
+{
+    std::string text, line = "  " + lead;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string word = words[i] + (list && i + 1 < words.size() ? "," : "");
+        if (line.size() + 1 + word.size() > width && line.find_first_not_of(' ') < line.size()) {
+            text += line + "\n";
+            line = "    " + word;
+        } else {
+            line += (line.back() == ' ' ? "" : " ") + word;
+        }
+    }
+    return text + line + "\n";
+}
+
+// A text cut into words at its blanks, for wrapped().
+std::vector<std::string> words_of(const std::string& text)
+{
+    std::vector<std::string> words;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = std::min(text.find(' ', start), text.size());
+        if (end > start)
+            words.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
+}
+
+// The lines below a generator's line.
+std::string details(const generator_report& line)
+{
+    std::string text;
+    if (!line.cost.measured)
+        text += wrapped("cost:", words_of(line.cost.problem), false);
+    if (!line.picture.made && !line.picture.problem.empty())
+        text += wrapped("picture:", words_of(line.picture.problem), false);
+    if (line.ent.state == ent_figures::failed)
+        text += wrapped("sample figures:", words_of(line.ent.problem), false);
+    if (line.picture.made &&
+        (std::fabs(line.picture.count.z) > white_z_flag || std::fabs(line.picture.large.z) > white_z_flag))
+        text += wrapped("white:",
+                        words_of(fmt::format("z {:+.1f} at {}x{}, z {:+.1f} at {}x{} (|z| > {:g} is flagged)",
+                                             line.picture.count.z, picture_side, picture_side, line.picture.large.z,
+                                             large_side, large_side, white_z_flag)),
+                        false);
+    for (const auto& [label, stream] : {std::pair{"sample", &line.battery.sample}, std::pair{"full", &line.battery.full}}) {
+        if (!stream->same_as.empty())
+            text += wrapped(std::string(label) + ":", words_of("the same stream as " + stream->same_as), false);
+        if (stream->judged == verdict::error)
+            text += wrapped(std::string(label) + " ERROR:", words_of(stream->problem), false);
+        for (const verdict judged : {verdict::failed, verdict::suspect}) {
+            const std::vector<std::string> names = tests_judged(*stream, judged);
+            if (!names.empty())
+                text += wrapped(std::string(label) + " " + verdict_name(judged) + ":", names);
+        }
+    }
+    return text;
 }
 
 }  // namespace
 
 std::string format_table(const report& whole)
 {
-    std::string table =
-        table_line("generator", "cycles", "white", "chi2 p", "serial", "sample", "full", "failed tests");
+    std::string table = table_line("generator", "cycles", "white", "chi2 p", "serial", "sample", "full");
     bool any_unstable = false;
     for (const generator_report& g : whole.generators) {
         any_unstable = any_unstable || (g.cost.measured && g.cost.unstable);
         table += table_line(g.row->name, cost_cell(g.cost), white_cell(g), ent_cell(g.ent, g.ent.chi_square_p, "{:.4g}"),
                             ent_cell(g.ent, g.ent.serial_correlation, "{:.6f}"), verdict_name(g.battery.sample.judged),
-                            verdict_name(g.battery.full.judged), remarks(g));
+                            verdict_name(g.battery.full.judged)) +
+                 details(g);
     }
     if (any_unstable)
         table += fmt::format("* unstable: the epochs spread by more than {:g} % of the median\n", 100 * unstable_spread);
@@ -100,11 +137,11 @@ std::string picture_file(const generator_row& row)
 uint64_t output_size_bound(const std::vector<const generator_row*>& rows, battery_choice choice)
 {
     // A 1-bit 512 by 512 picture is 32 KiB of pixels, stored whole at worst;
-    // the page holds it again in base64. Each test's result takes some 120
-    // bytes of JSON and 40 of the page; a stream gives a dozen in the brief
-    // battery and a few hundred in the full one. The rest of a row, its
+    // the page holds it again in base64. Each test's result, with its
+    // re-run, takes some 500 bytes of JSON and 300 of the page; a stream
+    // gives a dozen in the brief battery and a few hundred in the full one. The rest of a row, its
     // error texts included, stays within a few KiB.
-    constexpr uint64_t picture = 40 << 10, picture_on_page = 56 << 10, row_rest = 8 << 10, result = 512;
+    constexpr uint64_t picture = 40 << 10, picture_on_page = 56 << 10, row_rest = 8 << 10, result = 1 << 10;
     const uint64_t results_per_stream = choice == battery_choice::full ? 512 : choice == battery_choice::brief ? 32 : 0;
     uint64_t bound = 16 << 10;
     for (const generator_row* row : rows)

@@ -56,10 +56,10 @@ TEST(dieharder_lines, result_lines_and_what_is_not_one)
         ASSERT_EQ(outcome.has_value(), each.parses);
         if (!each.parses)
             continue;
-        EXPECT_EQ(outcome->outcome.test, each.test);
-        EXPECT_EQ(outcome->outcome.ntuple, each.ntuple);
-        EXPECT_DOUBLE_EQ(outcome->outcome.p, each.p);
-        EXPECT_STREQ(verdict_name(outcome->outcome.judged), each.verdict);
+        EXPECT_EQ(outcome->test, each.test);
+        EXPECT_EQ(outcome->ntuple, each.ntuple);
+        EXPECT_DOUBLE_EQ(outcome->p, each.p);
+        EXPECT_STREQ(assessment_name(outcome->said), each.verdict);
     }
 }
 
@@ -72,7 +72,9 @@ TEST(dieharder_lines, only_the_last_pass_of_a_resolved_run_counts)
         "        diehard_runs,   0,     200,0.00000001,  FAILED  \n"
         "        diehard_runs,   0,     200,0.00000196,   WEAK   \n");
     ASSERT_EQ(outcomes.size(), 2u);
-    EXPECT_EQ(outcomes[0].judged, verdict::failed);
+    EXPECT_EQ(outcomes[0].said, assessment::failed);
+    EXPECT_EQ(outcomes[0].psamples, 200);
+    EXPECT_EQ(outcomes[1].line, 1);
     EXPECT_DOUBLE_EQ(outcomes[1].p, 0.00000196);
 }
 
@@ -97,9 +99,9 @@ TEST(dieharder_lines, banner_and_listing)
 
 TEST(battery_progress, lines_and_time_left)
 {
-    EXPECT_EQ(progress_line(0, 198, 0.2, 0, 300), "dieharder: 0 of 198 tests done, 0 s elapsed, time left not known yet");
-    EXPECT_EQ(progress_line(50, 198, 10, 100, 300), "dieharder: 50 of 198 tests done, 10 s elapsed, about 20 s left");
-    EXPECT_EQ(progress_line(198, 198, 3725, 300, 300), "dieharder: 198 of 198 tests done, 1 h 02 min elapsed");
+    EXPECT_EQ(progress_line("tests", 0, 198, 0.2, 0, 300), "dieharder: 0 of 198 tests done, 0 s elapsed, time left not known yet");
+    EXPECT_EQ(progress_line("tests", 50, 198, 10, 100, 300), "dieharder: 50 of 198 tests done, 10 s elapsed, about 20 s left");
+    EXPECT_EQ(progress_line("tests", 198, 198, 3725, 300, 300), "dieharder: 198 of 198 tests done, 1 h 02 min elapsed");
     EXPECT_EQ(describe_duration(59.4), "59 s");
     EXPECT_EQ(describe_duration(200), "3 min 20 s");
 }
@@ -198,10 +200,15 @@ TEST_F(stand_in_battery, brief_runs_each_test_on_both_streams_of_each_row_in_ord
                       (std::vector<std::string>{"diehard_birthdays", "diehard_bitstream", "diehard_count_1s_str",
                                                 "diehard_parking_lot", "diehard_2dsphere", "diehard_runs",
                                                 "diehard_runs", "sts_monobit", "rgb_kstest_test", "dab_dct"}));
-            std::map<std::string, int> verdicts;
-            for (const test_outcome& test : stream.tests)
+            // dieharder's own words stay beside the report's verdicts: its
+            // WEAK (p 0.99712345) is no alarm among ten results.
+            std::map<std::string, int> verdicts, said;
+            for (const test_outcome& test : stream.tests) {
                 ++verdicts[verdict_name(test.judged)];
-            EXPECT_EQ(verdicts, (std::map<std::string, int>{{"PASSED", 8}, {"WEAK", 1}, {"FAILED", 1}}));
+                ++said[assessment_name(test.said)];
+            }
+            EXPECT_EQ(verdicts, (std::map<std::string, int>{{"PASSED", 9}, {"FAILED", 1}}));
+            EXPECT_EQ(said, (std::map<std::string, int>{{"PASSED", 8}, {"WEAK", 1}, {"FAILED", 1}}));
             EXPECT_DOUBLE_EQ(stream.tests[1].p, 0.99712345);
             EXPECT_DOUBLE_EQ(stream.tests[6].p, 0.75);
         }
@@ -229,7 +236,7 @@ TEST_F(stand_in_battery, full_runs_every_listed_test_but_do_not_use_with_weak_re
     EXPECT_EQ(names_of(batteries[0].sample),
               (std::vector<std::string>{"diehard_birthdays", "rgb_minimum_distance", "rgb_minimum_distance",
                                         "rgb_minimum_distance", "rgb_minimum_distance"}));
-    EXPECT_EQ(batteries[0].sample.tests[0].judged, verdict::passed) << "the pass with more samples counts";
+    EXPECT_EQ(batteries[0].sample.tests[0].said, assessment::passed) << "the pass with more samples counts";
     EXPECT_EQ(batteries[0].sample.tests[4].ntuple, 5);
     EXPECT_EQ(batteries[0].full.judged, verdict::passed);
     EXPECT_EQ(batteries[0].full.tests.size(), 5u);

@@ -5,34 +5,103 @@
 
 namespace {
 
-std::vector<test_outcome> tests_judged_so(std::vector<verdict> verdicts)
+std::vector<test_outcome> results_with(std::vector<double> p)
 {
-    std::vector<test_outcome> tests;
-    for (size_t i = 0; i < verdicts.size(); ++i)
-        tests.push_back({"test_" + std::to_string(i % 2), 0, 0.5, verdicts[i]});
+    std::vector<test_outcome> tests(p.size());
+    for (size_t i = 0; i < p.size(); ++i) {
+        tests[i].test = "test_" + std::to_string(i % 2);
+        tests[i].p = p[i];
+    }
     return tests;
 }
 
-TEST(model_test, a_stream_verdict_is_its_worst_test)
+TEST(verdict_rule, holm_adjusted_q_values)
 {
-    EXPECT_EQ(worst_of(tests_judged_so({verdict::passed, verdict::passed})), verdict::passed);
-    EXPECT_EQ(worst_of(tests_judged_so({verdict::passed, verdict::weak})), verdict::weak);
-    EXPECT_EQ(worst_of(tests_judged_so({verdict::weak, verdict::failed, verdict::passed})), verdict::failed);
-    EXPECT_EQ(worst_of({}), verdict::passed);
+    // The smallest of m is multiplied by m, the next by m - 1, ...; a larger
+    // q never gets a smaller adjusted value; none exceeds 1.
+    const std::vector<double> adjusted = holm_adjusted({0.04, 0.001, 0.03, 0.5});
+    const std::vector<double> expected = {0.09, 0.004, 0.09, 0.5};
+    ASSERT_EQ(adjusted.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(adjusted[i], expected[i], 1e-12) << i;
+    EXPECT_EQ(holm_adjusted({0.6, 0.7}), (std::vector<double>{1, 1}));
+    EXPECT_TRUE(holm_adjusted({}).empty());
+}
+
+TEST(verdict_rule, each_result_by_its_adjusted_two_sided_q)
+{
+    struct case_ {
+        std::vector<double> p;
+        std::vector<verdict> judged;
+        verdict stream;
+    };
+    const case_ cases[] = {
+        // Either tail counts: 0.9999 is as far out as 0.0001.
+        {{0.5, 0.00001}, {verdict::passed, verdict::suspect}, verdict::suspect},
+        {{0.5, 0.99999}, {verdict::passed, verdict::suspect}, verdict::suspect},
+        // A WEAK of dieharder's (p 0.00055) among ten results is no alarm.
+        {{0.00055, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.2, 0.1, 0.9}, std::vector<verdict>(10, verdict::passed),
+         verdict::passed},
+        // dieharder's 0.00000000 fails whatever the count.
+        {{0.0, 0.5, 0.5}, {verdict::failed, verdict::passed, verdict::passed}, verdict::failed},
+        // 4e-7 alone fails; among ten it is only suspect.
+        {{4e-7}, {verdict::failed}, verdict::failed},
+        {{4e-7, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}, {verdict::suspect, verdict::passed, verdict::passed,
+          verdict::passed, verdict::passed, verdict::passed, verdict::passed, verdict::passed, verdict::passed,
+          verdict::passed}, verdict::suspect},
+    };
+    for (const case_& each : cases) {
+        SCOPED_TRACE(testing::PrintToString(each.p));
+        std::vector<test_outcome> tests = results_with(each.p);
+        judge_results(tests);
+        for (size_t i = 0; i < tests.size(); ++i) {
+            EXPECT_NEAR(tests[i].q, two_sided(each.p[i]), 1e-15);
+            EXPECT_EQ(tests[i].judged, each.judged[i]) << i;
+        }
+        EXPECT_EQ(worst_of(tests), each.stream);
+    }
+}
+
+TEST(verdict_rule, a_re_run_settles_a_suspect_result)
+{
+    struct case_ {
+        double rerun_adjusted;
+        std::string problem;
+        verdict settles;
+    };
+    const case_ cases[] = {
+        {0.4, "", verdict::passed},
+        {1e-8, "", verdict::failed},
+        {5e-4, "", verdict::suspect},
+        {0.4, "dieharder died: test 206: exit status 1", verdict::suspect},
+    };
+    for (const case_& each : cases) {
+        std::vector<test_outcome> tests = results_with({0.00001});
+        judge_results(tests);
+        ASSERT_EQ(tests[0].judged, verdict::suspect);
+        EXPECT_EQ(settled(tests[0]), verdict::suspect) << "not yet re-run";
+        retest again;
+        again.adjusted = each.rerun_adjusted;
+        again.problem = each.problem;
+        tests[0].rerun = again;
+        EXPECT_EQ(settled(tests[0]), each.settles) << each.rerun_adjusted << " " << each.problem;
+    }
 }
 
 TEST(model_test, verdicts_by_name_and_the_tests_judged_so)
 {
-    EXPECT_EQ(test_verdict_named("WEAK"), verdict::weak);
-    EXPECT_EQ(test_verdict_named("FAILED"), verdict::failed);
-    EXPECT_FALSE(test_verdict_named("ERROR"));
-    EXPECT_FALSE(test_verdict_named("passed"));
+    EXPECT_EQ(assessment_named("WEAK"), assessment::weak);
+    EXPECT_EQ(assessment_named("FAILED"), assessment::failed);
+    EXPECT_FALSE(assessment_named("ERROR"));
+    EXPECT_FALSE(assessment_named("passed"));
     EXPECT_STREQ(verdict_name(verdict::not_run), "not run");
+    EXPECT_STREQ(verdict_name(verdict::suspect), "SUSPECT");
 
     stream_outcome stream;
-    stream.tests = tests_judged_so({verdict::failed, verdict::passed, verdict::failed, verdict::failed});
+    stream.tests = results_with({0, 0.5, 0, 0});
+    judge_results(stream.tests);
     EXPECT_EQ(tests_judged(stream, verdict::failed), (std::vector<std::string>{"test_0", "test_1"}));
-    EXPECT_TRUE(tests_judged(stream, verdict::weak).empty());
+    EXPECT_TRUE(tests_judged(stream, verdict::suspect).empty());
 }
 
 // Fitted to each child's work, or --timeout S: each battery test's own and

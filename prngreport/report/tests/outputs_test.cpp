@@ -13,8 +13,13 @@ namespace {
 stream_outcome judged_from(std::vector<verdict> verdicts)
 {
     stream_outcome stream;
-    for (size_t i = 0; i < verdicts.size(); ++i)
-        stream.tests.push_back({"test_" + std::to_string(i), 0, 0.5, verdicts[i]});
+    stream.problem.clear();
+    for (size_t i = 0; i < verdicts.size(); ++i) {
+        test_outcome test;
+        test.test = "test_" + std::to_string(i);
+        test.judged = verdicts[i];
+        stream.tests.push_back(test);
+    }
     stream.judged = worst_of(stream.tests);
     return stream;
 }
@@ -39,38 +44,58 @@ generator_report measured_line(const char* name)
     return line;
 }
 
-TEST(table_test, a_line_names_the_failed_tests_and_a_dead_stream)
+TEST(table_test, a_line_and_below_it_the_failed_tests_and_a_dead_stream)
 {
     report whole;
     generator_report line = measured_line("original_nrandom");
-    line.battery.sample = judged_from({verdict::failed, verdict::passed, verdict::failed});
+    line.battery.sample = judged_from({verdict::failed, verdict::passed, verdict::failed, verdict::suspect});
     line.battery.sample.tests[2].test = "test_0";
     line.battery.full = died("dieharder died: killed by signal 9 (Killed)");
     whole.generators.push_back(line);
 
     const std::string table = format_table(whole);
-    const std::string row = table.substr(table.find('\n') + 1);
-    EXPECT_EQ(row, "original_nrandom  15 (15-16)       25.000 %  not run   not run    FAILED   ERROR    "
-                   "full: dieharder died: killed by signal 9 (Killed); test_0\n");
+    EXPECT_EQ(table, "generator        cycles      white    chi2 p    serial    sample  full\n"
+                     "original_nrandom 15 (15-16)  25.000 % not run   not run   FAILED  ERROR\n"
+                     "  sample FAILED: test_0\n"
+                     "  sample SUSPECT: test_3\n"
+                     "  full ERROR: dieharder died: killed by signal 9 (Killed)\n");
 }
 
-// However long its remarks, a generator has one line of its own.
-TEST(table_test, long_remarks_keep_one_line_per_generator)
+// However long what a generator has to say, no line passes 80 columns, no
+// word is cut, and each generator keeps a line of its own.
+TEST(table_test, long_remarks_wrap_within_eighty_columns)
 {
     report whole;
-    const std::string long_problem = "dieharder died: test 17: exit status 1: " + std::string(400, 'x');
-    generator_report first = measured_line("tesk_nrandom");
+    const std::string long_problem = "dieharder died: test 17: exit status 1: " + std::string(30, 'x') + " " +
+                                     std::string(60, 'y') + " and so on";
+    generator_report first = measured_line("tesk_nrandom_opt");
     first.battery.sample = died(long_problem + " (sample)");
-    first.battery.full = died(long_problem + " (full)");
+    first.battery.full = judged_from(std::vector<verdict>(12, verdict::failed));
+    first.cost.figures = {1200, 1250, 1370};
+    summarise(first.cost);
     whole.generators = {first, measured_line("pd_rand")};
 
     const std::string table = format_table(whole);
-    ASSERT_EQ(std::count(table.begin(), table.end(), '\n'), 3);
-    const size_t second_line = table.find('\n') + 1;
-    const std::string row = table.substr(second_line, table.find('\n', second_line) + 1 - second_line);
-    EXPECT_EQ(row.substr(row.size() - 7), "(full)\n") << row;
-    EXPECT_NE(row.find("sample: " + long_problem + " (sample); full: "), std::string::npos);
-    EXPECT_EQ(table.substr(table.rfind('\n', table.size() - 2) + 1, 8), "pd_rand ");
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < table.size();) {
+        const size_t end = table.find('\n', start);
+        lines.push_back(table.substr(start, end - start));
+        start = end + 1;
+    }
+    for (const std::string& each : lines)
+        EXPECT_LE(each.size(), 80u) << each;
+    std::string joined;
+    for (const std::string& each : lines)
+        joined += each.substr(each.find_first_not_of(' ')) + " ";
+    EXPECT_NE(joined.find(long_problem + " (sample)"), std::string::npos) << table;
+    EXPECT_NE(joined.find("test_0, test_1, test_2, test_3, test_4, test_5, test_6, test_7, test_8, test_9, "
+                          "test_10, test_11"),
+              std::string::npos)
+        << table;
+    EXPECT_EQ(lines[1].substr(0, 34), "tesk_nrandom_opt 1250 (1200-1370)*");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& each) { return each[0] != ' '; }), 4)
+        << "the header, two generators and the footnote";
+    EXPECT_EQ(lines.back(), "* unstable: the epochs spread by more than 10 % of the median");
 }
 
 TEST(json_test, every_string_is_utf8_and_every_figure_a_json_number_or_null)
@@ -88,12 +113,13 @@ TEST(json_test, every_string_is_utf8_and_every_figure_a_json_number_or_null)
     ASSERT_NO_THROW(read = nlohmann::json::parse(format_json(whole)));
     EXPECT_EQ(read["ent_version"], "ent \xef\xbf\xbd\xef\xbf\xbd version");
     const nlohmann::json& generator = read["generators"][0];
-    EXPECT_EQ(generator["battery"]["sample_problem"], "dieharder died: test 0: exit status 1: caf\xef\xbf\xbd au lait");
-    EXPECT_EQ(generator["battery"]["sample_verdict"], nullptr);
-    EXPECT_EQ(generator["battery"]["full_problem"], "not run");
+    EXPECT_EQ(generator["battery"]["sample"]["problem"], "dieharder died: test 0: exit status 1: caf\xef\xbf\xbd au lait");
+    EXPECT_EQ(generator["battery"]["sample"]["verdict"], nullptr);
+    EXPECT_EQ(generator["battery"]["full"]["problem"], "not run");
     EXPECT_TRUE(generator["sample"]["monte_carlo_pi"].is_null());
-    EXPECT_EQ(generator["picture"], "crt_rand.png");
+    EXPECT_EQ(generator["picture"]["file"], "crt_rand.png");
     EXPECT_EQ(generator["cycles"]["figures"], nlohmann::json({15, 16, 15}));
+    EXPECT_EQ(read["schema"], 2);
 }
 
 }  // namespace

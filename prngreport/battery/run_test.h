@@ -1,0 +1,26 @@
+#pragma once
+// One dieharder test on one stream: the stream's command piped into
+// dieharder, within the test's deadline, its result lines read back.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "prngreport/battery/stream_source.h"
+#include "prngreport/battery/test_list.h"
+#include "prngreport/model/deadlines.h"
+#include "prngreport/model/report.h"
+
+struct test_request {
+    dieharder_test test;
+    uint64_t skip = 0;  // bytes of the stream left out before the test reads it
+    int psamples = 0;   // 0: dieharder's own number of p-value samples
+};
+
+struct test_run {
+    std::vector<test_outcome> outcomes;  // each with its test's number and the bytes drawn
+    std::string problem;                 // empty: the test ran and gave its results
+    uint64_t bytes_drawn = 0;
+};
+
+test_run run_test(const stream_source& source, const test_request& request, battery_choice choice,
+                  const deadlines& limits);

@@ -1,0 +1,26 @@
+#pragma once
+// Where a battery's stream comes from: a command that writes it to its
+// standard output without end, from any point of it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "generators/generator_table.h"
+
+struct stream_source {
+    std::string label;  // "tesk_nrandom, full", as the page names the stream
+    // The stream's command, with the first `skip` bytes of the stream left
+    // out; it says on standard error how many bytes it wrote.
+    std::vector<std::string> (*command)(const stream_source& source, uint64_t skip);
+    // What the command needs: samplestream's path, the row and its form.
+    std::string program;
+    const generator_row* row = nullptr;
+    bool full_form = false;
+};
+
+// A row's stream in the sample form or the full form, from samplestream.
+stream_source samplestream_source(const std::string& samplestream, const generator_row& row, bool full_form);
+
+// How many bytes the stream's command says it wrote, from its standard
+// error; 0 when it does not say.
+uint64_t bytes_written(const std::string& errors);
