@@ -118,6 +118,13 @@ bool may_write_over(const char* name)
     return false;
 }
 
+void remove_stale_temporaries(const char*)
+{
+    // A temporary is deleted on close by the system, however its process
+    // ends; only a volume without hard links gets a named one, and that is
+    // left to the user.
+}
+
 bool create_new_file(const char* name, new_file* file)
 {
     // Deleted on close from the start, so that a process killed at any point
