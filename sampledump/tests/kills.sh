@@ -183,11 +183,12 @@ else
     [ "$cut_short" -le $((kills / 16)) ] || fail "$cut_short of $kills kills left a new file under its temporary name"
 fi
 
-# The next run in each directory, on the same file system. Each also holds
-# a temporary of a process that is gone, which goes as those of the killed
-# runs go (Windows deletes its own on close and removes none), and entries
-# that stay: a temporary of a live process (this shell), names of other
-# patterns, one beside a file that no run writes, and a directory.
+# The next run in each directory, on the same file system. Each directory
+# also holds entries that must stay: a temporary of a live process (this
+# shell), names of other patterns, one beside a file that no run writes,
+# and a directory. Natively it holds a temporary of a process that is gone
+# as well, which must go as those of the killed runs do (on Windows the
+# system deletes a temporary on close, and a run removes none).
 (exit 0) &
 gone=$!
 wait "$gone"
