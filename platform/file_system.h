@@ -18,6 +18,12 @@ struct new_file {
 // forbids to write; nothing else, an absent entry included, is refused here.
 bool may_write_over(const char* name);
 
+// Removes what a writer of `name` left beside it when its process ended
+// part way: temporaries named as create_new_file names them, of a process
+// that is no longer running, and nothing else. Silent: what it cannot
+// remove stays.
+void remove_stale_temporaries(const char* name);
+
 // Opens a new file in the directory of `name`.
 bool create_new_file(const char* name, new_file* file);
 // Writes all `count` bytes at the start of the file.

@@ -26,6 +26,7 @@ bool write_whole_file(const char* name, const uint8_t* data, uint32_t count,
         return fail(reason, reason_size, "cannot replace a file that may not be written",
                     last_file_error());
 
+    remove_stale_temporaries(name);
     new_file file;
     if (!create_new_file(name, &file))
         return fail(reason, reason_size, "cannot create a temporary file", last_file_error());

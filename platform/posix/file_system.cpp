@@ -1,10 +1,13 @@
 #include "platform/file_system.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +46,48 @@ bool temporary_name(const char* name, unsigned attempt, char* temporary, size_t 
         return false;
     }
     return true;
+}
+
+// Reads a decimal number as temporary_name writes one (digits, no sign, no
+// leading zero) up to `limit`; gives the character after it, or nullptr.
+const char* read_decimal(const char* text, unsigned long limit, unsigned long* value)
+{
+    if (*text < '0' || *text > '9' || (text[0] == '0' && text[1] >= '0' && text[1] <= '9'))
+        return nullptr;
+    unsigned long number = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        number = number * 10 + static_cast<unsigned long>(*text - '0');
+        if (number > limit)
+            return nullptr;
+    }
+    *value = number;
+    return text;
+}
+
+// The process that made `entry`, when `entry` is exactly a name that
+// temporary_name gives for the file `base`; else 0.
+pid_t temporary_owner(const char* entry, const char* base)
+{
+    const size_t base_length = std::strlen(base);
+    if (std::strncmp(entry, base, base_length) != 0 || entry[base_length] != '.')
+        return 0;
+    unsigned long pid = 0;
+    unsigned long attempt = 0;
+    const char* rest = read_decimal(entry + base_length + 1, INT_MAX, &pid);
+    if (rest == nullptr || *rest != '-')
+        return 0;
+    rest = read_decimal(rest + 1, UINT_MAX, &attempt);
+    if (rest == nullptr || std::strcmp(rest, ".tmp") != 0)
+        return 0;
+    return static_cast<pid_t>(pid);
+}
+
+// Only a process that does not exist at all has gone: one that lives under
+// another user (EPERM), or under a pid that has been reused since, keeps its
+// temporaries.
+bool process_gone(pid_t pid)
+{
+    return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 // O_EXCL refuses any existing entry, a symbolic link included, so nothing is
@@ -94,6 +139,36 @@ bool may_write_over(const char* name)
     if (faccessat(AT_FDCWD, name, W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0)
         return true;
     return errno != EACCES && errno != EPERM;
+}
+
+void remove_stale_temporaries(const char* name)
+{
+    // A kill can leave a named temporary on a file system without unnamed
+    // files (a FUSE mount, for one), or between naming a new file and
+    // renaming it over an earlier one. A writer never reuses a name that
+    // exists, so a temporary whose process is gone is no one's.
+    const int error = errno;
+    char directory[4096];
+    const char* slash = std::strrchr(name, '/');
+    const char* base = slash == nullptr ? name : slash + 1;
+    const int handle = directory_of(name, directory, sizeof directory)
+                           ? open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                           : -1;
+    DIR* entries = handle < 0 ? nullptr : fdopendir(handle);
+    if (entries == nullptr) {
+        if (handle >= 0)
+            close(handle);
+        errno = error;
+        return;
+    }
+    while (const dirent* entry = readdir(entries)) {
+        struct stat status;
+        if (process_gone(temporary_owner(entry->d_name, base)) &&
+            fstatat(handle, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+            unlinkat(handle, entry->d_name, 0);
+    }
+    closedir(entries);
+    errno = error;
 }
 
 bool create_new_file(const char* name, new_file* file)

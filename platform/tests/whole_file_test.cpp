@@ -11,6 +11,7 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -177,5 +178,43 @@ TEST_F(whole_file_test, a_link_of_that_name_is_replaced_and_its_target_untouched
     EXPECT_FALSE(fs::is_symlink(target));
     EXPECT_EQ(contents(target), bytes);
     EXPECT_EQ(contents(other), pattern(100, 3));
+}
+#endif
+
+#ifndef _WIN32
+TEST_F(whole_file_test, only_temporaries_of_this_file_whose_process_is_gone_are_removed)
+{
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string dead = std::to_string(gone);
+    const std::string live = std::to_string(getpid());
+    const std::vector<std::string> removed = {"sample.bin." + dead + "-0.tmp", "sample.bin." + dead + "-17.tmp"};
+    // A live process's, ours included, and names that are not exactly a
+    // temporary of sample.bin.
+    std::vector<std::string> kept = {
+        "sample.bin." + live + "-0.tmp",  "sample.bin." + dead + "-0.tmp~", "sample.bin." + dead + ".tmp",
+        "sample.bin.+" + dead + "-0.tmp", "sample.bin.0" + dead + "-0.tmp", "sample.bin." + dead + "-01.tmp",
+        "sample.bin." + dead + "-0x.tmp", "sample.bin.-0.tmp",             "sample.bin.0-0.tmp",
+        "sample.bin.99999999999999999999-0.tmp", "xsample.bin." + dead + "-0.tmp",
+        "other.bin." + dead + "-0.tmp",   "sample.bin." + dead + "-1.TMP"};
+    for (const auto& name : removed)
+        put(directory / name, pattern(10, 1));
+    for (const auto& name : kept)
+        put(directory / name, pattern(10, 2));
+    // Not a plain file: a directory and a link of the pattern stay too.
+    const std::string folder = "sample.bin." + dead + "-2.tmp";
+    const std::string link = "sample.bin." + dead + "-3.tmp";
+    fs::create_directory(directory / folder);
+    put(directory / folder / "inside", pattern(10, 3));
+    fs::create_symlink("other.bin." + dead + "-0.tmp", directory / link);
+
+    ASSERT_TRUE(write(pattern(1000, 4), target)) << reason;
+    kept.insert(kept.end(), {"sample.bin", folder, link});
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(entries(directory), kept);
+    EXPECT_EQ(contents(directory / folder / "inside"), pattern(10, 3));
 }
 #endif

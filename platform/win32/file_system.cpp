@@ -104,6 +104,29 @@ HANDLE create_beside(const char* name, DWORD flags, char* temporary, size_t size
     return INVALID_HANDLE_VALUE;
 }
 
+bool put_in_place_once(new_file* file, const char* name)
+{
+    if (file->temporary[0] == '\0')
+        return link_by_handle(handle_of(file), name);
+    if (!rename_by_handle(handle_of(file), name))
+        return false;
+    file->temporary[0] = '\0';
+    return true;
+}
+
+// True when the replace failed as it fails while another process holds a
+// plain file of that name; a directory in the way, or a read-only file,
+// stays as it is however long one waits. Keeps the last error.
+bool may_be_let_go(const char* name, DWORD error)
+{
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
+        return false;
+    const DWORD attributes = GetFileAttributesA(name);
+    SetLastError(error);
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY));
+}
+
 }  // namespace
 
 bool may_write_over(const char* name)
@@ -116,6 +139,13 @@ bool may_write_over(const char* name)
         return true;
     SetLastError(ERROR_ACCESS_DENIED);
     return false;
+}
+
+void remove_stale_temporaries(const char*)
+{
+    // A temporary is deleted on close by the system, however its process
+    // ends; only a volume without hard links gets a named one, and that is
+    // left to the user.
 }
 
 bool create_new_file(const char* name, new_file* file)
@@ -162,12 +192,20 @@ bool flush_new_file(new_file* file)
 
 bool put_new_file_in_place(new_file* file, const char* name)
 {
-    if (file->temporary[0] == '\0')
-        return link_by_handle(handle_of(file), name);
-    if (!rename_by_handle(handle_of(file), name))
-        return false;
-    file->temporary[0] = '\0';
-    return true;
+    // While another process holds the earlier file open (a second run at
+    // the same time, a reader that shares it for reading and writing), the
+    // system refuses to replace it, most often for a moment only. As the
+    // system's own tools do, wait a little and try again, about a second in
+    // all; a file still held after that is reported.
+    static const DWORD pauses_ms[] = {10, 20, 40, 80, 160, 320, 370};
+    for (const DWORD pause_ms : pauses_ms) {
+        if (put_in_place_once(file, name))
+            return true;
+        if (!may_be_let_go(name, GetLastError()))
+            return false;
+        Sleep(pause_ms);
+    }
+    return put_in_place_once(file, name);
 }
 
 bool close_new_file(new_file* file)

@@ -1,0 +1,21 @@
+#!/bin/bash
+# A reader that leaves the pipe non-blocking and reads slowly gets every
+# byte, the same as a file gets, and the stream ends with 0: a full pipe is
+# waited out, not taken for a failure.
+# Usage: slow_reader.sh RUNNER PROGRAM
+source "$(dirname "$0")/../../scripts/e2e.sh"
+source "$(dirname "$0")/checks.sh"
+command -v python3 >/dev/null || skip "python3 is not installed"
+
+bytes=300001  # some four pipes full, not a whole number of blocks
+stream "$scratch/file" tesk_nrandom --bytes "$bytes"
+expect_status 0 "into a file"
+# shellcheck disable=SC2086
+python3 "$(dirname "$0")/slow_reader.py" "$scratch/pipe" $runner "$program" tesk_nrandom --bytes "$bytes" \
+    2>"$scratch/pipe.err"
+status=$?
+expect_status 0 "into a non-blocking pipe"
+[ -s "$scratch/pipe.err" ] && fail "standard error: $(head -c 300 "$scratch/pipe.err")"
+[ "$(stat -c %s "$scratch/pipe")" = "$bytes" ] || fail "the reader got $(stat -c %s "$scratch/pipe") of $bytes bytes"
+expect_same_file "$scratch/file" "$scratch/pipe"
+finish
