@@ -28,7 +28,8 @@ for mode in die garbage; do
     garbage) problem='ent failed: no CSV header in its output' ;;
     esac
     grep -q "^prngreport: tesk_nrandom: $problem\$" "$scratch/err" || fail "ent $mode: $(cat "$scratch/err")"
-    grep -Eq "^tesk_nrandom .* ERROR +ERROR +not run +not run +$problem\$" "$scratch/out" || fail "ent $mode: $(cat "$scratch/out")"
+    grep -Eq "^tesk_nrandom .* ERROR +ERROR +not run +not run\$" "$scratch/out" || fail "ent $mode: $(cat "$scratch/out")"
+    grep -qx "  sample figures: $problem" "$scratch/out" || fail "ent $mode: $(cat "$scratch/out")"
     python3 -c '
 import json, sys
 s = json.load(open(sys.argv[1]))["generators"][0]["sample"]

@@ -8,18 +8,25 @@ run_report --battery none --epochs 1 --out "$scratch/report" original_nrandom pd
 [ "$status" -eq 0 ] || fail "exit status $status: $(cat "$scratch/err")"
 
 # The table: its header and a line per generator, in the order named.
-[ "$(wc -l <"$scratch/out")" -eq 4 ] || fail "table: $(cat "$scratch/out")"
-[ "$(cut -d' ' -f1 "$scratch/out" | tr '\n' ' ')" = "generator original_nrandom pd_rand csp_rand " ] ||
+[ "$(grep -vc '^ ' "$scratch/out")" -eq 4 ] || fail "table: $(cat "$scratch/out")"
+! awk 'length > 80' "$scratch/out" | grep -q . || fail "table wider than 80 columns: $(cat "$scratch/out")"
+[ "$(grep -v '^ ' "$scratch/out" | cut -d' ' -f1 | tr '\n' ' ')" = "generator original_nrandom pd_rand csp_rand " ] ||
     fail "table rows: $(cat "$scratch/out")"
 grep -Eq '^original_nrandom .* 24\.696 % +0\.6889 +-0\.000940 +not run +not run$' "$scratch/out" ||
     fail "original_nrandom's line: $(cat "$scratch/out")"
+# Its short cycle shows in its white count, flagged below its line.
+grep -A1 '^original_nrandom ' "$scratch/out" | grep -Eq '^  white: z \+6904\.8 at 512x512, z \+[0-9.]+ at 4096x4096' ||
+    fail "original_nrandom's white count: $(cat "$scratch/out")"
 grep -Eq '^csp_rand +[0-9]+ \([0-9]+-[0-9]+\) ' "$scratch/out" || fail "csp_rand's cost: $(cat "$scratch/out")"
 
 python3 - "$scratch/report" <<'PY' || fail "report.json or the pictures"
-import json, math, struct, sys, zlib
+import json, math, re, struct, sys, zlib
 directory = sys.argv[1]
 report = json.load(open(f"{directory}/report.json"))
-assert report["battery"] == "none" and report["epochs"] == 1, report
+assert report["schema"] == 2 and report["battery"] == "none" and report["epochs"] == 1, report
+assert report["command_line"] == ["--battery", "none", "--epochs", "1", "--out", directory,
+                                  "original_nrandom", "pd_rand", "csp_rand"], report["command_line"]
+assert re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d", report["date"]), report["date"]
 assert report["seconds"] > 0 and report["ent_version"] == "fake ent, test edition", report
 assert [g["name"] for g in report["generators"]] == ["original_nrandom", "pd_rand", "csp_rand"]
 by_name = {g["name"]: g for g in report["generators"]}
@@ -27,10 +34,11 @@ by_name = {g["name"]: g for g in report["generators"]}
 for g in report["generators"]:
     s = g["sample"]
     assert s["entropy"] == 7.999824 and s["chi_square"] == 243.386368 and s["mean"] == 127.322109, s
-    assert abs(s["chi_square_p"] - 0.6889) < 1e-4 and abs(s["pi_error"] - 0.13) < 0.005, s
+    assert abs(s["chi_square_p"] - 0.6889) < 1e-4 and abs(s["pi_error"] - 0.0013) < 0.00005, s
+    assert abs(s["chi_square_q"] - 2 * (1 - s["chi_square_p"])) < 1e-12 and s["serial_error"] == 0.001, s
     assert s["serial_correlation"] == -0.00094 and s["problem"] is None, s
     b = g["battery"]
-    assert b["sample"] == [] and b["full"] == [] and b["sample_problem"] == "not run", b
+    assert b["sample"]["tests"] == [] and b["full"]["tests"] == [] and b["sample"]["problem"] == "not run", b
 
 def pixels_of(name):
     data = open(f"{directory}/{name}", "rb").read()
@@ -60,14 +68,22 @@ def fnv1a(data):
 
 for name in ("original_nrandom", "csp_rand"):
     g = by_name[name]
-    assert g["picture"] == f"{name}.png", g
-    pixels = pixels_of(g["picture"])
-    assert int(g["picture_digest"], 16) == fnv1a(pixels), name
-    assert g["white"] == pixels.count(0) / len(pixels), name
+    p = g["picture"]
+    assert p["file"] == f"{name}.png", g
+    pixels = pixels_of(p["file"])
+    assert int(p["digest"], 16) == fnv1a(pixels), name
+    assert p["white"] == pixels.count(0) / len(pixels) and p["count"]["white_pixels"] == pixels.count(0), name
+    assert p["count"]["side"] == 512 and p["large"]["side"] == 4096 and p["large"]["points"] == 4096**2, p
 # Drawn from the state at load although the cost was timed first.
-assert by_name["original_nrandom"]["picture_digest"] == "74c3377f16699847"
-assert by_name["original_nrandom"]["white"] == 64740 / 512**2
-assert by_name["pd_rand"]["picture"] is None and by_name["pd_rand"]["white"] is None
+assert by_name["original_nrandom"]["picture"]["digest"] == "74c3377f16699847"
+assert by_name["original_nrandom"]["picture"]["white"] == 64740 / 512**2
+# A uniform generator leaves e^-8 of the area white: 87.9 pixels, with a
+# deviation of 9.4.
+count = by_name["csp_rand"]["picture"]["count"]
+assert abs(count["expected"] - 87.94) < 0.01 and abs(count["deviation"] - 9.37) < 0.01, count
+assert abs(count["z"] - (count["white_pixels"] - count["expected"]) / count["deviation"]) < 1e-9, count
+assert by_name["original_nrandom"]["picture"]["count"]["flagged"] is True
+assert by_name["pd_rand"]["picture"]["file"] is None
 
 for g in report["generators"]:
     c = g["cycles"]

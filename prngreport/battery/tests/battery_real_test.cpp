@@ -15,7 +15,7 @@ TEST(real_battery, brief_battery_of_one_generator)
     std::string why;
     EXPECT_FALSE(dieharder_version(limits.query(), why).empty()) << why;
     std::vector<generator_report> lines = records_of({find_generator("pd_rand")});
-    run_batteries(lines, battery_choice::brief, processors_available(), BATTERY_FEED, limits);
+    run_batteries(lines, battery_choice::brief, processors_available(), SAMPLESTREAM, limits);
     const std::vector<std::string> expected = {
         "diehard_birthdays", "diehard_bitstream", "diehard_count_1s_str", "diehard_parking_lot",
         "diehard_2dsphere", "diehard_runs", "diehard_runs", "sts_monobit", "rgb_kstest_test", "dab_dct"};

@@ -179,7 +179,7 @@ std::vector<std::string> names_of(const stream_outcome& stream)
 TEST_F(stand_in_battery, brief_runs_each_test_on_both_streams_of_each_row_in_order)
 {
     const auto rows = rows_named({"pd_rand", "fixed_nrandom"});
-    const auto batteries = batteries_of(rows, battery_choice::brief, 4, BATTERY_FEED);
+    const auto batteries = batteries_of(rows, battery_choice::brief, 4, SAMPLESTREAM);
     ASSERT_EQ(batteries.size(), 2u);
     std::vector<std::string> expected_runs;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -220,7 +220,7 @@ TEST_F(stand_in_battery, brief_runs_each_test_on_both_streams_of_each_row_in_ord
 TEST_F(stand_in_battery, full_runs_every_listed_test_but_do_not_use_with_weak_results_resolved)
 {
     const generator_row& row = *find_generator("crt_rand_asm");
-    const auto batteries = batteries_of({&row}, battery_choice::full, 3, BATTERY_FEED);
+    const auto batteries = batteries_of({&row}, battery_choice::full, 3, SAMPLESTREAM);
     uint8_t sample[4], full[4];
     fill_sample_form(row, sample, 4);
     reset();
@@ -259,7 +259,7 @@ TEST_F(stand_in_battery, a_child_that_dies_or_says_nothing_is_no_pass)
     for (const death& each : deaths) {
         SCOPED_TRACE(each.mode);
         setenv("BATTERY_STAND_IN", each.mode, 1);
-        const auto batteries = batteries_of(rows_named({"tesk_nrandom"}), battery_choice::brief, 4, BATTERY_FEED);
+        const auto batteries = batteries_of(rows_named({"tesk_nrandom"}), battery_choice::brief, 4, SAMPLESTREAM);
         for (const stream_outcome* stream : {&batteries[0].sample, &batteries[0].full}) {
             EXPECT_EQ(stream->judged, verdict::error);
             EXPECT_EQ(stream->problem, each.problem);
@@ -287,7 +287,7 @@ TEST_F(stand_in_battery, a_test_answered_otherwise_or_not_at_all_is_an_error)
     for (const case_& each : cases) {
         SCOPED_TRACE(each.mode);
         setenv("BATTERY_STAND_IN", each.mode, 1);
-        const auto batteries = batteries_of(rows_named({"tesk_nrandom"}), battery_choice::brief, 18, BATTERY_FEED);
+        const auto batteries = batteries_of(rows_named({"tesk_nrandom"}), battery_choice::brief, 18, SAMPLESTREAM);
         for (const stream_outcome* stream : {&batteries[0].sample, &batteries[0].full}) {
             EXPECT_EQ(stream->judged, verdict::error);
             EXPECT_EQ(stream->problem, each.problem);
@@ -320,7 +320,7 @@ TEST_F(stand_in_battery, a_stream_that_fails_or_ends_is_no_pass)
 TEST_F(stand_in_battery, progress_off_a_terminal_is_plain_lines)
 {
     testing::internal::CaptureStderr();
-    batteries_of(rows_named({"pd_rand"}), battery_choice::brief, 4, BATTERY_FEED);
+    batteries_of(rows_named({"pd_rand"}), battery_choice::brief, 4, SAMPLESTREAM);
     const std::string progress = testing::internal::GetCapturedStderr();
     EXPECT_EQ(progress.find('\r'), std::string::npos);
     EXPECT_EQ(progress.substr(0, 11), "dieharder: ");
@@ -336,7 +336,7 @@ TEST_F(stand_in_battery, without_dieharder_nothing_runs)
     EXPECT_FALSE(dieharder_available());
     std::string why;
     EXPECT_EQ(dieharder_version(limits.query(), why), "");
-    const auto batteries = batteries_of(rows_named({"pd_rand", "csp_rand"}), battery_choice::brief, 4, BATTERY_FEED);
+    const auto batteries = batteries_of(rows_named({"pd_rand", "csp_rand"}), battery_choice::brief, 4, SAMPLESTREAM);
     ASSERT_EQ(batteries.size(), 2u);
     for (const generator_battery& battery : batteries)
         for (const stream_outcome* stream : {&battery.sample, &battery.full}) {
