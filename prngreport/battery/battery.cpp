@@ -12,16 +12,14 @@
 
 namespace {
 
-// Every stream of every line: not run, or an error that none of them
-// escaped.
-void same_for_all(std::vector<generator_report>& lines, verdict judged, const std::string& problem)
+// Every stream: not run, or an error that none of them escaped.
+void same_for_all(const std::vector<stream_outcome*>& outcomes, verdict judged, const std::string& problem)
 {
-    for (generator_report& line : lines)
-        for (stream_outcome* stream : {&line.battery.sample, &line.battery.full}) {
-            stream->judged = judged;
-            stream->problem = problem;
-            stream->tests.clear();
-        }
+    for (stream_outcome* stream : outcomes) {
+        stream->judged = judged;
+        stream->problem = problem;
+        stream->tests.clear();
+    }
 }
 
 // One stream's first runs gathered in test order: its results judged, or
@@ -90,8 +88,22 @@ std::string dieharder_version(double seconds, std::string& why)
 void run_batteries(std::vector<generator_report>& lines, battery_choice choice, unsigned jobs,
                    const std::string& samplestream_path, const deadlines& limits)
 {
+    // Two streams a row.
+    std::vector<stream_source> sources;
+    std::vector<stream_outcome*> outcomes;
+    for (generator_report& line : lines)
+        for (const bool full_form : {false, true}) {
+            sources.push_back(samplestream_source(samplestream_path, *line.row, full_form));
+            outcomes.push_back(full_form ? &line.battery.full : &line.battery.sample);
+        }
+    run_battery(sources, outcomes, choice, jobs, limits);
+}
+
+void run_battery(const std::vector<stream_source>& sources, const std::vector<stream_outcome*>& outcomes,
+                 battery_choice choice, unsigned jobs, const deadlines& limits)
+{
     if (choice == battery_choice::none || !dieharder_available()) {
-        same_for_all(lines, verdict::not_run, "not run");
+        same_for_all(outcomes, verdict::not_run, "not run");
         return;
     }
 
@@ -104,19 +116,11 @@ void run_batteries(std::vector<generator_report>& lines, battery_choice choice, 
             const std::string why = !listing.stopped.empty() ? listing.stopped
                                     : !lister.started        ? lister.start_error
                                                              : describe_ending(lister);
-            same_for_all(lines, verdict::error, "dieharder died: no list of its tests: " + why);
+            same_for_all(outcomes, verdict::error, "dieharder died: no list of its tests: " + why);
             return;
         }
     }
 
-    // Two streams a row, each with every test.
-    std::vector<stream_source> sources;
-    std::vector<stream_outcome*> outcomes;
-    for (generator_report& line : lines)
-        for (const bool full_form : {false, true}) {
-            sources.push_back(samplestream_source(samplestream_path, *line.row, full_form));
-            outcomes.push_back(full_form ? &line.battery.full : &line.battery.sample);
-        }
     std::vector<battery_job> work;
     for (const stream_source& source : sources)
         for (const dieharder_test& test : tests)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "prngreport/battery/stream_source.h"
 #include "prngreport/model/deadlines.h"
 #include "prngreport/model/report.h"
 
@@ -22,3 +23,8 @@ std::string dieharder_version(double seconds, std::string& why);
 // every stream is not run.
 void run_batteries(std::vector<generator_report>& lines, battery_choice choice, unsigned jobs,
                    const std::string& samplestream_path, const deadlines& limits);
+
+// The same for any streams: each source's outcome filled (outcomes beside
+// sources).
+void run_battery(const std::vector<stream_source>& sources, const std::vector<stream_outcome*>& outcomes,
+                 battery_choice choice, unsigned jobs, const deadlines& limits);
