@@ -31,10 +31,11 @@ bool parse_form(const char* text, stream_form& form)
     return true;
 }
 
-enum option_id { form_option, bytes_option, help_option };
+enum option_id { form_option, skip_option, bytes_option, count_option, help_option };
 
-const gnu_option samplestream_options[] = {
-    {"--form", true, form_option}, {"--bytes", true, bytes_option}, {"--help", false, help_option}};
+const gnu_option samplestream_options[] = {{"--form", true, form_option},   {"--skip", true, skip_option},
+                                           {"--bytes", true, bytes_option}, {"--count", false, count_option},
+                                           {"--help", false, help_option}};
 
 }  // namespace
 
@@ -64,12 +65,18 @@ bool parse_arguments(int argc, const char* const* argv, stream_request& request,
                 return refuse(error, error_size, "unknown form '%s'; the forms are sample, r256 and full",
                               argument.text);
             break;
-        case bytes_option:
-            if (!parse_byte_count(argument.text, request.byte_count))
+        case skip_option:
+        case bytes_option: {
+            const bool skip = argument.id == skip_option;
+            if (!parse_byte_count(argument.text, skip ? request.skip : request.byte_count))
                 return refuse(error, error_size,
-                              "bad byte count '%s'; give a decimal count from 0 to 18446744073709551615",
-                              argument.text);
-            request.bounded = true;
+                              "bad %s count '%s'; give a decimal count from 0 to 18446744073709551615",
+                              skip ? "skip" : "byte", argument.text);
+            request.bounded = request.bounded || !skip;
+            break;
+        }
+        case count_option:
+            request.count_line = true;
             break;
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
-// samplestream's command line: NAME [--form sample|r256|full] [--bytes N],
-// in the GNU manner (options before or after the name, --form=F and
-// --bytes=N too, "--" ends the options, the last of a repeated option holds).
+// samplestream's command line: NAME [--form sample|r256|full] [--skip N]
+// [--bytes N] [--count], in the GNU manner (options before or after the
+// name, --form=F, --skip=N and --bytes=N too, "--" ends the options, the last
+// of a repeated option holds).
 #include <cstddef>
 #include <cstdint>
 
@@ -10,8 +11,10 @@
 struct stream_request {
     const char* name = nullptr;
     stream_form form = stream_form::sample;
+    uint64_t skip = 0;     // bytes drawn and left out before the first one written
     bool bounded = false;  // false: the stream has no end
-    uint64_t byte_count = 0;
+    uint64_t byte_count = 0;  // counted from the skip
+    bool count_line = false;  // --count: say at the end how many bytes went out
     bool help = false;     // --help: nothing else counts
 };
 

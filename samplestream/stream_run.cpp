@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "generators/find_generator.h"
 #include "generators/source_held.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr char usage_line[] = "usage: samplestream NAME [--form sample|r256|full] [--bytes N]";
+constexpr char usage_line[] = "usage: samplestream NAME [--form sample|r256|full] [--skip N] [--bytes N] [--count]";
 
 void report(const char* format, ...)
 {
@@ -52,9 +53,15 @@ int show_help()
     add("  --form r256    one byte per call with range 256, as cyclebench calls it%s", end);
     add("  --form full    each call's value at the generator's full width, packed least%s", end);
     add("                 significant bit first into a continuous bit stream%s", end);
-    add("  --bytes N      stop after N bytes (0 to 18446744073709551615); without it, no end%s", end);
+    add("  --skip N       start N bytes in (0 to 18446744073709551615): the same bytes as from the%s", end);
+    add("                 start with the first N left out; they are drawn, not written%s", end);
+    add("  --bytes N      stop after N bytes (0 to 18446744073709551615), counted from the skip;%s", end);
+    add("                 without it, no end%s", end);
+    add("  --count        at the end, however the stream ends, one line on standard error:%s", end);
+    add("                 \"samplestream: N bytes written\", N the bytes handed to standard output%s", end);
+    add("                 after the skip (a write that its reader left during counts whole)%s", end);
     add("  --help         show this text%s%s", end, end);
-    add("--form=F and --bytes=N work too.%s%s", end, end);
+    add("--form=F, --skip=N and --bytes=N work too.%s%s", end, end);
     add("The generators, with the bits per call of the full form:%s", end);
     for (const generator_row& row : generator_table)
         add("  %-18s %2u%s", row.name, static_cast<unsigned>(row.full_width), end);
@@ -66,24 +73,49 @@ int show_help()
 
 uint8_t block[stream_block_size];
 
-int stream(const generator_row& row, const stream_request& request)
+// Draws the next `length` bytes of the row's stream into the block. Output
+// drawn while the random source failed is no output of the generator (a
+// battery would judge the stand-in zeros), so then the stream ends here.
+bool fill_block(const generator_row& row, stream_form form, bit_stream& bits, uint32_t length)
 {
+    if (source_held_through([&] { fill_stream_block(row, form, bits, block, length); }))
+        return true;
+    report("the system's random source failed; the stream ends here");
+    return false;
+}
+
+// The stream is drawn in blocks counted from its start, whatever the skip:
+// the skipped blocks are filled and dropped, and the first block written is
+// the rest of the one the skip ends in. Only a block's end has to fall on a
+// whole call (the full form carries its bits over), so a skip of any length,
+// inside a word of the raw row too, leaves the bytes after it as they were.
+// `handed` counts the bytes of every write that went out, and those of a
+// write the reader left during, which it may have read in part: no reader
+// took more than that.
+int stream(const generator_row& row, const stream_request& request, uint64_t& handed)
+{
+    // Nothing to write, so nothing to skip either.
+    if (request.bounded && request.byte_count == 0)
+        return 0;
     bit_stream bits;
+    uint64_t to_skip = request.skip;
+    for (; to_skip >= stream_block_size; to_skip -= stream_block_size)
+        if (!fill_block(row, request.form, bits, stream_block_size))
+            return 1;
+    uint32_t offset = static_cast<uint32_t>(to_skip);
     uint64_t remaining = request.byte_count;
     while (!request.bounded || remaining > 0) {
-        const uint32_t length = request.bounded && remaining < stream_block_size
-                                    ? static_cast<uint32_t>(remaining)
-                                    : stream_block_size;
-        // Output drawn while the random source failed is no output of the
-        // generator: a battery would judge the stand-in zeros.
-        if (!source_held_through([&] { fill_stream_block(row, request.form, bits, block, length); })) {
-            report("the system's random source failed; the stream ends here");
+        const uint32_t room = stream_block_size - offset;
+        const uint32_t length = request.bounded && remaining < room ? static_cast<uint32_t>(remaining) : room;
+        if (!fill_block(row, request.form, bits, offset + length))
             return 1;
-        }
         char reason[256];
-        const output_status status = output_write(block, length, reason, sizeof reason);
+        const output_status status = output_write(block + offset, length, reason, sizeof reason);
+        if (status != output_status::failed)
+            handed += length;
         if (status != output_status::written)
             return exit_code_after(status, reason);
+        offset = 0;
         if (request.bounded)
             remaining -= length;
     }
@@ -109,5 +141,10 @@ int run_samplestream(int argc, const char* const* argv)
         report("%s", error);
         return 2;
     }
-    return stream(*row, request);
+    uint64_t handed = 0;
+    const int code = stream(*row, request, handed);
+    // Last, after whatever ended the stream, and never on standard output.
+    if (request.count_line)
+        report("%s bytes written", std::to_string(handed).c_str());
+    return code;
 }

@@ -12,6 +12,9 @@
 // byte cost it the floor's time (pessimistic: the floor also holds the
 // reader's copy). A row whose estimate lies below the target misses it for
 // the pipe's cost, not for anything the program adds.
+// A fourth run skips the same bytes (--skip, one byte written after them)
+// into /dev/null: a skip draws without writing, so it should go at least
+// as fast as the run that writes them.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -70,16 +73,17 @@ timing time_fill(const generator_row& row, stream_form form, uint64_t bytes)
 }
 
 // One run of the program for `bytes`, its output into a pipe drained here
-// or into /dev/null; from the start of the process to its end, and the CPU
-// time it used.
-timing time_run(const char* program, const generator_row& row, const char* form, uint64_t bytes, bool into_pipe)
+// or into /dev/null, or with those bytes skipped and one written after them;
+// from the start of the process to its end, and the CPU time it used.
+timing time_run(const char* program, const generator_row& row, const char* form, uint64_t bytes, bool into_pipe,
+                bool skipping = false)
 {
     int ends[2] = {-1, -1};
     if (into_pipe && pipe(ends) != 0) {
         std::perror("samplestream_bench: pipe");
         std::exit(1);
     }
-    const std::string count = std::to_string(bytes);
+    const std::string count = std::to_string(skipping ? 1 : bytes), skip = std::to_string(skipping ? bytes : 0);
     const auto start = bench_clock::now();
     const pid_t child = fork();
     if (child == 0) {
@@ -88,7 +92,8 @@ timing time_run(const char* program, const generator_row& row, const char* form,
             _exit(126);
         if (into_pipe)
             close(ends[0]);
-        execl(program, program, row.name, "--form", form, "--bytes", count.c_str(), static_cast<char*>(nullptr));
+        execl(program, program, row.name, "--form", form, "--skip", skip.c_str(), "--bytes", count.c_str(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     uint64_t received = 0;
@@ -111,7 +116,7 @@ timing time_run(const char* program, const generator_row& row, const char* form,
         std::exit(1);
     }
     const double seconds = seconds_since(start);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || (into_pipe && received != bytes)) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || (into_pipe && received != std::stoull(count))) {
         std::fprintf(stderr, "samplestream_bench: %s %s --form %s ended with status %d after %llu bytes\n", program,
                      row.name, form, status, static_cast<unsigned long long>(received));
         std::exit(1);
@@ -158,10 +163,11 @@ struct cell {
     const generator_row* row;
     form_name form;
     uint64_t bytes;
-    std::vector<double> memory, pipe, null, pipe_ratio, null_ratio, cpu_ratio;
+    std::vector<double> memory, pipe, null, pipe_ratio, null_ratio, cpu_ratio, skip, skip_ratio;
 };
 
 constexpr double target = 0.8;
+constexpr double skip_target = 0.95;
 constexpr double unstable_spread = 0.2;  // of the median ratio
 
 }  // namespace
@@ -199,7 +205,7 @@ int main(int argc, char** argv)
             const double seconds = time_fill(*row, form.form, probe).wall;
             const double wanted = probe / seconds * 0.25;
             const uint64_t blocks = std::clamp<uint64_t>(static_cast<uint64_t>(wanted / stream_block_size), 64, 16384);
-            cells.push_back({row, form, blocks * stream_block_size, {}, {}, {}, {}, {}, {}});
+            cells.push_back({row, form, blocks * stream_block_size, {}, {}, {}, {}, {}, {}, {}, {}});
         }
     }
     constexpr uint64_t floor_bytes = uint64_t{1} << 30;
@@ -212,17 +218,21 @@ int main(int argc, char** argv)
             const double memory = c.bytes / fill.wall;
             const double piped = c.bytes / pipe_run.wall;
             const double nulled = c.bytes / time_run(program, *c.row, c.form.name, c.bytes, false).wall;
+            const double skipped = c.bytes / time_run(program, *c.row, c.form.name, c.bytes, false, true).wall;
             c.cpu_ratio.push_back(fill.cpu / pipe_run.cpu);
             c.memory.push_back(memory);
             c.pipe.push_back(piped);
             c.null.push_back(nulled);
             c.pipe_ratio.push_back(piped / memory);
             c.null_ratio.push_back(nulled / memory);
+            c.skip.push_back(skipped);
+            c.skip_ratio.push_back(skipped / nulled);
         }
     }
 
     std::printf("samplestream benchmark: %d rounds; in each, for every row and form in turn, the fill into memory,\n"
-                "a run into a pipe drained by this process and a run into /dev/null; %u-byte blocks\n",
+                "a run into a pipe drained by this process, a run into /dev/null and one that skips the same bytes;\n"
+                "%u-byte blocks\n",
                 rounds, stream_block_size);
     std::printf("machine: %ld processors online, load average %s before, %s after\n\n",
                 sysconf(_SC_NPROCESSORS_ONLN), load_before.c_str(), load_average().c_str());
@@ -268,5 +278,26 @@ int main(int argc, char** argv)
     }
     std::printf("\n%d of %zu met the target; %d unstable; %d with a pipe estimate below the target\n", met,
                 cells.size(), unstable, below_estimate);
+
+    std::printf("\nThe skip: MB/s written into /dev/null beside MB/s skipped (--skip, then one byte written) in the\n"
+                "same round, and the skipped over the written rate, median [min-max]. A skip draws what it leaves\n"
+                "out, so the ratio should be about 1 or more; below %.2f it costs more than writing.\n\n",
+                skip_target);
+    std::printf("%-17s %-6s %8s %8s  %-19s %6s  %s\n", "generator", "form", "written", "skipped", "skipped / written",
+                "spread", "verdict");
+    int skip_met = 0;
+    for (const cell& c : cells) {
+        const spread ratio = spread_of(c.skip_ratio);
+        const double width = (ratio.greatest - ratio.least) / ratio.median;
+        const bool meets = ratio.median >= skip_target;
+        skip_met += meets;
+        std::string verdict = meets ? "met" : "NOT met";
+        if (width > unstable_spread)
+            verdict += ", unstable: rerun on a quieter machine";
+        std::printf("%-17s %-6s %8.1f %8.1f  %-19s %5.0f%%  %s\n", c.row->name, c.form.name,
+                    spread_of(c.null).median / 1e6, spread_of(c.skip).median / 1e6, ratio_text(ratio).c_str(),
+                    100 * width, verdict.c_str());
+    }
+    std::printf("\n%d of %zu skips at least %.2f of the written rate\n", skip_met, cells.size(), skip_target);
     return 0;
 }

@@ -7,7 +7,7 @@ namespace {
 
 using command_line = run_fixture;
 
-const std::string usage = "usage: samplestream NAME [--form sample|r256|full] [--bytes N]";
+const std::string usage = "usage: samplestream NAME [--form sample|r256|full] [--skip N] [--bytes N] [--count]";
 
 }  // namespace
 
@@ -30,29 +30,46 @@ TEST(byte_count, decimal_digits_from_0_to_2_to_the_64_less_1)
 
 // Options before or after the name, with '=' or as the next argument, the
 // last of a repeated one holding, "--" before a name.
-TEST_F(command_line, good_lines_give_the_named_form_and_count)
+TEST_F(command_line, good_lines_give_the_named_form_skip_and_count)
 {
     struct case_line {
         std::vector<std::string> args;
         const char* name;
         const char* form;
+        uint32_t skip;
         uint32_t count;
     };
     const case_line cases[] = {
-        {{"pd_rand", "--bytes", "16"}, "pd_rand", "sample", 16},
-        {{"--bytes=16", "pd_rand"}, "pd_rand", "sample", 16},
-        {{"--form", "r256", "--bytes", "9", "pd_rand_base_mul"}, "pd_rand_base_mul", "r256", 9},
-        {{"tesk_nrandom_opt", "--form=full", "--bytes=21"}, "tesk_nrandom_opt", "full", 21},
-        {{"--form=full", "--form=sample", "--bytes=5", "--bytes=3", "fixed_nrandom"}, "fixed_nrandom", "sample", 3},
-        {{"--bytes", "5", "--", "crt_rand_asm_opt"}, "crt_rand_asm_opt", "sample", 5},
+        {{"pd_rand", "--bytes", "16"}, "pd_rand", "sample", 0, 16},
+        {{"--bytes=16", "pd_rand"}, "pd_rand", "sample", 0, 16},
+        {{"--form", "r256", "--bytes", "9", "pd_rand_base_mul"}, "pd_rand_base_mul", "r256", 0, 9},
+        {{"tesk_nrandom_opt", "--form=full", "--bytes=21"}, "tesk_nrandom_opt", "full", 0, 21},
+        {{"--form=full", "--form=sample", "--bytes=5", "--bytes=3", "fixed_nrandom"}, "fixed_nrandom", "sample", 0, 3},
+        {{"--bytes", "5", "--", "crt_rand_asm_opt"}, "crt_rand_asm_opt", "sample", 0, 5},
+        {{"--skip", "6", "pd_rand", "--bytes", "7"}, "pd_rand", "sample", 6, 7},
+        {{"pd_rand", "--skip=9", "--skip=2", "--form=full", "--bytes=3"}, "pd_rand", "full", 2, 3},
+        {{"--bytes=4", "--skip", "0", "tesk_nrandom"}, "tesk_nrandom", "sample", 0, 4},
     };
     for (const case_line& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
-        const std::vector<uint8_t> want = library_bytes(row_named(c.name), c.form, c.count);
+        std::vector<uint8_t> want = library_bytes(row_named(c.name), c.form, c.skip + c.count);
+        want.erase(want.begin(), want.begin() + c.skip);
         EXPECT_EQ(run(c.args), 0);
         EXPECT_TRUE(fake_output.error_lines.empty());
         EXPECT_TRUE(fake_output.bytes == want);
     }
+}
+
+// A skip can be as long as a count: too long to run here, so only read.
+TEST(command_line_reading, a_skip_takes_every_count_and_count_takes_no_value)
+{
+    const char* const argv[] = {"samplestream", "--count", "pd_rand", "--skip", "18446744073709551615"};
+    stream_request request;
+    char error[256] = "";
+    ASSERT_TRUE(parse_arguments(5, argv, request, error, sizeof error)) << error;
+    EXPECT_EQ(request.skip, UINT64_MAX);
+    EXPECT_TRUE(request.count_line);
+    EXPECT_FALSE(request.bounded);
 }
 
 // Exit 2, the fault and the usage line on standard error, nothing drawn or
@@ -72,6 +89,13 @@ TEST_F(command_line, bad_lines_say_what_is_wrong_and_give_the_usage)
         {{"pd_rand", "--bytes", ""}, "bad byte count ''; give a decimal count from 0 to 18446744073709551615"},
         {{"pd_rand", "--bytes=18446744073709551616"},
          "bad byte count '18446744073709551616'; give a decimal count from 0 to 18446744073709551615"},
+        {{"pd_rand", "--skip"}, "option '--skip' needs a value"},
+        {{"pd_rand", "--skip", "-1"}, "bad skip count '-1'; give a decimal count from 0 to 18446744073709551615"},
+        {{"pd_rand", "--skip=1k"}, "bad skip count '1k'; give a decimal count from 0 to 18446744073709551615"},
+        {{"pd_rand", "--skip", ""}, "bad skip count ''; give a decimal count from 0 to 18446744073709551615"},
+        {{"--skip=18446744073709551616", "pd_rand"},
+         "bad skip count '18446744073709551616'; give a decimal count from 0 to 18446744073709551615"},
+        {{"pd_rand", "--count=1"}, "option '--count' takes no value"},
         {{"--bogus", "pd_rand"}, "unknown option '--bogus'"},
         {{"pd_rand", "--formx=full"}, "unknown option '--formx=full'"},
         {{"pd_rand", "-n", "3"}, "unknown option '-n'"},

@@ -10,7 +10,7 @@ source "$(dirname "$0")/checks.sh"
 without_entropy=$3
 messages=$4
 
-usage="usage: samplestream NAME [--form sample|r256|full] [--bytes N]"
+usage="usage: samplestream NAME [--form sample|r256|full] [--skip N] [--bytes N] [--count]"
 names="original_nrandom, fixed_nrandom, tesk_nrandom, tesk_nrandom_opt, crt_rand, crt_rand_asm, crt_rand_asm_opt,\
  pd_rand_base_div, pd_rand_base_mul, pd_rand, csp_rand"
 out=$scratch/out
@@ -36,6 +36,14 @@ for count in -1 12x "" 18446744073709551616; do
     expect_refusal "--bytes '$count'" \
         "samplestream: bad byte count '$count'; give a decimal count from 0 to 18446744073709551615" "$usage"
 done
+
+for count in -1 12x "" 18446744073709551616; do
+    stream "$out" pd_rand --skip "$count"
+    expect_refusal "--skip '$count'" \
+        "samplestream: bad skip count '$count'; give a decimal count from 0 to 18446744073709551615" "$usage"
+done
+stream "$out" pd_rand --count=yes
+expect_refusal "--count=yes" "samplestream: option '--count' takes no value" "$usage"
 
 stream "$out" --help
 expect_status 0 "--help"
@@ -67,6 +75,26 @@ status=${PIPESTATUS[0]}
 expect_status 0 "tesk_nrandom | true"
 [ -s "$out.err" ] && fail "tesk_nrandom | true: standard error: $(cat "$out.err")"
 
+# The count line: the bytes after the skip, alone on standard error. When
+# the reader goes away, at least what it read and at most that plus what
+# the pipe held (64 KiB) and the block being written when it went.
+stream "$out" pd_rand --skip 5 --bytes 100000 --count
+expect_status 0 "--skip 5 --bytes 100000 --count"
+[ "$(stat -c %s "$out")" = 100000 ] || fail "--skip 5 --bytes 100000 --count: $(stat -c %s "$out") bytes"
+[ "$(cat "$out.err")" = "samplestream: 100000 bytes written" ] ||
+    fail "--skip 5 --bytes 100000 --count: standard error: $(head -c 400 "$out.err")"
+for args in "pd_rand --count" "tesk_nrandom --form full --skip 65537 --count"; do
+    # shellcheck disable=SC2086
+    timeout 120 $runner "$program" $args </dev/null 2>"$out.raw-err" | head -c 100000 >"$out"
+    status=${PIPESTATUS[0]}
+    expect_status 0 "$args | head -c 100000"
+    written=$(tr -d '\r' <"$out.raw-err" | sed -n 's/^samplestream: \([0-9]*\) bytes written$/\1/p')
+    [ "$(wc -l <"$out.raw-err")" = 1 ] && [ -n "$written" ] ||
+        fail "$args | head -c 100000: standard error: $(head -c 400 "$out.raw-err")"
+    [ "${written:-0}" -ge 100000 ] && [ "${written:-0}" -le $((100000 + 65536 + 65536)) ] ||
+        fail "$args | head -c 100000: the count says $written bytes"
+done
+
 # A device that takes nothing, and no standard output at all: exit 1 with
 # the reason.
 $runner "$program" pd_rand --bytes 100 </dev/null >/dev/full 2>"$out.err"
@@ -74,6 +102,13 @@ status=$?
 expect_status 1 ">/dev/full"
 grep -q "^samplestream: cannot write to standard output: " "$out.err" &&
     [ "$(wc -l <"$out.err")" = 1 ] || fail ">/dev/full: standard error: $(cat "$out.err")"
+$runner "$program" pd_rand --skip 3 --count </dev/null >/dev/full 2>"$out.raw-err"
+status=$?
+expect_status 1 "--count >/dev/full"
+tr -d '\r' <"$out.raw-err" >"$out.err"
+grep -q "^samplestream: cannot write to standard output: " "$out.err" && [ "$(wc -l <"$out.err")" = 2 ] &&
+    [ "$(tail -n 1 "$out.err")" = "samplestream: 0 bytes written" ] ||
+    fail "--count >/dev/full: standard error: $(cat "$out.err")"
 $runner "$program" pd_rand --bytes 100 </dev/null >&- 2>"$out.err"
 status=$?
 expect_status 1 ">&-"
@@ -89,4 +124,11 @@ grep -q -x -F "samplestream: the system's random source failed; the stream ends 
 shown=$(grep -c -x "CryptAcquireContext failed" "$out.err")
 [ "$shown" = "$messages" ] || fail "csp_rand without a random source: $shown failure messages, expected $messages"
 [ "$(wc -l <"$out.err")" = $((1 + messages)) ] || fail "standard error: $(head -c 400 "$out.err")"
+# The same during a skip, however long: it ends at the first block.
+stream "$out" csp_rand --skip 18446744073709551615 --count
+expect_status 1 "csp_rand --skip 18446744073709551615 without a random source"
+[ -s "$out" ] && fail "csp_rand --skip without a random source: $(stat -c %s "$out") bytes on standard output"
+[ "$(grep -v -x "CryptAcquireContext failed" "$out.err")" = "$(printf '%s\n' \
+    "samplestream: the system's random source failed; the stream ends here" "samplestream: 0 bytes written")" ] ||
+    fail "csp_rand --skip without a random source: standard error: $(head -c 400 "$out.err")"
 finish

@@ -2,8 +2,9 @@
 # What the streams hold: the sample form's first 1,000,000 bytes are
 # sampledump's file; every form goes on as one long fill of the library's
 # gives it (whole blocks and a cut last one through the real standard
-# output, where a translated line end would show); the full form carries
-# each call's value at the row's full width.
+# output, where a translated line end would show), and a skip leaves out
+# only the bytes it names; the full form carries each call's value at the
+# row's full width.
 # Usage: streams.sh RUNNER PROGRAM SAMPLEDUMP FORM_REFERENCE
 source "$(dirname "$0")/../../scripts/e2e.sh"
 source "$(dirname "$0")/checks.sh"
@@ -48,6 +49,21 @@ for case in "pd_rand sample 1" "pd_rand sample 3" "pd_rand sample 65537" "pd_ran
     expect_status 0 "$case"
     cmp -s "$scratch/cut" <(head -c "$bytes" "$scratch/reference/$name.$form") &&
         [ "$(stat -c %s "$scratch/cut")" = "$bytes" ] || fail "$case: not the first $bytes bytes of the stream"
+done
+
+# A skip on and off a block's edge, inside a word of the raw row and a value
+# of the full form: the bytes after it are those of the stream from load,
+# and the first write, the rest of a block, comes through whole.
+for form in sample r256 full; do
+    for name in pd_rand crt_rand_asm_opt; do
+        for skip in 3 65537 1000003; do
+            stream "$scratch/skipped" "$name" --form "$form" --skip "$skip" --bytes 70001
+            expect_status 0 "$name --form $form --skip $skip"
+            cmp -s "$scratch/skipped" <(tail -c +$((skip + 1)) "$scratch/reference/$name.$form" | head -c 70001) &&
+                [ "$(stat -c %s "$scratch/skipped")" = 70001 ] ||
+                fail "$name --form $form --skip $skip: not bytes $skip to $((skip + 70001)) of the stream"
+        done
+    done
 done
 
 # The full form, unpacked at the row's width, least significant bit first:
