@@ -51,8 +51,9 @@ python3 -c 'import json, sys; assert json.load(open(sys.argv[1]))["problems"] ==
 PRNGREPORT_TEST_TAG=$tag run_report --battery brief --epochs 1 --timeout 1 pd_rand
 [ "$status" -eq 1 ] || fail "hanging dieharder: exit status $status"
 grep -q '^prngreport: dieharder -l: timed out after 1 s$' "$scratch/err" || fail "hanging dieharder: $(cat "$scratch/err")"
-grep -Eq '^pd_rand .* ERROR +ERROR +sample: stopped: test [0-9]+: timed out after 1 s; and 8 more of its 9 tests; full: ' \
-    "$scratch/out" || fail "hanging dieharder: $(cat "$scratch/out")"
+grep -Eq '^pd_rand .* ERROR +ERROR$' "$scratch/out" || fail "hanging dieharder: $(cat "$scratch/out")"
+grep -qx '  sample ERROR: stopped: test 0: timed out after 1 s; and 8 more of its 9 tests' "$scratch/out" ||
+    fail "hanging dieharder: $(cat "$scratch/out")"
 [ -z "$(processes_tagged "$tag")" ] || fail "hanging dieharder: left running: $(processes_tagged "$tag")"
 
 # dieharder that gives one result for every test, whatever it was asked.
@@ -60,13 +61,14 @@ rm -rf "$scratch/F"
 tool dieharder '[ "$1" = -l ] && exec '"$dieharder"' -l; echo "   diehard_birthdays,   0,     100,0.50000000,  PASSED  "'
 PRNGREPORT_TEST_TAG=$tag run_report --battery brief --epochs 1 --out "$scratch/foreign" tesk_nrandom
 [ "$status" -eq 1 ] || fail "foreign results: exit status $status"
-grep -Eq '^tesk_nrandom .* ERROR +ERROR +sample: wrong result: test 4 gave one of diehard_birthdays \(ntuple 0\); and 7 more' \
-    "$scratch/out" || fail "foreign results: $(cat "$scratch/out")"
+grep -Eq '^tesk_nrandom .* ERROR +ERROR$' "$scratch/out" || fail "foreign results: $(cat "$scratch/out")"
+grep -qF '  sample ERROR: wrong result: test 4 gave one of diehard_birthdays (ntuple 0);' "$scratch/out" ||
+    fail "foreign results: $(cat "$scratch/out")"
 python3 - "$scratch/foreign/report.json" <<'PY' || fail "foreign results: report.json"
 import json, sys
 battery = json.load(open(sys.argv[1]))["generators"][0]["battery"]
 for stream in ("sample", "full"):
-    assert [t["test"] for t in battery[stream]] == ["diehard_birthdays"], battery[stream]
-    assert battery[stream + "_verdict"] is None, battery
+    assert [t["test"] for t in battery[stream]["tests"]] == ["diehard_birthdays"], battery[stream]
+    assert battery[stream]["verdict"] is None, battery
 PY
 finish "hostile tools: ok"
