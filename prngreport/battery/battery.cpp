@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int minimum_retest_psamples = 10;
+
 // Every stream: not run, or an error that none of them escaped.
 void same_for_all(const std::vector<stream_outcome*>& outcomes, verdict judged, const std::string& problem)
 {
@@ -150,8 +152,9 @@ void run_battery(const std::vector<stream_source>& sources, const std::vector<st
         gather(*outcomes[s], in_order);
     }
 
-    // A suspect result is tested again, with twice the samples, on the part
-    // of its stream after all that its first run drew.
+    // A suspect result is tested again, with twice the samples (and at least
+    // ten, where a test takes one or a few), on the part of its stream after
+    // all that its first run drew.
     std::vector<battery_job> again;
     std::vector<size_t> again_stream;
     for (size_t s = 0; s < sources.size(); ++s) {
@@ -167,10 +170,11 @@ void run_battery(const std::vector<stream_source>& sources, const std::vector<st
             });
             request.test = *listed;
             request.skip = test.bytes_drawn;
-            request.psamples = std::max(request.psamples, 2 * test.psamples);
+            request.psamples = std::max({request.psamples, 2 * test.psamples, minimum_retest_psamples});
+            request.scale = static_cast<double>(request.psamples) / std::max(test.psamples, 1);
         }
         for (const auto& [key, request] : suspects) {
-            again.push_back({&sources[s], request, 2 * expected_seconds(request.test)});
+            again.push_back({&sources[s], request, request.scale * expected_seconds(request.test)});
             again_stream.push_back(s);
         }
     }

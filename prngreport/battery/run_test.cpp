@@ -55,7 +55,7 @@ test_run run_test(const stream_source& source, const test_request& request, batt
         arguments.insert(arguments.begin() + 1, {"-p", std::to_string(request.psamples)});
     const std::vector<std::string> feed_command = source.command(source, request.skip);
     const pipeline_run run =
-        run_pipeline({{feed_command}, {arguments}}, {}, {limits.battery_test(expected_seconds(request.test))});
+        run_pipeline({{feed_command}, {arguments}}, {}, {limits.battery_test(request.scale * expected_seconds(request.test))});
     const child_outcome& feed = run.children[0];
     const child_outcome& dieharder = run.children[1];
     test_run result;

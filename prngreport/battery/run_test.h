@@ -14,6 +14,7 @@ struct test_request {
     dieharder_test test;
     uint64_t skip = 0;  // bytes of the stream left out before the test reads it
     int psamples = 0;   // 0: dieharder's own number of p-value samples
+    double scale = 1;   // its expected time over the test's usual one
 };
 
 struct test_run {
