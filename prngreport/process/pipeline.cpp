@@ -58,6 +58,15 @@ std::string describe_size(size_t bytes)
     return bytes % (size_t{1} << 20) == 0 ? fmt::format("{} MiB", bytes >> 20) : fmt::format("{} bytes", bytes);
 }
 
+// The first command's output on its way to the second: read from `from`,
+// written to `to`, a buffer at a time.
+struct relay {
+    int from = -1, to = -1;
+    std::vector<char> buffer = std::vector<char>(65536);
+    size_t held = 0, sent = 0;
+    uint64_t passed = 0;
+};
+
 struct watched_child {
     pid_t pid;
     int descriptor;  // its process descriptor, -1 once it has ended or without one
@@ -77,7 +86,7 @@ bool has_ended(pid_t child)
 // on a full pipe that this process does not serve, and ends the group at the
 // deadline, at a cap, or once the children are gone.
 void serve(pid_t group, std::vector<watched_child>& children, int to_first, std::string_view input,
-           std::vector<reading> readings, const pipeline_limits& limits, std::string& stopped)
+           std::vector<reading> readings, relay& passing, const pipeline_limits& limits, std::string& stopped)
 {
     const auto start = pipeline_clock::now();
     const auto deadline = start + std::chrono::duration_cast<pipeline_clock::duration>(
@@ -103,7 +112,7 @@ void serve(pid_t group, std::vector<watched_child>& children, int to_first, std:
         bool all_ended = true;
         for (watched_child& child : children)
             all_ended = all_ended && child.ended;
-        bool all_read = true;
+        bool all_read = passing.from < 0 && passing.to < 0;
         for (const reading& each : readings)
             all_read = all_read && each.descriptor < 0;
         if (all_ended && all_read)
@@ -128,6 +137,10 @@ void serve(pid_t group, std::vector<watched_child>& children, int to_first, std:
                 polled.push_back({each.descriptor, POLLIN, 0});
         if (to_first >= 0)
             polled.push_back({to_first, POLLOUT, 0});
+        if (passing.from >= 0 && passing.held == 0)
+            polled.push_back({passing.from, POLLIN, 0});
+        if (passing.to >= 0 && passing.held > 0)
+            polled.push_back({passing.to, POLLOUT, 0});
         bool ticking = false;
         for (const watched_child& child : children) {
             if (child.ended)
@@ -155,6 +168,32 @@ void serve(pid_t group, std::vector<watched_child>& children, int to_first, std:
         for (const pollfd& entry : polled) {
             if (entry.revents == 0)
                 continue;
+            if (entry.fd == passing.from) {
+                const ssize_t count = read(passing.from, passing.buffer.data(), passing.buffer.size());
+                if (count > 0) {
+                    passing.held = static_cast<size_t>(count);
+                    passing.sent = 0;
+                } else if (count == 0 || errno != EINTR) {
+                    // Its writer has ended: its reader sees the end too.
+                    close_descriptor(passing.from);
+                    close_descriptor(passing.to);
+                }
+                continue;
+            }
+            if (entry.fd == passing.to) {
+                const ssize_t count = write(passing.to, passing.buffer.data() + passing.sent, passing.held - passing.sent);
+                if (count > 0) {
+                    passing.sent += static_cast<size_t>(count);
+                    passing.passed += static_cast<uint64_t>(count);
+                    if (passing.sent == passing.held)
+                        passing.held = 0;
+                } else if (count < 0 && errno != EINTR && errno != EAGAIN) {
+                    // Its reader has gone: so has the writer's.
+                    close_descriptor(passing.to);
+                    close_descriptor(passing.from);
+                }
+                continue;
+            }
             if (entry.fd == to_first) {
                 const ssize_t count = write(to_first, input.data() + written, input.size() - written);
                 if (count > 0)
@@ -171,9 +210,10 @@ void serve(pid_t group, std::vector<watched_child>& children, int to_first, std:
                 if (count > 0) {
                     const size_t room = limits.output_cap - std::min(limits.output_cap, each.into->size());
                     each.into->append(buffer, std::min(room, static_cast<size_t>(count)));
-                    if (static_cast<size_t>(count) > room) {
-                        end_group(fmt::format("{} wrote more than {} to its {}", each.writer,
-                                              describe_size(limits.output_cap), each.what));
+                    const bool enough = limits.cap_is_enough && &each == &readings.front();
+                    if (static_cast<size_t>(count) > room || (enough && each.into->size() == limits.output_cap)) {
+                        end_group(enough ? "" : fmt::format("{} wrote more than {} to its {}", each.writer,
+                                                            describe_size(limits.output_cap), each.what));
                         close_descriptor(each.descriptor);
                     }
                 } else if (count == 0 || errno != EINTR) {
@@ -183,6 +223,8 @@ void serve(pid_t group, std::vector<watched_child>& children, int to_first, std:
         }
     }
     close_descriptor(to_first);
+    close_descriptor(passing.from);
+    close_descriptor(passing.to);
     for (reading& each : readings)
         close_descriptor(each.descriptor);
     for (watched_child& child : children)
@@ -222,11 +264,25 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
             error_writes[i] = ends[1];
         }
     }
+    // A relayed first command writes to pipe 1 as ever, and this process
+    // passes what it reads there on through a pipe of its own to the second.
+    relay passing;
+    int relay_read = -1;
+    if (opened && count > 1 && commands[0].relayed) {
+        int ends[2];
+        opened = open_pipe(ends, why);
+        relay_read = ends[0];
+        passing.to = ends[1];
+        if (opened)
+            fcntl(passing.to, F_SETFL, O_NONBLOCK);
+    }
     auto close_all = [](std::vector<int>& descriptors) {
         for (int& descriptor : descriptors)
             close_descriptor(descriptor);
     };
     if (!opened) {
+        close_descriptor(relay_read);
+        close_descriptor(passing.to);
         run.children[0].start_error = why;
         for (auto* descriptors : {&reads, &writes, &error_reads, &error_writes})
             close_all(*descriptors);
@@ -237,8 +293,9 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
     pid_t group = 0;
     for (size_t i = 0; i < count; ++i) {
         child_outcome& child = run.children[i];
+        const int input = i == 1 && relay_read >= 0 ? relay_read : reads[i];
         const pid_t pid = start_program(commands[i].arguments,
-                                        {reads[i], writes[i + 1], commands[i].keep_errors ? error_writes[i] : 2},
+                                        {input, writes[i + 1], commands[i].keep_errors ? error_writes[i] : 2},
                                         group, child.start_error);
         child.started = pid > 0;
         if (!child.started)
@@ -255,6 +312,11 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
     writes[0] = -1;
     const int from_last = reads[count];
     reads[count] = -1;
+    if (relay_read >= 0) {
+        passing.from = reads[1];
+        reads[1] = -1;
+        close_descriptor(relay_read);
+    }
     for (auto* descriptors : {&reads, &writes, &error_writes})
         close_all(*descriptors);
 
@@ -264,13 +326,16 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
         readings.push_back(
             {error_reads[i], &run.children[i].errors, program_name(commands[i].arguments[0]), "standard error"});
     if (!started.empty()) {
-        serve(group, started, to_first, input, readings, limits, run.stopped);
+        serve(group, started, to_first, input, readings, passing, limits, run.stopped);
     } else {
         int unused = to_first;
         close_descriptor(unused);
+        close_descriptor(passing.from);
+        close_descriptor(passing.to);
         for (reading& each : readings)
             close_descriptor(each.descriptor);
     }
+    run.relayed = passing.passed;
     for (size_t i = 0; i < started.size(); ++i)
         run.children[i].status = wait_for_child(started[i].pid);
     if (group != 0)

@@ -6,6 +6,7 @@
 // each is waited for by its pid. A pipeline never outlives its deadline, and
 // no output it gives back grows past its cap.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,9 @@
 struct pipeline_command {
     std::vector<std::string> arguments;  // arguments[0]: a path, or a name looked up on PATH
     bool keep_errors = true;             // false: its standard error is this process's
+    // Its standard output passes through this process on its way to the
+    // next command, which counts it (the first command only).
+    bool relayed = false;
 };
 
 // What a tool may print before it is stopped: far more than any tool the
@@ -22,6 +26,10 @@ constexpr size_t default_output_cap = size_t{1} << 20;
 struct pipeline_limits {
     double seconds = 0;                    // from the start; 0: no deadline
     size_t output_cap = default_output_cap;  // bytes of any one output read back
+    // The first output_cap bytes of the last command's output are all that
+    // is wanted of an endless one: once they are in, the group is ended
+    // and nothing is said of it.
+    bool cap_is_enough = false;
 };
 
 struct child_outcome {
@@ -38,6 +46,7 @@ struct pipeline_run {
     // itself: "timed out after 5 s", "ent wrote more than 1 MiB to its
     // standard output". Its children then show as killed.
     std::string stopped;
+    uint64_t relayed = 0;  // bytes passed on from a relayed command
 };
 
 // Starts the commands in order, writes `input` to the first and closes its

@@ -28,6 +28,18 @@ TEST(pipeline_test, bytes_in_and_out_through_one_child_and_a_pipeline)
     EXPECT_TRUE(exited_cleanly(counted.children[0]));
     EXPECT_TRUE(exited_cleanly(counted.children[1]));
     EXPECT_EQ(counted.output, "3\n");
+
+    // Passed on through this process, which counts it: all of it, or what
+    // the reader took before it went.
+    const pipeline_run relayed = run_pipeline({{{"head", "-c", "5000000", "/dev/zero"}, true, true}, {{"wc", "-c"}}});
+    EXPECT_TRUE(exited_cleanly(relayed.children[0]));
+    EXPECT_EQ(relayed.output, "5000000\n");
+    EXPECT_EQ(relayed.relayed, 5000000u);
+    const pipeline_run cut = run_pipeline({{{"yes"}, true, true}, {{"head", "-c", "100000"}}}, {}, {0, 200000});
+    EXPECT_EQ(cut.output.size(), 100000u);
+    EXPECT_GE(cut.relayed, 100000u);
+    EXPECT_LE(cut.relayed, 100000u + 2 * 65536 + 65536);
+    EXPECT_EQ(describe_ending(cut.children[0]), "killed by signal 13 (Broken pipe)");
 }
 
 TEST(pipeline_test, how_each_child_ended)
@@ -86,6 +98,12 @@ TEST(pipeline_test, no_pipeline_outlives_its_deadline_or_its_cap)
     EXPECT_EQ(talkative.stopped, "yes wrote more than 4096 bytes to its standard output");
     EXPECT_EQ(talkative.output.substr(0, 4), "x\nx\n");
     EXPECT_EQ(talkative.output.size(), 4096u);
+
+    pipeline_limits enough{0, 4096};
+    enough.cap_is_enough = true;
+    const pipeline_run endless = run_pipeline({{{"yes", "x"}}}, {}, enough);
+    EXPECT_EQ(endless.stopped, "");
+    EXPECT_EQ(endless.output.size(), 4096u);
 
     const pipeline_run complaining = run_pipeline({{{"sh", "-c", "yes error >&2"}}});
     EXPECT_EQ(complaining.stopped, "sh wrote more than 1 MiB to its standard error");
