@@ -15,6 +15,7 @@
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/ent.h"
 #include "prngreport/columns/load_state_draws.h"
+#include "prngreport/columns/stream_columns.h"
 #include "prngreport/process/find_program.h"
 
 namespace {
@@ -90,7 +91,7 @@ report build_report(const options& chosen)
     }
     for (const std::string& problem : whole.problems)
         say(problem);
-    whole.generators = records_of(chosen.rows);
+    whole.generators = records_of(chosen.rows, chosen.streams);
 
     // The cost first and alone: nothing else of the report runs beside it.
     measure_costs(whole.generators, chosen.epochs);
@@ -98,7 +99,10 @@ report build_report(const options& chosen)
 
     say("pictures and samples");
     draw_pictures_and_samples(whole.generators, chosen.jobs, ent, chosen.limits.ent());
-    run_batteries(whole.generators, chosen.battery, chosen.jobs, own_directory() + "/samplestream", chosen.limits);
+    say("rates, and the columns of the streams given");
+    const std::string samplestream = own_directory() + "/samplestream";
+    measure_streams(whole.generators, samplestream, chosen.epochs, ent, chosen.limits);
+    run_batteries(whole.generators, chosen.battery, chosen.jobs, samplestream, chosen.limits);
     whole.seconds = seconds_since(start);
     return whole;
 }

@@ -46,7 +46,7 @@ bool write_output(const std::string& directory, const report& whole)
     bool written = true;
     for (const generator_report& line : whole.generators)
         if (line.picture.made)
-            written &= write_file(directory + "/" + picture_file(*line.row),
+            written &= write_file(directory + "/" + picture_file(line.name),
                                   std::string(line.picture.png.begin(), line.picture.png.end()));
     written &= write_file(directory + "/report.json", format_json(whole));
     written &= write_file(directory + "/index.html", format_html(whole));
@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     const options& chosen = parsed.chosen;
     if (!chosen.out.empty()) {
         std::string reason;
-        if (!prepare_output_directory(chosen.out, output_size_bound(chosen.rows, chosen.battery), reason)) {
+        if (!prepare_output_directory(chosen.out, output_size_bound(records_of(chosen.rows, chosen.streams), chosen.battery), reason)) {
             say("cannot write to " + chosen.out + ": " + reason);
             return 1;
         }

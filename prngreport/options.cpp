@@ -1,7 +1,9 @@
 #include "prngreport/options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <string_view>
 #include <fmt/format.h>
 
 #include "command_line/gnu_options.h"
@@ -12,7 +14,8 @@
 #include "prngreport/process/processors.h"
 
 const char* const usage_line =
-    "usage: prngreport [--out DIR] [--battery brief|full|none] [--jobs N] [--epochs N] [--timeout S] [NAME...]";
+    "usage: prngreport [--out DIR] [--battery brief|full|none] [--jobs N] [--epochs N] [--timeout S]\n"
+    "                  [--stream NAME=COMMAND]... [NAME...]";
 
 std::string help_text()
 {
@@ -35,6 +38,12 @@ std::string help_text()
         "  --epochs N       epochs of the cost column (default {}; 1 for a quick run)\n"
         "  --timeout S      seconds each battery test may take, and the most any other\n"
         "                   tool may (default: fitted to each; a test at least 60)\n"
+        "  --stream NAME=COMMAND\n"
+        "                   also report on the generator whose bytes COMMAND writes\n"
+        "                   without end (run by /bin/sh -c as written, once for each\n"
+        "                   reader); NAME: letters, digits and _.@+-, at most 40.\n"
+        "                   Its picture pairs 16-bit little-endian words modulo the\n"
+        "                   side; it has no cost and no full form\n"
         "  --help           this text\n"
         "\n"
         "The table goes to standard output, progress and problems to standard error.\n"
@@ -46,12 +55,36 @@ std::string help_text()
 
 namespace {
 
-enum option_id { out_option, battery_option, jobs_option, epochs_option, timeout_option, help_option };
+enum option_id { out_option, battery_option, jobs_option, epochs_option, timeout_option, stream_option, help_option };
 
 const gnu_option prngreport_options[] = {
     {"--out", true, out_option},         {"--battery", true, battery_option}, {"--jobs", true, jobs_option},
-    {"--epochs", true, epochs_option},   {"--timeout", true, timeout_option}, {"--help", false, help_option},
-    {"-h", false, help_option}};
+    {"--epochs", true, epochs_option},   {"--timeout", true, timeout_option}, {"--stream", true, stream_option},
+    {"--help", false, help_option},      {"-h", false, help_option}};
+
+constexpr size_t longest_stream_name = 40;
+
+// NAME=COMMAND read into `stream`, or what rule it broke.
+std::string read_stream(const std::string& value, user_stream& stream)
+{
+    const size_t equals = value.find('=');
+    if (equals == std::string::npos)
+        return "--stream takes NAME=COMMAND, not \"" + value + "\"";
+    stream.name = value.substr(0, equals);
+    stream.command = value.substr(equals + 1);
+    if (stream.name.empty())
+        return "--stream: the name before '=' is empty";
+    if (stream.name.size() > longest_stream_name)
+        return "--stream: the name \"" + stream.name + "\" is longer than " + std::to_string(longest_stream_name) +
+               " characters";
+    for (const char c : stream.name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && std::string_view("_.@+-").find(c) == std::string_view::npos)
+            return "--stream: the name \"" + stream.name + "\" holds '" + std::string(1, c) +
+                   "'; a name holds only letters, digits and _.@+-";
+    if (stream.command.find_first_not_of(" \t") == std::string::npos)
+        return "--stream: the command of \"" + stream.name + "\" is empty";
+    return "";
+}
 
 // A whole decimal number from 1 to `greatest`.
 bool read_count(const char* text, unsigned greatest, unsigned& value)
@@ -124,6 +157,17 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
             if (!read_count(value.c_str(), 1000, chosen.epochs))
                 return bad("--epochs takes a whole number from 1 to 1000, not \"" + value + "\"");
             break;
+        case stream_option: {
+            user_stream stream;
+            const std::string broken = read_stream(value, stream);
+            if (!broken.empty())
+                return bad(broken);
+            for (const user_stream& earlier : chosen.streams)
+                if (earlier.name == stream.name)
+                    return bad("--stream: the name \"" + stream.name + "\" is given twice");
+            chosen.streams.push_back(stream);
+            break;
+        }
         case timeout_option:
             if (!read_count(value.c_str(), 1000000, chosen.limits.timeout))
                 return bad("--timeout takes a whole number of seconds from 1 to 1000000, not \"" + value + "\"");
@@ -132,7 +176,11 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
     }
     if (!walk.fault.empty())
         return bad(walk.fault);
-    if (chosen.rows.empty())
+    for (const user_stream& stream : chosen.streams)
+        for (const generator_row* row : chosen.rows)
+            if (stream.name == row->name)
+                return bad("--stream: the name \"" + stream.name + "\" is already a row of the report");
+    if (chosen.rows.empty() && chosen.streams.empty())
         for (const generator_row& row : generator_table)
             chosen.rows.push_back(&row);
     if (chosen.jobs == 0)

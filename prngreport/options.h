@@ -18,7 +18,8 @@ struct options {
     unsigned jobs = 0;                        // --jobs N; by default the processors available
     unsigned epochs = 0;                      // --epochs N; by default default_epochs
     deadlines limits;                         // --timeout S
-    std::vector<const generator_row*> rows;   // named, or all in table order
+    std::vector<const generator_row*> rows;   // named, or all in table order when neither rows nor streams are
+    std::vector<user_stream> streams;         // --stream NAME=COMMAND, in the order given
 };
 
 struct parsed_command_line {

@@ -90,14 +90,22 @@ std::string dieharder_version(double seconds, std::string& why)
 void run_batteries(std::vector<generator_report>& lines, battery_choice choice, unsigned jobs,
                    const std::string& samplestream_path, const deadlines& limits)
 {
-    // Two streams a row.
+    // Two streams a row of the suite; a user's stream is bytes as they come,
+    // in no other form.
     std::vector<stream_source> sources;
     std::vector<stream_outcome*> outcomes;
-    for (generator_report& line : lines)
+    for (generator_report& line : lines) {
+        if (line.row == nullptr) {
+            sources.push_back(command_source(line.name, line.command));
+            outcomes.push_back(&line.battery.sample);
+            line.battery.full.problem = "a stream of bytes has no other form";
+            continue;
+        }
         for (const bool full_form : {false, true}) {
             sources.push_back(samplestream_source(samplestream_path, *line.row, full_form));
             outcomes.push_back(full_form ? &line.battery.full : &line.battery.sample);
         }
+    }
     run_battery(sources, outcomes, choice, jobs, limits);
 }
 

@@ -28,9 +28,12 @@ std::string first_said(const std::string& errors)
     return "";
 }
 
+// A stream ends when its reader goes: by SIGPIPE, by its own exit 0 on
+// EPIPE, or, under a shell that waited for it, as the shell's 128 + SIGPIPE.
 bool stream_ended_well(int status)
 {
-    return (WIFEXITED(status) && WEXITSTATUS(status) == 0) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE);
+    return (WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 128 + SIGPIPE)) ||
+           (WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE);
 }
 
 // The results only of the test asked for: a line that names another test
@@ -54,13 +57,13 @@ test_run run_test(const stream_source& source, const test_request& request, batt
     if (request.psamples > 0)
         arguments.insert(arguments.begin() + 1, {"-p", std::to_string(request.psamples)});
     const std::vector<std::string> feed_command = source.command(source, request.skip);
-    const pipeline_run run =
-        run_pipeline({{feed_command}, {arguments}}, {}, {limits.battery_test(request.scale * expected_seconds(request.test))});
+    const pipeline_run run = run_pipeline({{feed_command, true, source.relayed}, {arguments}}, {},
+                                          {limits.battery_test(request.scale * expected_seconds(request.test))});
     const child_outcome& feed = run.children[0];
     const child_outcome& dieharder = run.children[1];
     test_run result;
     result.outcomes = parse_dieharder_results(run.output);
-    result.bytes_drawn = bytes_written(feed.errors);
+    result.bytes_drawn = source.relayed ? run.relayed : bytes_written(feed.errors);
     for (test_outcome& outcome : result.outcomes) {
         outcome.number = request.test.number;
         outcome.bytes_drawn = result.bytes_drawn;
@@ -72,8 +75,8 @@ test_run run_test(const stream_source& source, const test_request& request, batt
         result.problem = "stopped: " + name + ": " + run.stopped;
     else if (!feed.started)
         result.problem = "stream failed: cannot start " + program + ": " + feed.start_error;
-    else if (!stream_ended_well(feed.status))
-        result.problem = "stream failed: " + program + " " + (source.row ? source.row->name : source.label) + ": " +
+    else if (!run.writers_ended && !stream_ended_well(feed.status))
+        result.problem = "stream failed: " + (source.row ? program + " " + source.row->name : "'" + source.shell_command + "'") + ": " +
                          describe_wait_status(feed.status) + first_said(feed.errors);
     else if (!dieharder.started)
         result.problem = "dieharder died: " + name + ": cannot start dieharder: " + dieharder.start_error;

@@ -14,7 +14,22 @@ std::vector<std::string> samplestream_command(const stream_source& source, uint6
     return command;
 }
 
+std::vector<std::string> shell_command(const stream_source& source, uint64_t skip)
+{
+    if (skip == 0)
+        return {"/bin/sh", "-c", source.shell_command};
+    return {"/bin/sh", "-c", "(" + source.shell_command + ") | tail -c +" + std::to_string(skip + 1)};
+}
+
 }  // namespace
+
+stream_source command_source(const std::string& name, const std::string& command)
+{
+    stream_source source{name, shell_command};
+    source.shell_command = command;
+    source.relayed = true;
+    return source;
+}
 
 stream_source samplestream_source(const std::string& samplestream, const generator_row& row, bool full_form)
 {

@@ -39,9 +39,14 @@ void pin_to_one_processor()
 
 void measure_costs(std::vector<generator_report>& lines, unsigned epochs)
 {
+    // Only the suite's own generators have a routine to time.
+    std::vector<generator_report*> timed;
+    for (generator_report& line : lines)
+        if (line.row != nullptr)
+            timed.push_back(&line);
     // Epoch by epoch, every row in turn: a burst of load from elsewhere lands
     // on one epoch of many rows, not on every epoch of one.
-    const size_t rows = lines.size();
+    const size_t rows = timed.size();
     shared_memory figures(sizeof(int64_t) * rows * epochs + 1);
     auto* slots = reinterpret_cast<int64_t*>(figures.bytes());
     const auto endings = run_forked({[&] {
@@ -51,12 +56,12 @@ void measure_costs(std::vector<generator_report>& lines, unsigned epochs)
             std::snprintf(line, sizeof line, "prngreport: cost, epoch %u of %u", epoch + 1, epochs);
             write_error_line(line);
             for (size_t i = 0; i < rows; ++i)
-                slots[epoch * rows + i] = time_generator(*lines[i].row);
+                slots[epoch * rows + i] = time_generator(*timed[i]->row);
         }
     }}, 1);
 
     for (size_t i = 0; i < rows; ++i) {
-        cost_figures& cost = lines[i].cost;
+        cost_figures& cost = timed[i]->cost;
         if (!endings[0].empty()) {
             cost.problem = "timing child " + endings[0];
             continue;

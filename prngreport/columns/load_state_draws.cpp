@@ -83,12 +83,17 @@ std::vector<drawn_row> draw_from_load_state(const std::vector<const generator_ro
 void draw_pictures_and_samples(std::vector<generator_report>& lines, unsigned jobs, const std::string& ent,
                                double ent_seconds)
 {
+    // Only the suite's own generators can be drawn from here.
+    std::vector<generator_report*> drawable;
     std::vector<const generator_row*> rows;
-    for (const generator_report& line : lines)
-        rows.push_back(line.row);
+    for (generator_report& line : lines)
+        if (line.row != nullptr) {
+            drawable.push_back(&line);
+            rows.push_back(line.row);
+        }
     const std::vector<drawn_row> drawn = draw_from_load_state(rows, jobs);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        generator_report& line = lines[i];
+    for (size_t i = 0; i < drawable.size(); ++i) {
+        generator_report& line = *drawable[i];
         if (drawn[i].picture_problem.empty() && !drawn[i].pixels.empty())
             line.picture = picture_of(drawn[i].pixels.data(), drawn[i].large_white);
         else
@@ -100,6 +105,6 @@ void draw_pictures_and_samples(std::vector<generator_report>& lines, unsigned jo
             line.ent = run_ent(ent, drawn[i].sample.data(), drawn[i].sample.size(), ent_seconds);
         }
         if (line.ent.state == ent_figures::failed)
-            write_error_line(("prngreport: " + std::string(line.row->name) + ": " + line.ent.problem).c_str());
+            write_error_line(("prngreport: " + line.name + ": " + line.ent.problem).c_str());
     }
 }

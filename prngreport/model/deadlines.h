@@ -12,6 +12,9 @@ struct deadlines {
     double query() const { return capped(10); }
     // ent over a sample file's bytes: well under a second here.
     double ent() const { return capped(60); }
+    // The first 64 MiB of a stream: a fraction of a second from samplestream,
+    // a minute allows 1 MB/s.
+    double stream() const { return capped(60); }
     // A battery test expected to take `expected` seconds on one stream: ten
     // times that, and never less than a minute, leaves room for a loaded
     // machine and for the passes that resolve a weak result.

@@ -42,12 +42,26 @@ std::optional<assessment> assessment_named(std::string_view word)
     return std::nullopt;
 }
 
-std::vector<generator_report> records_of(const std::vector<const generator_row*>& rows)
+std::vector<generator_report> records_of(const std::vector<const generator_row*>& rows,
+                                         const std::vector<user_stream>& streams)
 {
-    std::vector<generator_report> records(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        records[i].row = rows[i];
+    std::vector<generator_report> records;
+    for (const generator_row* row : rows) {
+        generator_report& record = records.emplace_back();
+        record.row = row;
+        record.name = row->name;
+    }
+    for (const user_stream& stream : streams) {
+        generator_report& record = records.emplace_back();
+        record.name = stream.name;
+        record.command = stream.command;
+    }
     return records;
+}
+
+bool has_picture(const generator_report& line)
+{
+    return line.row == nullptr || line.row->viewer_command_id != 0;
 }
 
 double two_sided(double p)
@@ -120,6 +134,7 @@ std::vector<std::string> tests_judged(const stream_outcome& stream, verdict judg
 
 bool has_failure(const generator_report& line)
 {
-    return !line.cost.measured || !line.picture.problem.empty() || line.ent.state == ent_figures::failed ||
+    return (line.row != nullptr && !line.cost.measured) || (!line.rate.measured && !line.rate.problem.empty()) ||
+           !line.picture.problem.empty() || line.ent.state == ent_figures::failed ||
            line.battery.sample.judged == verdict::error || line.battery.full.judged == verdict::error;
 }

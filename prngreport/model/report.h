@@ -138,9 +138,27 @@ struct generator_battery {
     stream_outcome sample, full;
 };
 
+// A stream's throughput into a pipe, in MB/s (10^6 bytes a second), over
+// several epochs.
+struct rate_figures {
+    bool measured = false;
+    std::string problem;          // why not measured
+    std::vector<double> figures;  // one per epoch, in epoch order
+    double median = 0, min = 0, max = 0;
+};
+
+// A generator given as the command that writes its bytes: --stream NAME=COMMAND.
+struct user_stream {
+    std::string name;
+    std::string command;  // run by /bin/sh -c as the user wrote it
+};
+
 struct generator_report {
-    const generator_row* row = nullptr;
+    const generator_row* row = nullptr;  // a generator of the suite; nullptr for a user's stream
+    std::string name;                    // the row's name, or the stream's
+    std::string command;                 // the stream's command; "" for a row of the suite
     cost_figures cost;
+    rate_figures rate;
     picture_figures picture;
     ent_figures ent;
     generator_battery battery;
@@ -163,8 +181,14 @@ struct report {
     std::vector<generator_report> generators;
 };
 
-// A record per row, in the order given, each column not yet filled.
-std::vector<generator_report> records_of(const std::vector<const generator_row*>& rows);
+// A record per row and then per stream, in the order given, each column not
+// yet filled.
+std::vector<generator_report> records_of(const std::vector<const generator_row*>& rows,
+                                         const std::vector<user_stream>& streams = {});
+
+// Whether the line has a picture: every stream has, and the rows that the
+// viewer offers.
+bool has_picture(const generator_report& line);
 
 // 2 min(p, 1 - p): how far out in either tail a p-value lies.
 double two_sided(double p);

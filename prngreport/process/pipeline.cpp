@@ -21,6 +21,10 @@ using pipeline_clock = std::chrono::steady_clock;
 // for this long at most: a process that left the group could hold them.
 constexpr auto drain_time = std::chrono::seconds(2);
 
+// How long the writers of a pipeline whose last command has ended may take
+// to see it and end by themselves.
+constexpr auto writers_grace = std::chrono::seconds(1);
+
 void close_descriptor(int& descriptor)
 {
     if (descriptor >= 0)
@@ -86,8 +90,10 @@ bool has_ended(pid_t child)
 // on a full pipe that this process does not serve, and ends the group at the
 // deadline, at a cap, or once the children are gone.
 void serve(pid_t group, std::vector<watched_child>& children, int to_first, std::string_view input,
-           std::vector<reading> readings, relay& passing, const pipeline_limits& limits, std::string& stopped)
+           std::vector<reading> readings, relay& passing, const pipeline_limits& limits, std::string& stopped,
+           bool& writers_ended)
 {
+    auto writers_until = pipeline_clock::time_point::max();
     const auto start = pipeline_clock::now();
     const auto deadline = start + std::chrono::duration_cast<pipeline_clock::duration>(
                                       std::chrono::duration<double>(limits.seconds));
@@ -125,9 +131,15 @@ void serve(pid_t group, std::vector<watched_child>& children, int to_first, std:
         const auto now = pipeline_clock::now();
         if (limits.seconds > 0 && now >= deadline && !group_ended)
             end_group(fmt::format("timed out after {:g} s", limits.seconds));
+        if (children.back().ended && !all_ended && writers_until == pipeline_clock::time_point::max())
+            writers_until = now + writers_grace;
+        if (now >= writers_until && !all_ended && !group_ended) {
+            writers_ended = true;
+            end_group("");
+        }
         if (now >= drain_until && all_ended)
             break;
-        auto until = drain_until;
+        auto until = std::min(drain_until, writers_until);
         if (limits.seconds > 0 && !group_ended)
             until = std::min(until, deadline);
 
@@ -326,7 +338,7 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
         readings.push_back(
             {error_reads[i], &run.children[i].errors, program_name(commands[i].arguments[0]), "standard error"});
     if (!started.empty()) {
-        serve(group, started, to_first, input, readings, passing, limits, run.stopped);
+        serve(group, started, to_first, input, readings, passing, limits, run.stopped, run.writers_ended);
     } else {
         int unused = to_first;
         close_descriptor(unused);

@@ -47,6 +47,9 @@ struct pipeline_run {
     // standard output". Its children then show as killed.
     std::string stopped;
     uint64_t relayed = 0;  // bytes passed on from a relayed command
+    // The last command ended and the ones before it, writers with no reader
+    // left that did not end by themselves, were ended by this process.
+    bool writers_ended = false;
 };
 
 // Starts the commands in order, writes `input` to the first and closes its
@@ -54,9 +57,11 @@ struct pipeline_run {
 // started. A command that cannot be started leaves the ones after it
 // unstarted. A child that stops reading early ends its writer with EPIPE
 // (this process only sees its write fail); a writer that ends early gives
-// its reader the end of its input. Once the children have ended, whatever
-// else of their group is left (a process that one of them started and that
-// holds a pipe) is ended too.
+// its reader the end of its input. A writer that goes on once the last
+// command has ended (a shell loop that ignores its failed writes) is ended a
+// moment later. Once the children have ended, whatever else of their group
+// is left (a process that one of them started and that holds a pipe) is
+// ended too.
 pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::string_view input = {},
                           pipeline_limits limits = {});
 

@@ -17,8 +17,8 @@ std::string format_json(const report& whole);
 std::string format_html(const report& whole);
 
 // The file of a row's picture beside report.json: "NAME.png".
-std::string picture_file(const generator_row& row);
+std::string picture_file(const std::string& name);
 
 // At least as many bytes as the files of a report on these rows take: what
 // the output folder must hold before any work starts.
-uint64_t output_size_bound(const std::vector<const generator_row*>& rows, battery_choice choice);
+uint64_t output_size_bound(const std::vector<generator_report>& lines, battery_choice choice);

@@ -118,13 +118,13 @@ std::string format_html(const report& whole)
             "<th>least to greatest</th><th>entropy</th><th>chi-square</th><th>pi error</th>"
             "<th>serial correlation</th><th>battery: sample</th><th>battery: full</th></tr>\n";
     for (const generator_report& line : whole.generators) {
-        page += "<tr>" + cell(line.row->name);
+        page += "<tr>" + cell(line.name);
         if (line.picture.made)
             page += fmt::format("<td><img width=\"{0}\" height=\"{0}\" alt=\"{1}\" src=\"data:image/png;base64,{2}\">"
                                 "</td>",
-                                picture_side, escaped(line.row->name), base64(line.picture.png)) +
+                                picture_side, escaped(line.name), base64(line.picture.png)) +
                     cell(fmt::format("{:.3f} %", 100 * line.picture.white), "number");
-        else if (has_picture(*line.row))
+        else if (has_picture(line))
             page += cell(line.picture.problem, "bad") + cell("-");
         else
             page += cell("no picture: the viewer does not offer it") + cell("-");

@@ -64,7 +64,7 @@ json picture_of(const generator_report& line)
     const picture_figures& picture = line.picture;
     if (!picture.made)
         return {{"file", nullptr}, {"problem", text_or_null(picture.problem)}};
-    return {{"file", picture_file(*line.row)},
+    return {{"file", picture_file(line.name)},
             {"white", number(picture.white)},
             {"count", white_count_of(picture.count, picture_side, picture_pairs)},
             {"large", white_count_of(picture.large, large_side, large_pairs)},
@@ -129,10 +129,21 @@ json stream_of(const stream_outcome& stream)
             {"tests", tests}};
 }
 
+json rate_of(const rate_figures& rate)
+{
+    return {{"median", rate.measured ? number(rate.median) : json(nullptr)},
+            {"min", rate.measured ? number(rate.min) : json(nullptr)},
+            {"max", rate.measured ? number(rate.max) : json(nullptr)},
+            {"figures", rate.figures},
+            {"problem", text_or_null(rate.problem)}};
+}
+
 json generator_of(const generator_report& line)
 {
-    return {{"name", line.row->name},
+    return {{"name", line.name},
+            {"command", text_or_null(line.command)},
             {"cycles", cost_of(line.cost)},
+            {"rate", rate_of(line.rate)},
             {"picture", picture_of(line)},
             {"sample", ent_of(line.ent)},
             {"battery", {{"sample", stream_of(line.battery.sample)}, {"full", stream_of(line.battery.full)}}}};

@@ -22,9 +22,15 @@ std::string cost_cell(const cost_figures& cost)
     return fmt::format("{:g} ({}-{}){}", cost.median, cost.min, cost.max, cost.unstable ? "*" : "");
 }
 
+// The median rate in whole MB/s; "-" when not measured.
+std::string rate_cell(const rate_figures& rate)
+{
+    return rate.measured ? fmt::format("{:.0f}", rate.median) : "-";
+}
+
 std::string white_cell(const generator_report& line)
 {
-    if (!has_picture(*line.row))
+    if (!has_picture(line))
         return "-";
     return line.picture.made ? fmt::format("{:.3f} %", 100 * line.picture.white) : "ERROR";
 }
@@ -38,12 +44,12 @@ std::string ent_cell(const ent_figures& ent, double value, const char* format)
     return std::isnan(value) ? "nan" : fmt::format(fmt::runtime(format), value);
 }
 
-std::string table_line(std::string_view generator, std::string_view cycles, std::string_view white,
-                       std::string_view chi_p, std::string_view serial, std::string_view sample,
-                       std::string_view full)
+std::string table_line(std::string_view generator, std::string_view cycles, std::string_view rate,
+                       std::string_view white, std::string_view chi_p, std::string_view serial,
+                       std::string_view sample, std::string_view full)
 {
-    std::string line = fmt::format("{:<16} {:<11} {:<8} {:<9} {:<9} {:<7} {}", generator, cycles, white, chi_p, serial,
-                                   sample, full);
+    std::string line = fmt::format("{:<16} {:<11} {:>5} {:<8} {:<9} {:<9} {:<7} {}", generator, cycles, rate, white,
+                                   chi_p, serial, sample, full);
     line.erase(line.find_last_not_of(' ') + 1);
     return line + "\n";
 }
@@ -84,8 +90,10 @@ std::vector<std::string> words_of(const std::string& text)
 std::string details(const generator_report& line)
 {
     std::string text;
-    if (!line.cost.measured)
+    if (!line.cost.measured && !line.cost.problem.empty())
         text += wrapped("cost:", words_of(line.cost.problem), false);
+    if (!line.rate.measured && !line.rate.problem.empty())
+        text += wrapped("rate:", words_of(line.rate.problem), false);
     if (!line.picture.made && !line.picture.problem.empty())
         text += wrapped("picture:", words_of(line.picture.problem), false);
     if (line.ent.state == ent_figures::failed)
@@ -115,13 +123,13 @@ std::string details(const generator_report& line)
 
 std::string format_table(const report& whole)
 {
-    std::string table = table_line("generator", "cycles", "white", "chi2 p", "serial", "sample", "full");
+    std::string table = table_line("generator", "cycles", "MB/s", "white", "chi2 p", "serial", "sample", "full");
     bool any_unstable = false;
     for (const generator_report& g : whole.generators) {
         any_unstable = any_unstable || (g.cost.measured && g.cost.unstable);
-        table += table_line(g.row->name, cost_cell(g.cost), white_cell(g), ent_cell(g.ent, g.ent.chi_square_p, "{:.4g}"),
+        table += table_line(g.name, cost_cell(g.cost), rate_cell(g.rate), white_cell(g), ent_cell(g.ent, g.ent.chi_square_p, "{:.4g}"),
                             ent_cell(g.ent, g.ent.serial_correlation, "{:.6f}"), verdict_name(g.battery.sample.judged),
-                            verdict_name(g.battery.full.judged)) +
+                            g.row ? verdict_name(g.battery.full.judged) : "-") +
                  details(g);
     }
     if (any_unstable)
@@ -129,12 +137,12 @@ std::string format_table(const report& whole)
     return table;
 }
 
-std::string picture_file(const generator_row& row)
+std::string picture_file(const std::string& name)
 {
-    return std::string(row.name) + ".png";
+    return name + ".png";
 }
 
-uint64_t output_size_bound(const std::vector<const generator_row*>& rows, battery_choice choice)
+uint64_t output_size_bound(const std::vector<generator_report>& lines, battery_choice choice)
 {
     // A 1-bit 512 by 512 picture is 32 KiB of pixels, stored whole at worst;
     // the page holds it again in base64. Each test's result, with its
@@ -144,7 +152,7 @@ uint64_t output_size_bound(const std::vector<const generator_row*>& rows, batter
     constexpr uint64_t picture = 40 << 10, picture_on_page = 56 << 10, row_rest = 8 << 10, result = 1 << 10;
     const uint64_t results_per_stream = choice == battery_choice::full ? 512 : choice == battery_choice::brief ? 32 : 0;
     uint64_t bound = 16 << 10;
-    for (const generator_row* row : rows)
-        bound += row_rest + 2 * results_per_stream * result + (has_picture(*row) ? picture + picture_on_page : 0);
+    for (const generator_report& line : lines)
+        bound += row_rest + 2 * results_per_stream * result + (has_picture(line) ? picture + picture_on_page : 0);
     return bound;
 }

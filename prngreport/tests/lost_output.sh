@@ -29,6 +29,8 @@ status=0
 (ulimit -n 16 && PATH=$path exec $runner "$program" --epochs 1 --jobs 8 pd_rand) >"$scratch/out" 2>"$scratch/err" </dev/null ||
     status=$?
 [ "$status" -eq 1 ] || fail "ulimit -n 16: exit status $status: $(cat "$scratch/err")"
-grep -q 'Too many open files' "$scratch/out" || fail "ulimit -n 16: no reason: $(cat "$scratch/out")"
-! grep -Eq 'cannot start [^;]*: (;|$)' "$scratch/out" || fail "ulimit -n 16: an empty reason: $(cat "$scratch/out")"
+# The table wraps its lines: read it as one text.
+table=$(tr -s ' \n' '  ' <"$scratch/out")
+grep -q 'Too many open files' <<<"$table" || fail "ulimit -n 16: no reason: $(cat "$scratch/out")"
+! grep -Eq 'cannot start [^;]*: (;|$)' <<<"$table" || fail "ulimit -n 16: an empty reason: $(cat "$scratch/out")"
 finish "lost output: ok"

@@ -1,0 +1,30 @@
+#pragma once
+// The columns that a stream's bytes decide: its rate into a pipe, for every
+// row; and for a user's stream, whose generator this process cannot call,
+// its picture and ent's figures from the bytes as they come.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "prngreport/model/deadlines.h"
+#include "prngreport/model/report.h"
+
+// What each epoch of the rate reads: also the bytes that a user's stream's
+// picture, large area and sample take.
+constexpr size_t rate_bytes = size_t{64} << 20;
+
+// The command that writes the line's stream: samplestream's sample form for
+// a row of the suite, the user's command by /bin/sh -c for a stream.
+std::vector<std::string> stream_command(const generator_report& line, const std::string& samplestream);
+
+// The picture of a stream: pairs of 16-bit little-endian words, each modulo
+// the side (exact, as the sides divide 65,536), on the picture's area and on
+// the large one; `bytes` must hold enough for both.
+picture_figures picture_of_words(const std::string& bytes);
+
+// Reads rate_bytes of every line's stream `epochs` times, each from its own
+// start, one line after another, and fills its rate; and for a user's
+// stream its picture and its ent figures (`ent` the program, "" leaves them
+// not run) from the first epoch's bytes.
+void measure_streams(std::vector<generator_report>& lines, const std::string& samplestream, unsigned epochs,
+                     const std::string& ent, const deadlines& limits);
