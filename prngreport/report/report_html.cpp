@@ -1,136 +1,211 @@
-// index.html: the table with each picture beside its row, embedded as a
-// data: URI so that the page stands alone.
+// index.html, the report read at a glance: at the top a summary, a line per
+// generator with its verdicts, cost and white z, beside a legend and the
+// list of tests run; below it each generator's section. One file with its
+// style and pictures inside, no script.
+#include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
+#include <string_view>
 
+#include "prngreport/columns/cost.h"
 #include "prngreport/columns/picture.h"
 #include "prngreport/report/outputs.h"
+#include "prngreport/report/page_command.h"
+#include "prngreport/report/page_html.h"
 
 namespace {
 
-std::string escaped(const std::string& text)
+std::string head(const report& whole)
 {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
+    return fmt::format("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                       "<title>prngreport: {} generators, {} battery</title>\n<style>\n{}</style>\n</head>\n",
+                       whole.generators.size(), battery_choice_name(whole.battery), page_style);
 }
 
-// RFC 4648 base64, with padding.
-std::string base64(const std::vector<uint8_t>& bytes)
+// "1e-6" where fmt's {:g} gives "1e-06".
+std::string plain_number(double value)
 {
-    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const size_t left = bytes.size() - i;
-        const uint32_t group = bytes[i] << 16 | (left > 1 ? bytes[i + 1] << 8 : 0) | (left > 2 ? bytes[i + 2] : 0);
-        out += digits[group >> 18 & 63];
-        out += digits[group >> 12 & 63];
-        out += left > 1 ? digits[group >> 6 & 63] : '=';
-        out += left > 2 ? digits[group & 63] : '=';
-    }
-    return out;
+    std::string text = fmt::format("{:g}", value);
+    const size_t exponent = text.find("e-0");
+    return exponent == std::string::npos ? text : text.erase(exponent + 2, 1);
 }
 
-std::string cell(const std::string& text, const char* css_class = nullptr)
+std::string tool_version(const std::string& version)
 {
-    return std::string("<td") + (css_class ? std::string(" class=\"") + css_class + "\"" : "") + ">" +
-           escaped(text) + "</td>";
+    return html_escaped(version.empty() ? "not found on PATH" : version);
 }
 
-std::string cost_cells(const cost_figures& cost)
+std::string header(const report& whole)
 {
+    std::vector<std::string> command = {"prngreport"};
+    command.insert(command.end(), whole.command_line.begin(), whole.command_line.end());
+    std::string text = "<header>\n<h1>Generator report</h1>\n<p class=\"about\"><span><code>" +
+                       html_escaped(shell_command(command)) + "</code></span> <span>Date: " +
+                       html_escaped(whole.date) + "</span> <span>Processor: " + html_escaped(whole.processor) +
+                       "</span> <span>ent: " + tool_version(whole.ent_version) + "</span> <span>dieharder: " +
+                       tool_version(whole.dieharder_version) + "</span> " +
+                       fmt::format("<span>Battery: {}; cost over {} {}; the whole report took {:.1f} s.</span> ",
+                                   battery_choice_name(whole.battery), whole.epochs,
+                                   whole.epochs == 1 ? "epoch" : "epochs", whole.seconds) +
+                       "<span><a href=\"report.json\">report.json</a>: every figure, for scripts</span></p>\n";
+    for (const std::string& problem : whole.problems)
+        text += "<p class=\"problem\">Problem: " + html_escaped(problem) + "</p>\n";
+    return text + "</header>\n";
+}
+
+std::string stream_cell(const generator_report& line, const stream_outcome& stream, const char* form)
+{
+    const std::string href = fmt::format("#{}-{}", line.name, form);
+    const bool with_problem = stream.judged == verdict::error || stream.judged == verdict::not_run;
+    std::string cell = "<td>" + verdict_badge(stream.judged, href, with_problem ? stream.problem : "");
+    if (!stream.same_as.empty())
+        cell += " <small title=\"the same stream as " + html_escaped(stream.same_as) + "\">= " +
+                html_escaped(stream.same_as) + "</small>";
+    return cell + "</td>";
+}
+
+std::string cost_cell(const generator_report& line)
+{
+    const cost_figures& cost = line.cost;
+    if (line.row == nullptr)
+        return "<td class=\"num none\" title=\"a stream given by its command has no cost\">&ndash;</td>";
     if (!cost.measured)
-        return cell("-") + cell(cost.problem);
-    const std::string spread = fmt::format("{} to {}{}", cost.min, cost.max, cost.unstable ? ", unstable" : "");
-    return cell(fmt::format("{:g}", cost.median), "number") + cell(spread, cost.unstable ? "bad" : nullptr);
+        return "<td class=\"num\">" + verdict_badge(verdict::error, "", cost.problem) + "</td>";
+    const std::string figures = fmt::format("{:g} <small>{}&ndash;{}</small>", cost.median, cost.min, cost.max);
+    if (!cost.unstable)
+        return "<td class=\"num\">" + figures + "<span class=\"mark\"></span></td>";
+    return fmt::format("<td class=\"num unstable\" title=\"unstable: the epochs spread by more than {:g} % of the "
+                       "median\">{}<span class=\"mark\">&dagger;</span></td>",
+                       100 * unstable_spread, figures);
 }
 
-std::string ent_cells(const ent_figures& ent)
+std::string rate_cell(const rate_figures& rate)
 {
-    if (ent.state != ent_figures::ran)
-        return "<td colspan=\"4\">" + escaped(ent.problem) + "</td>";
-    return cell(fmt::format("{:.6f}", ent.entropy), "number") +
-           cell(fmt::format("{:.2f} (p {:.4g})", ent.chi_square, ent.chi_square_p), "number") +
-           cell(fmt::format("{:.4f} %", ent.pi_error), "number") +
-           cell(fmt::format("{:.6f}", ent.serial_correlation), "number");
+    if (!rate.measured)
+        return "<td class=\"num rate\">" + verdict_badge(verdict::error, "", rate.problem) + "</td>";
+    return fmt::format("<td class=\"num rate\">{:.0f}</td>", rate.median);
 }
 
-// The names of the stream's tests judged so after `lead`; "" for none.
-std::string tests_judged(const stream_outcome& stream, verdict judged, const std::string& lead)
+std::string z_cell(const generator_report& line, const white_count& count)
 {
-    const std::vector<std::string> names = tests_judged(stream, judged);
-    return names.empty() ? "" : lead + fmt::format("{}", fmt::join(names, ", "));
+    if (!has_picture(line))
+        return "<td class=\"num none\" title=\"no picture: the viewer does not offer it\">&ndash;</td>";
+    if (!line.picture.made)
+        return "<td class=\"num\">" + verdict_badge(verdict::error, "", line.picture.problem) + "</td>";
+    const bool flag = std::fabs(count.z) > white_z_flag;
+    return fmt::format("<td class=\"num{}\">{:+.1f}<span class=\"mark\">{}</span></td>", flag ? " flag" : "", count.z,
+                       flag ? "&#9873;" : "");
 }
 
-std::string battery_cell(const stream_outcome& stream)
+// The name with a chance to break after each underscore (and each other
+// mark a stream's name may hold), for a narrow screen.
+std::string breakable(const std::string& name)
 {
-    if (stream.judged == verdict::not_run)
-        return cell(verdict_name(stream.judged));
-    if (stream.judged == verdict::error)
-        return cell(stream.problem, "bad");
-    // "FAILED: a, b (weak: c)", "WEAK: c", "PASSED".
-    std::string text = verdict_name(stream.judged);
-    if (stream.judged == verdict::failed) {
-        text += tests_judged(stream, verdict::failed, ": ");
-        const std::string weak = tests_judged(stream, verdict::suspect, " (suspect: ");
-        text += weak.empty() ? "" : weak + ")";
-    } else {
-        text += tests_judged(stream, verdict::suspect, ": ");
+    std::string text;
+    for (const char c : html_escaped(name))
+        text += std::string(1, c) + (std::string_view("_@.+-").find(c) != std::string_view::npos ? "<wbr>" : "");
+    return text;
+}
+
+std::string summary(const report& whole)
+{
+    std::string table = fmt::format(
+        "<table class=\"summary\">\n<thead><tr><th>generator</th>"
+        "<th>sample stream</th><th>full stream</th><th class=\"num\">cycles per call</th><th class=\"num rate\">MB/s</th>"
+        "<th class=\"num\">white z {0}&sup2;</th><th class=\"num\">white z {1}&sup2;</th></tr></thead>\n<tbody>\n",
+        picture_side, large_side);
+    for (const generator_report& line : whole.generators) {
+        const std::string name = html_escaped(line.name);
+        table += "<tr id=\"summary-" + name + "\"><th scope=\"row\"><a href=\"#" + name + "\">" + breakable(line.name) + "</a></th>" +
+                 stream_cell(line, line.battery.sample, "sample") +
+                 (line.row ? stream_cell(line, line.battery.full, "full")
+                           : "<td class=\"none\" title=\"a stream of bytes has no other form\">&ndash;</td>") +
+                 cost_cell(line) + rate_cell(line.rate) + z_cell(line, line.picture.count) +
+                 z_cell(line, line.picture.large) +
+                 "</tr>\n";
     }
-    return cell(text, stream.judged == verdict::failed ? "bad" : nullptr);
+    return table + "</tbody>\n</table>\n";
+}
+
+std::string legend()
+{
+    return fmt::format(
+        "<section class=\"legend\">\n<h2>How to read it</h2>\n<p class=\"verdicts\">{} {} {} the report's verdict "
+        "on a stream, its worst result's. {} a test's child died or a result was missing: the stream is not judged. "
+        "{} no dieharder, or no battery asked for.</p>\n"
+        "<p>Each p-value's two-sided q = 2&middot;min(p, 1 &minus; p); Holm's step-down correction over the "
+        "stream's results; <b>FAILED</b> where an adjusted q is below {}, <b>SUSPECT</b> below {}, else "
+        "<b>PASSED</b>. A SUSPECT result is re-tested on a later, separate part of its stream with twice the "
+        "samples and settled by it, or stays SUSPECT with both figures shown. dieharder's own assessment "
+        "(PASSED, WEAK, FAILED, at its per-test threshold) stands beside each result, never in its place.</p>\n"
+        "<p><span class=\"mark\">&dagger;</span> <i>unstable cost</i>: the epochs spread by more than {:g} % of "
+        "the median. Cycles per call: the median over the epochs, then the least and the greatest. MB/s: the "
+        "stream's median rate into a pipe (10<sup>6</sup> bytes a second), samplestream's sample form for a "
+        "generator of the suite.</p>\n"
+        "<p><span class=\"mark\">&#9873;</span> <b>|z| &gt; {:g}</b>, flagged: how many standard deviations the "
+        "white pixels lie from a uniform generator's count, on the viewer's {} by {} area at {} points per pixel "
+        "(the picture) and on a {} by {} area at 1 point per pixel, which shows a lattice or a short cycle that "
+        "the picture fills over. A uniform generator shows one in some 16,000 pictures.</p>\n"
+        "<p>Sample stream: the sample file's bytes and on in that form; full stream: each value at the "
+        "generator's full width; = X: the same stream as X, tested once. Bytes drawn: how much of the stream a test read, to within what a pipe holds. "
+        "Each test's line gives the command that repeats it by hand (<code>samplestream</code> lies beside "
+        "prngreport).</p>\n</section>\n",
+        verdict_badge(verdict::passed), verdict_badge(verdict::suspect), verdict_badge(verdict::failed),
+        verdict_badge(verdict::error), verdict_badge(verdict::not_run), plain_number(failed_below),
+        plain_number(suspect_below),
+        100 * unstable_spread, white_z_flag, picture_side, picture_side, picture_density, large_side, large_side);
+}
+
+// The tests that gave results on any stream, in the order first met, with
+// the ntuples each ran at.
+std::string tests_run(const report& whole)
+{
+    struct test_run {
+        int number;
+        std::string name;
+        std::vector<int> ntuples;
+    };
+    std::vector<test_run> tests;
+    for (const generator_report& line : whole.generators)
+        for (const stream_outcome* stream : {&line.battery.sample, &line.battery.full})
+            for (const test_outcome& test : stream->tests) {
+                auto known = std::find_if(tests.begin(), tests.end(), [&](const test_run& each) {
+                    return each.number == test.number && each.name == test.test;
+                });
+                if (known == tests.end())
+                    known = tests.insert(tests.end(), {test.number, test.test, {}});
+                if (std::find(known->ntuples.begin(), known->ntuples.end(), test.ntuple) == known->ntuples.end())
+                    known->ntuples.push_back(test.ntuple);
+            }
+    std::string text = "<div class=\"tests-run\">\n<h2>Tests run</h2>\n";
+    if (tests.empty()) {
+        const char* why = whole.battery == battery_choice::none ? "no battery was asked for (--battery none)"
+                          : whole.dieharder_version.empty()      ? "dieharder was not found on PATH"
+                                                                 : "every stream ended in an error";
+        return text + "<p>None: " + std::string(why) + ".</p>\n</div>\n";
+    }
+    text += fmt::format("<p>dieharder, {} battery{}, fed by <code>samplestream</code> over a pipe:</p>\n<ul>\n",
+                        battery_choice_name(whole.battery),
+                        whole.battery == battery_choice::full ? ", WEAK results resolved by -Y 1 -k 2" : "");
+    for (test_run& test : tests) {
+        std::sort(test.ntuples.begin(), test.ntuples.end());
+        text += fmt::format("<li><b>{}</b> {}", test.number, html_escaped(test.name));
+        if (test.ntuples.size() > 1)
+            text += fmt::format(" <small>ntuple {}</small>", fmt::join(test.ntuples, ", "));
+        text += "</li>\n";
+    }
+    return text + "</ul>\n</div>\n";
 }
 
 }  // namespace
 
 std::string format_html(const report& whole)
 {
-    std::string page =
-        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-        "<title>prngreport</title>\n<style>\n"
-        "body { font-family: sans-serif; margin: 2em; }\n"
-        "table { border-collapse: collapse; }\n"
-        "th, td { border: 1px solid #ccc; padding: 0.3em 0.6em; vertical-align: top; text-align: left; }\n"
-        "td.number { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }\n"
-        "td.bad { color: #a00; }\n"
-        "img { display: block; border: 1px solid #888; image-rendering: pixelated; }\n"
-        "</style>\n</head>\n<body>\n<h1>Generator report</h1>\n<p>";
-    page += "Date: " + escaped(whole.date) + "<br>\nProcessor: " + escaped(whole.processor) + "<br>\n";
-    page += "ent: " + escaped(whole.ent_version.empty() ? "not found on PATH" : whole.ent_version) + "<br>\n";
-    page += "dieharder: " + escaped(whole.dieharder_version.empty() ? "not found on PATH" : whole.dieharder_version) +
-            "<br>\n";
-    for (const std::string& problem : whole.problems)
-        page += "Problem: " + escaped(problem) + "<br>\n";
-    page += fmt::format("Battery: {}; cost over {} {}; the whole report took {:.1f} s.</p>\n",
-                        battery_choice_name(whole.battery), whole.epochs, whole.epochs == 1 ? "epoch" : "epochs",
-                        whole.seconds);
-    page += fmt::format("<p>Each picture is the viewer's {0} by {0} area after {1} points per pixel; a uniform "
-                        "generator leaves {2:.3f} % of it white.</p>\n",
-                        picture_side, picture_density, 100 * uniform_white);
-    page += "<table>\n<tr><th>generator</th><th>picture</th><th>white</th><th>cycles per call</th>"
-            "<th>least to greatest</th><th>entropy</th><th>chi-square</th><th>pi error</th>"
-            "<th>serial correlation</th><th>battery: sample</th><th>battery: full</th></tr>\n";
-    for (const generator_report& line : whole.generators) {
-        page += "<tr>" + cell(line.name);
-        if (line.picture.made)
-            page += fmt::format("<td><img width=\"{0}\" height=\"{0}\" alt=\"{1}\" src=\"data:image/png;base64,{2}\">"
-                                "</td>",
-                                picture_side, escaped(line.name), base64(line.picture.png)) +
-                    cell(fmt::format("{:.3f} %", 100 * line.picture.white), "number");
-        else if (has_picture(line))
-            page += cell(line.picture.problem, "bad") + cell("-");
-        else
-            page += cell("no picture: the viewer does not offer it") + cell("-");
-        page += cost_cells(line.cost) + ent_cells(line.ent) + battery_cell(line.battery.sample) +
-                battery_cell(line.battery.full) + "</tr>\n";
-    }
-    page += "</table>\n</body>\n</html>\n";
-    return page;
+    std::string page = head(whole) + "<body>\n" + header(whole) +
+                       "<div class=\"top\">\n<section id=\"summary\" class=\"summary\">\n" + summary(whole) +
+                       tests_run(whole) + "</section>\n" + legend() + "</div>\n<main>\n";
+    for (const generator_report& line : whole.generators)
+        page += generator_section(line, whole.battery);
+    return page + "</main>\n</body>\n</html>\n";
 }

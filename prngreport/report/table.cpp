@@ -14,12 +14,21 @@ namespace {
 
 constexpr size_t width = 80;
 
-// "12 (11-13)", a star for an unstable row; "-" when not measured.
+constexpr size_t cost_width = 11;
+
+// "12 (11-13)", a star for an unstable row; "-" when not measured. A range
+// too wide for the column is said below the line.
+std::string cost_text(const cost_figures& cost)
+{
+    return fmt::format("{:g} ({}-{}){}", cost.median, cost.min, cost.max, cost.unstable ? "*" : "");
+}
+
 std::string cost_cell(const cost_figures& cost)
 {
     if (!cost.measured)
         return "-";
-    return fmt::format("{:g} ({}-{}){}", cost.median, cost.min, cost.max, cost.unstable ? "*" : "");
+    const std::string text = cost_text(cost);
+    return text.size() <= cost_width ? text : fmt::format("{:g}{}", cost.median, cost.unstable ? "*" : "");
 }
 
 // The median rate in whole MB/s; "-" when not measured.
@@ -48,8 +57,8 @@ std::string table_line(std::string_view generator, std::string_view cycles, std:
                        std::string_view white, std::string_view chi_p, std::string_view serial,
                        std::string_view sample, std::string_view full)
 {
-    std::string line = fmt::format("{:<16} {:<11} {:>5} {:<8} {:<9} {:<9} {:<7} {}", generator, cycles, rate, white,
-                                   chi_p, serial, sample, full);
+    std::string line = fmt::format("{:<16} {:<{}} {:>5} {:<8} {:<9} {:<9} {:<7} {}", generator, cycles, cost_width, rate,
+                                   white, chi_p, serial, sample, full);
     line.erase(line.find_last_not_of(' ') + 1);
     return line + "\n";
 }
@@ -92,6 +101,8 @@ std::string details(const generator_report& line)
     std::string text;
     if (!line.cost.measured && !line.cost.problem.empty())
         text += wrapped("cost:", words_of(line.cost.problem), false);
+    if (line.cost.measured && cost_text(line.cost).size() > cost_width)
+        text += wrapped("cycles:", {cost_text(line.cost)}, false);
     if (!line.rate.measured && !line.rate.problem.empty())
         text += wrapped("rate:", words_of(line.rate.problem), false);
     if (!line.picture.made && !line.picture.problem.empty())

@@ -4,7 +4,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
 path=$here/fake_ent
-usage='usage: prngreport [--out DIR] [--battery brief|full|none] [--jobs N] [--epochs N] [--timeout S] [NAME...]'
+usage='usage: prngreport [--out DIR] [--battery brief|full|none] [--jobs N] [--epochs N] [--timeout S]
+                  [--stream NAME=COMMAND]... [NAME...]'
 
 check_bad() {
     local message=$1
@@ -23,7 +24,7 @@ check_bad '--timeout takes a whole number of seconds from 1 to 1000000, not "0"'
 
 run_report --help
 [ "$status" -eq 0 ] || fail "--help: exit status $status"
-[ "$(head -1 "$scratch/out")" = "$usage" ] || fail "--help: $(head -1 "$scratch/out")"
+[ "$(head -2 "$scratch/out")" = "$usage" ] || fail "--help: $(head -2 "$scratch/out")"
 grep -q -- '--epochs N' "$scratch/out" || fail "--help does not tell of --epochs"
 [ ! -s "$scratch/err" ] || fail "--help: $(cat "$scratch/err")"
 echo "usage: ok"

@@ -36,11 +36,14 @@ generator_report measured_line(const char* name)
 {
     generator_report line;
     line.row = find_generator(name);
+    line.name = name;
     line.cost.measured = true;
     line.cost.figures = {15, 16, 15};
     summarise(line.cost);
     line.picture.made = true;
     line.picture.white = 0.25;
+    line.rate.measured = true;
+    line.rate.median = 201.4;
     return line;
 }
 
@@ -54,8 +57,8 @@ TEST(table_test, a_line_and_below_it_the_failed_tests_and_a_dead_stream)
     whole.generators.push_back(line);
 
     const std::string table = format_table(whole);
-    EXPECT_EQ(table, "generator        cycles      white    chi2 p    serial    sample  full\n"
-                     "original_nrandom 15 (15-16)  25.000 % not run   not run   FAILED  ERROR\n"
+    EXPECT_EQ(table, "generator        cycles       MB/s white    chi2 p    serial    sample  full\n"
+                     "original_nrandom 15 (15-16)    201 25.000 % not run   not run   FAILED  ERROR\n"
                      "  sample FAILED: test_0\n"
                      "  sample SUSPECT: test_3\n"
                      "  full ERROR: dieharder died: killed by signal 9 (Killed)\n");
@@ -92,7 +95,8 @@ TEST(table_test, long_remarks_wrap_within_eighty_columns)
                           "test_10, test_11"),
               std::string::npos)
         << table;
-    EXPECT_EQ(lines[1].substr(0, 34), "tesk_nrandom_opt 1250 (1200-1370)*");
+    EXPECT_EQ(lines[1].substr(0, 23), "tesk_nrandom_opt 1250* ");
+    EXPECT_NE(joined.find("cycles: 1250 (1200-1370)*"), std::string::npos) << table;
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& each) { return each[0] != ' '; }), 4)
         << "the header, two generators and the footnote";
     EXPECT_EQ(lines.back(), "* unstable: the epochs spread by more than 10 % of the median");

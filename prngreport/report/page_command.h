@@ -1,0 +1,22 @@
+#pragma once
+// The command line that repeats a test of the battery by hand: the stream
+// piped into dieharder with the very arguments the battery gave it, so that
+// the same bytes give the same p-values.
+#include <string>
+#include <vector>
+
+#include "generators/generator_table.h"
+#include "prngreport/model/report.h"
+
+// "samplestream NAME --form sample | dieharder -g 200 -d 0 ... -c ,", for a
+// first run of the test on the row's sample stream or full stream; a user's
+// stream is its own command as given.
+std::string reproduce_command(const generator_report& line, bool full_form, const test_outcome& test,
+                              battery_choice choice);
+
+// The same for its re-run on the later part of the stream, with its samples.
+std::string reproduce_rerun(const generator_report& line, bool full_form, const test_outcome& test,
+                            const retest& again, battery_choice choice);
+
+// The arguments as one line that a POSIX shell reads back as they are.
+std::string shell_command(const std::vector<std::string>& arguments);

@@ -1,0 +1,216 @@
+// A generator's section of index.html: its picture, the figures of each
+// column, and for each stream a table of every test, each with the command
+// that repeats it by hand.
+#include <cmath>
+#include <fmt/format.h>
+
+#include "prngreport/columns/cost.h"
+#include "prngreport/columns/picture.h"
+#include "prngreport/report/page_command.h"
+#include "prngreport/report/page_html.h"
+
+namespace {
+
+// The viewer's picture, shown small: a uniform picture reads as an even
+// grey, a lattice or a cycle as a pattern. A click opens it at full size,
+// pixel for pixel, with no script and the image embedded only once.
+std::string picture_part(const generator_report& line)
+{
+    if (line.picture.made)
+        return fmt::format("<details class=\"picture\"><summary><img width=\"{0}\" height=\"{0}\" alt=\"{1}'s "
+                           "picture\" src=\"data:image/png;base64,{2}\">\n<span class=\"closed\">{0} &times; {0}: "
+                           "click for full size</span><span class=\"opened\">click to close</span></summary>"
+                           "</details>\n",
+                           picture_side, html_escaped(line.name), base64(line.picture.png));
+    if (!has_picture(line))
+        return "<div class=\"picture none\">no picture: the viewer does not offer it</div>\n";
+    return "<div class=\"picture none\">" + verdict_badge(verdict::error) + " " + html_escaped(line.picture.problem) +
+           "</div>\n";
+}
+
+std::string flagged(double z)
+{
+    return std::fabs(z) > white_z_flag
+               ? fmt::format(" <b class=\"flag\" title=\"|z| &gt; {:g}\">&#9873; flagged</b>", white_z_flag)
+               : "";
+}
+
+// "6,171,992.7": a figure to a tenth, its thousands grouped.
+std::string tenths(double value)
+{
+    if (!std::isfinite(value) || value < 0)
+        return fmt::format("{:.1f}", value);
+    const auto in_tenths = static_cast<uint64_t>(std::llround(value * 10));
+    return grouped(in_tenths / 10) + "." + std::to_string(in_tenths % 10);
+}
+
+std::string white_figures(const white_count& count, uint64_t pixels)
+{
+    return fmt::format("{} of {} pixels; a uniform generator leaves {} &plusmn; {}; <b>z {:+.1f}</b>{}",
+                       grouped(count.white), grouped(pixels), tenths(count.expected), tenths(count.deviation),
+                       count.z, flagged(count.z));
+}
+
+std::string cost_figures_text(const cost_figures& cost)
+{
+    if (!cost.measured)
+        return verdict_badge(verdict::error) + " " + html_escaped(cost.problem);
+    std::string text = fmt::format("<b>{:g}</b>, least {}, greatest {}, over {} {}", cost.median, cost.min, cost.max,
+                                   cost.figures.size(), cost.figures.size() == 1 ? "epoch" : "epochs");
+    if (cost.figures.size() > 1)
+        text += fmt::format(" ({})", fmt::join(cost.figures, ", "));
+    if (cost.unstable)
+        text += fmt::format(" <span class=\"unstable\">&dagger; unstable: the epochs spread by more than {:g} % of "
+                            "the median</span>",
+                            100 * unstable_spread);
+    return text;
+}
+
+std::string ent_figures_text(const ent_figures& ent)
+{
+    if (ent.state == ent_figures::not_run)
+        return verdict_badge(verdict::not_run) + " " + html_escaped(ent.problem == "not run" ? "" : ent.problem);
+    if (ent.state == ent_figures::failed)
+        return verdict_badge(verdict::error) + " " + html_escaped(ent.problem);
+    return fmt::format("entropy {:.6f} bits per byte; &chi;&sup2; {:.2f} (p {:.4g}, two-sided q {:.4g}); mean "
+                       "{:.4f}; Monte Carlo &pi; {:.6f} (error {:.4f} %); serial correlation {:.6f} (&plusmn; "
+                       "{:.6f})",
+                       ent.entropy, ent.chi_square, ent.chi_square_p, ent.chi_square_q, ent.mean, ent.monte_carlo_pi,
+                       ent.pi_error, ent.serial_correlation, ent.serial_error);
+}
+
+std::string rate_figures_text(const rate_figures& rate)
+{
+    if (!rate.measured)
+        return verdict_badge(verdict::error) + " " + html_escaped(rate.problem);
+    return fmt::format("<b>{:.0f}</b> MB/s, {:.0f} to {:.0f} over {} epochs ({:.1f})", rate.median, rate.min, rate.max,
+                       rate.figures.size(), fmt::join(rate.figures, ", "));
+}
+
+std::string figures_part(const generator_report& line)
+{
+    std::string list = "<dl>\n";
+    if (line.row != nullptr)
+        list += "<dt>cycles per call</dt><dd>" + cost_figures_text(line.cost) + "</dd>\n";
+    else
+        list += "<dt>command (run by <code>/bin/sh -c</code>, once for each reader)</dt><dd><code>" +
+                html_escaped(line.command) + "</code></dd>\n";
+    list += "<dt>rate into a pipe" + std::string(line.row ? ", samplestream's sample form" : "") + "</dt><dd>" +
+            rate_figures_text(line.rate) + "</dd>\n";
+    if (line.picture.made) {
+        list += fmt::format("<dt>white, {0} by {0} at {1} points per pixel</dt><dd><b>{2:.3f} %</b>: {3}</dd>\n",
+                            picture_side, picture_density, 100 * line.picture.white,
+                            white_figures(line.picture.count, picture_pixels));
+        list += fmt::format("<dt>white, {0} by {0} at 1 point per pixel</dt><dd>{1}</dd>\n", large_side,
+                            white_figures(line.picture.large, large_pixels));
+    }
+    if (line.row == nullptr)
+        list += fmt::format("<dt>picture</dt><dd>pairs of the stream's 16-bit little-endian words, each modulo "
+                            "the side: {0} by {0} for the picture, {1} by {1} for the large area</dd>\n",
+                            picture_side, large_side);
+    list += std::string("<dt><code>ent -t</code> over the 1,000,000 bytes of the ") +
+            (line.row ? "sample file" : "stream's start") + "</dt><dd>" +
+            ent_figures_text(line.ent) + "</dd>\n</dl>\n";
+    return list;
+}
+
+std::string number_cell(const std::string& text)
+{
+    return "<td class=\"num\">" + text + "</td>";
+}
+
+// Whether the stream has more than one result line of the test.
+bool several_lines(const stream_outcome& stream, const test_outcome& test)
+{
+    int lines = 0;
+    for (const test_outcome& each : stream.tests)
+        lines += each.number == test.number && each.test == test.test && each.ntuple == test.ntuple;
+    return lines > 1;
+}
+
+std::string verdict_note(const test_outcome& test)
+{
+    if (!test.rerun)
+        return "";
+    if (!test.rerun->problem.empty())
+        return " <small>the re-run did not run</small>";
+    return test.judged == verdict::suspect ? " <small>suspect again in the re-run</small>"
+                                           : " <small>settled by the re-run</small>";
+}
+
+// The command that repeats a run, under its figures across the table.
+std::string command_row(const std::string& command)
+{
+    return "<tr class=\"by-hand\"><td colspan=\"9\"><code>" + html_escaped(command) + "</code></td></tr>\n";
+}
+
+// A test's result, its command, and its re-run, if any, with its own: a
+// tbody of their own, so that they stay together when the table folds.
+std::string test_rows(const generator_report& line, const stream_outcome& stream, bool full_form,
+                      battery_choice choice)
+{
+    std::string rows;
+    for (const test_outcome& test : stream.tests) {
+        rows += fmt::format("<tbody class=\"{}\">\n<tr><td><b>{}</b> {}{}</td>", verdict_class(test.judged),
+                            test.number, html_escaped(test.test),
+                            several_lines(stream, test) ? fmt::format(" <small>line {}</small>", test.line + 1) : "") +
+                number_cell(std::to_string(test.ntuple)) + number_cell(std::to_string(test.psamples)) +
+                number_cell(fmt::format("{:.8f}", test.p)) + number_cell(fmt::format("{:.3g}", test.q)) +
+                number_cell(fmt::format("{:.3g}", test.adjusted)) + "<td>" + assessment_name(test.said) + "</td>" +
+                "<td>" + verdict_badge(test.judged) + verdict_note(test) + "</td>" +
+                number_cell(grouped(test.bytes_drawn)) + "</tr>\n" +
+                command_row(reproduce_command(line, full_form, test, choice));
+        if (test.rerun) {
+            const retest& again = *test.rerun;
+            const bool ran = again.problem.empty();
+            rows += fmt::format("<tr class=\"rerun\"><td>re-run <small>after {} bytes</small></td>",
+                                grouped(again.skip)) +
+                    number_cell(std::to_string(test.ntuple)) + number_cell(std::to_string(again.psamples)) +
+                    number_cell(ran ? fmt::format("{:.8f}", again.p) : "&ndash;") +
+                    number_cell(ran ? fmt::format("{:.3g}", again.q) : "&ndash;") +
+                    number_cell(ran ? fmt::format("{:.3g}", again.adjusted) : "&ndash;") + "<td>" +
+                    (ran ? assessment_name(again.said) : "&ndash;") + "</td><td>" +
+                    (ran ? verdict_badge(judged_by(again.adjusted))
+                         : verdict_badge(verdict::error) + " <small>" + html_escaped(again.problem) + "</small>") +
+                    "</td>" + number_cell(grouped(again.bytes_drawn)) + "</tr>\n" +
+                    command_row(reproduce_rerun(line, full_form, test, again, choice));
+        }
+        rows += "</tbody>\n";
+    }
+    return rows;
+}
+
+std::string stream_part(const generator_report& line, bool full_form, battery_choice choice)
+{
+    const stream_outcome& stream = full_form ? line.battery.full : line.battery.sample;
+    std::string part = fmt::format("<h3 id=\"{}-{}\">{} stream {}</h3>\n", html_escaped(line.name),
+                                   full_form ? "full" : "sample", full_form ? "full" : "sample",
+                                   verdict_badge(stream.judged));
+    if (!stream.same_as.empty())
+        part += "<p>The same stream as " + html_escaped(stream.same_as) + ": its bytes are tested once.</p>\n";
+    if (stream.judged == verdict::error) {
+        part += "<p class=\"problem\">" + html_escaped(stream.problem) + "</p>\n";
+        if (!stream.tests.empty())
+            part += "<p>The results of the tests that did end, which say nothing of the stream as a whole:</p>\n";
+    } else if (stream.judged == verdict::not_run && stream.problem != "not run" && !stream.problem.empty()) {
+        part += "<p>" + html_escaped(stream.problem) + "</p>\n";
+    }
+    if (stream.tests.empty())
+        return part;
+    return part +
+           "<table class=\"tests\">\n<thead><tr><th>test</th><th class=\"num\">ntuple</th><th class=\"num\">"
+           "psamples</th><th class=\"num\">p</th><th class=\"num\">q</th><th class=\"num\">adjusted q</th>"
+           "<th>dieharder</th><th>verdict</th><th class=\"num\">bytes drawn</th></tr></thead>\n" +
+           test_rows(line, stream, full_form, choice) + "</table>\n";
+}
+
+}  // namespace
+
+std::string generator_section(const generator_report& line, battery_choice choice)
+{
+    const std::string name = html_escaped(line.name);
+    return "<section class=\"generator\" id=\"" + name + "\">\n<h2>" + name +
+           " <a class=\"up\" href=\"#summary\" title=\"back to the summary\">&uarr;</a></h2>\n<div class=\"figures\">\n" +
+           picture_part(line) + figures_part(line) + "</div>\n" + stream_part(line, false, choice) +
+           stream_part(line, true, choice) + "</section>\n";
+}

@@ -1,0 +1,117 @@
+#include "prngreport/report/page_html.h"
+
+namespace {
+
+// The length of the valid UTF-8 sequence at text[at], or 0: no overlong
+// forms, no surrogates, nothing past U+10FFFF.
+size_t utf8_length(const std::string& text, size_t at)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    size_t length;
+    unsigned char low = 0x80, high = 0xbf;  // the bounds of the second byte
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xc2 && lead <= 0xdf)
+        length = 2;
+    else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : 0x80;
+        high = lead == 0xed ? 0x9f : 0xbf;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : 0x80;
+        high = lead == 0xf4 ? 0x8f : 0xbf;
+    } else
+        return 0;
+    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i)
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xbf)
+            return 0;
+    return length;
+}
+
+}  // namespace
+
+std::string html_escaped(const std::string& text)
+{
+    static const char replacement[] = "\xef\xbf\xbd";
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = utf8_length(text, at);
+        if (length == 0) {
+            out += replacement;
+            ++at;
+            continue;
+        }
+        if (length > 1) {
+            out.append(text, at, length);
+            at += length;
+            continue;
+        }
+        const char c = text[at++];
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        case '\t':
+        case '\n':
+        case '\r': out += c; break;
+        default: out += (c < 0x20 || c == 0x7f) ? replacement : std::string(1, c);
+        }
+    }
+    return out;
+}
+
+std::string base64(const std::vector<uint8_t>& bytes)
+{
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t left = bytes.size() - i;
+        const uint32_t group = uint32_t{bytes[i]} << 16 | (left > 1 ? uint32_t{bytes[i + 1]} << 8 : 0) |
+                               (left > 2 ? uint32_t{bytes[i + 2]} : 0);
+        out += digits[group >> 18 & 63];
+        out += digits[group >> 12 & 63];
+        out += left > 1 ? digits[group >> 6 & 63] : '=';
+        out += left > 2 ? digits[group & 63] : '=';
+    }
+    return out;
+}
+
+std::string grouped(uint64_t count)
+{
+    std::string digits = std::to_string(count), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+const char* verdict_class(verdict judged)
+{
+    switch (judged) {
+    case verdict::not_run: return "not-run";
+    case verdict::error: return "error";
+    case verdict::passed: return "passed";
+    case verdict::suspect: return "suspect";
+    case verdict::failed: return "failed";
+    }
+    return "";
+}
+
+std::string verdict_badge(verdict judged, const std::string& href, const std::string& title)
+{
+    const std::string tag = href.empty() ? "b" : "a";
+    return "<" + tag + " class=\"v " + verdict_class(judged) + "\"" +
+           (href.empty() ? "" : " href=\"" + html_escaped(href) + "\"") +
+           (title.empty() ? "" : " title=\"" + html_escaped(title) + "\"") + ">" + verdict_name(judged) + "</" + tag +
+           ">";
+}

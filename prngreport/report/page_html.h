@@ -1,0 +1,37 @@
+#pragma once
+// The parts of index.html that its files share: texts made safe for the
+// page, a verdict's badge, figures as the page prints them, a generator's
+// section below the summary and the page's style.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "prngreport/model/report.h"
+
+// The text with &, <, >, " and ' escaped, so that it stands as text in an
+// element or a quoted attribute. A tool's words are not always UTF-8: every
+// byte that is not part of a valid sequence, and every control character
+// but tab and the line ends, becomes U+FFFD.
+std::string html_escaped(const std::string& text);
+
+// RFC 4648 base64, with padding.
+std::string base64(const std::vector<uint8_t>& bytes);
+
+// "1,234,567".
+std::string grouped(uint64_t count);
+
+// The CSS class of a verdict: "passed", "suspect", "failed", "error",
+// "not-run".
+const char* verdict_class(verdict judged);
+
+// The verdict's word in a coloured badge; a link where `href` is given, and
+// `title` (a stream's problem, say) shown on hover.
+std::string verdict_badge(verdict judged, const std::string& href = "", const std::string& title = "");
+
+// A generator's section: its picture as a thumbnail that opens full size,
+// its figures, and for each stream a table of every test with the command
+// that repeats it by hand.
+std::string generator_section(const generator_report& line, battery_choice choice);
+
+// The page's style sheet: page.css, built in.
+extern const char page_style[];

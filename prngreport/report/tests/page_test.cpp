@@ -1,0 +1,286 @@
+// index.html printed from a small model made by hand: a summary line per
+// generator with its verdicts, the command that repeats each test, hostile
+// texts kept as text, each picture embedded once.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "generators/find_generator.h"
+#include "prngreport/columns/cost.h"
+#include "prngreport/report/outputs.h"
+
+namespace {
+
+test_outcome result(int number, const char* name, double p, int ntuple = 0)
+{
+    test_outcome test;
+    test.number = number;
+    test.test = name;
+    test.ntuple = ntuple;
+    test.psamples = 100;
+    test.p = p;
+    test.bytes_drawn = 1000000;
+    return test;
+}
+
+stream_outcome judged(std::vector<test_outcome> tests)
+{
+    stream_outcome stream;
+    stream.problem.clear();
+    stream.tests = std::move(tests);
+    judge_results(stream.tests);
+    stream.judged = worst_of(stream.tests);
+    return stream;
+}
+
+// The suspect results of the stream re-run with p-value `p`, or not run
+// for `problem`.
+void rerun(stream_outcome& stream, double p, const std::string& problem = "")
+{
+    for (test_outcome& test : stream.tests)
+        if (test.judged == verdict::suspect) {
+            retest again;
+            again.skip = 123456789;
+            again.psamples = 200;
+            again.p = p;
+            again.q = two_sided(p);
+            again.adjusted = again.q;
+            again.problem = problem;
+            test.rerun = again;
+            test.judged = settled(test);
+        }
+    stream.judged = worst_of(stream.tests);
+}
+
+const char hostile[] = "dieharder died: <script>alert('x')</script> & \"quoted\" caf\xc3\xa9 caf\xc3 \x1b[31m";
+
+generator_report line_of(const char* name)
+{
+    generator_report line;
+    line.row = find_generator(name);
+    line.name = name;
+    line.cost.measured = true;
+    line.cost.figures = {15, 16, 15};
+    summarise(line.cost);
+    return line;
+}
+
+// original_nrandom: a failed sample stream, with a suspect result settled
+// by its re-run, and a full stream that died; pd_rand: no picture, its full
+// stream the same as its sample stream; csp_rand: an unstable cost, a
+// flagged white count, a re-run that did not run.
+report small_report()
+{
+    report whole;
+    whole.battery = battery_choice::full;
+    whole.epochs = 3;
+    whole.date = "2026-12-24T10:00:00+01:00";
+    whole.processor = "Test CPU";
+    whole.command_line = {"--out", "it's here", "--epochs", "3"};
+
+    generator_report original = line_of("original_nrandom");
+    original.picture.made = true;
+    original.picture.png = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5};
+    original.battery.sample = judged({result(0, "diehard_birthdays", 0), result(15, "diehard_runs", 0.00001),
+                                      result(201, "rgb_minimum_distance", 0.5, 3),
+                                      result(102, "sts_serial", 0.5, 5)});
+    rerun(original.battery.sample, 0.5);
+    original.battery.full.judged = verdict::error;
+    original.battery.full.problem = hostile;
+
+    generator_report pd = line_of("pd_rand");
+    pd.battery.sample = judged({result(0, "diehard_birthdays", 0.5)});
+    pd.battery.full = pd.battery.sample;
+    pd.battery.full.tests.clear();
+    pd.battery.full.same_as = "pd_rand, sample";
+
+    generator_report csp = line_of("csp_rand");
+    csp.cost.figures = {30, 40, 31};
+    summarise(csp.cost);
+    csp.picture.made = true;
+    csp.picture.png = {0x89, 'P', 'N', 'G', 9, 8, 7};
+    csp.picture.large.z = -5.5;
+    csp.battery.sample = judged({result(4, "diehard_bitstream", 0.999996), result(8, "diehard_count_1s_str", 0.5)});
+    rerun(csp.battery.sample, 0, "stopped: test 4: timed out after 60 s");
+
+    whole.generators = {original, pd, csp};
+    return whole;
+}
+
+// The text from `from` to the first `to` after it; "" when not found.
+std::string part(const std::string& page, const std::string& from, const std::string& to)
+{
+    const size_t start = page.find(from);
+    if (start == std::string::npos)
+        return "";
+    const size_t end = page.find(to, start);
+    return page.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+size_t count(const std::string& page, const std::string& text)
+{
+    size_t found = 0;
+    for (size_t at = page.find(text); at != std::string::npos; at = page.find(text, at + 1))
+        ++found;
+    return found;
+}
+
+// The first element left open or closed out of turn; "" when each element
+// is closed in the order opened.
+std::string unbalanced(const std::string& page)
+{
+    static const std::set<std::string> void_elements = {"meta", "img", "br", "wbr", "hr", "link"};
+    std::vector<std::string> open;
+    for (size_t at = page.find('<'); at != std::string::npos; at = page.find('<', at + 1)) {
+        if (page.compare(at, 2, "<!") == 0)
+            continue;
+        const bool closing = page[at + 1] == '/';
+        const size_t start = at + (closing ? 2 : 1);
+        const std::string name = page.substr(start, page.find_first_of(" >\n", start) - start);
+        if (!closing) {
+            if (void_elements.count(name) == 0)
+                open.push_back(name);
+        } else if (open.empty() || open.back() != name) {
+            return "</" + name + "> at " + std::to_string(at) + " closes " + (open.empty() ? "nothing" : open.back());
+        } else {
+            open.pop_back();
+        }
+    }
+    return open.empty() ? "" : "<" + open.back() + "> left open";
+}
+
+TEST(page_test, every_generator_has_a_summary_line_with_a_verdict_for_each_stream)
+{
+    const std::string page = format_html(small_report());
+    struct expected_line {
+        const char* name;
+        const char* sample;
+        const char* full;
+    };
+    const expected_line lines[] = {
+        {"original_nrandom", "failed", "error"}, {"pd_rand", "passed", "passed"}, {"csp_rand", "suspect", "not-run"}};
+    const std::string summary = part(page, "<table class=\"summary\">", "</table>");
+    EXPECT_EQ(count(summary, "<tr id=\"summary-"), 3u);
+    size_t previous = 0;
+    for (const expected_line& line : lines) {
+        const std::string name = line.name;
+        const std::string row = part(summary, "<tr id=\"summary-" + name + "\">", "</tr>");
+        ASSERT_FALSE(row.empty()) << name;
+        EXPECT_GT(summary.find(row), previous) << name << " is out of order";
+        previous = summary.find(row);
+        for (const auto& [form, css] : {std::pair{"sample", line.sample}, std::pair{"full", line.full}})
+            EXPECT_NE(row.find(std::string("class=\"v ") + css + "\" href=\"#" + name + "-" + form + "\""),
+                      std::string::npos)
+                << name << ", " << form << ": " << row;
+    }
+    EXPECT_NE(part(summary, "summary-pd_rand", "</tr>").find("= pd_rand, sample"), std::string::npos);
+    const std::string csp = part(summary, "summary-csp_rand", "</tr>");
+    EXPECT_NE(csp.find("class=\"num unstable\""), std::string::npos) << csp;
+    EXPECT_NE(csp.find("&dagger;"), std::string::npos) << csp;
+    EXPECT_EQ(csp.find("failed"), std::string::npos) << "an unstable cost is not a failure: " << csp;
+    EXPECT_NE(csp.find("<td class=\"num flag\">-5.5"), std::string::npos) << csp;
+}
+
+// Each test's line and each re-run's gives the pipeline that repeats it, with
+// the arguments the battery gave dieharder: -n only where the test takes its
+// ntuple from it, -p and --skip for a re-run, -Y 1 -k 2 in the full battery.
+TEST(page_test, each_test_gives_the_command_that_repeats_it_by_hand)
+{
+    const std::string page = format_html(small_report());
+    const std::string flags = " -D test_name -D ntuple -D psamples -D pvalues -D assessment -c ,";
+    for (const std::string& command : {
+             "samplestream original_nrandom --form sample | dieharder -g 200 -d 201 -n 3 -Y 1 -k 2" + flags,
+             "samplestream original_nrandom --form sample | dieharder -g 200 -d 102 -Y 1 -k 2" + flags,
+             "samplestream original_nrandom --form sample | dieharder -g 200 -d 15 -Y 1 -k 2" + flags,
+             "samplestream original_nrandom --form sample --skip 123456789 | dieharder -p 200 -g 200 -d 15 -Y 1 -k 2" +
+                 flags,
+             "samplestream csp_rand --form sample --skip 123456789 | dieharder -p 200 -g 200 -d 4 -Y 1 -k 2" + flags,
+         })
+        EXPECT_EQ(count(page, "<code>" + command + "</code>"), 1u) << command;
+
+    report brief = small_report();
+    brief.battery = battery_choice::brief;
+    brief.generators[1].battery.full = brief.generators[1].battery.sample;
+    EXPECT_NE(format_html(brief).find("<code>samplestream pd_rand --form full | dieharder -g 200 -d 0" + flags +
+                                      "</code>"),
+              std::string::npos);
+}
+
+TEST(page_test, a_suspect_result_shows_both_runs_and_how_it_was_settled)
+{
+    const std::string page = format_html(small_report());
+    const std::string runs = part(page, "<tbody class=\"passed\">\n<tr><td><b>15</b>", "</tbody>");
+    ASSERT_FALSE(runs.empty()) << "diehard_runs settled as PASSED";
+    EXPECT_NE(runs.find("settled by the re-run"), std::string::npos) << runs;
+    EXPECT_NE(runs.find("re-run <small>after 123,456,789 bytes</small>"), std::string::npos) << runs;
+    EXPECT_NE(runs.find("0.50000000"), std::string::npos) << "the re-run's p: " << runs;
+    EXPECT_NE(runs.find("0.00001000"), std::string::npos) << "the first run's p: " << runs;
+
+    const std::string bitstream = part(page, "<tbody class=\"suspect\">\n<tr><td><b>4</b>", "</tbody>");
+    ASSERT_FALSE(bitstream.empty()) << "a re-run that did not run leaves the result suspect";
+    EXPECT_NE(bitstream.find("stopped: test 4: timed out after 60 s"), std::string::npos) << bitstream;
+}
+
+TEST(page_test, hostile_texts_stay_text_and_every_link_leads_somewhere)
+{
+    const std::string page = format_html(small_report());
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.find("\x1b"), std::string::npos);
+    const std::string shown =
+        "dieharder died: &lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; &quot;quoted&quot; caf\xc3\xa9 caf\xef\xbf\xbd "
+        "\xef\xbf\xbd[31m";
+    EXPECT_EQ(count(page, shown), 2u) << "in the summary's title and in the stream's part";
+    EXPECT_EQ(unbalanced(page), "");
+
+    std::set<std::string> ids;
+    for (size_t at = page.find(" id=\""); at != std::string::npos; at = page.find(" id=\"", at + 1)) {
+        const size_t start = at + 5;
+        EXPECT_TRUE(ids.insert(page.substr(start, page.find('"', start) - start)).second) << "twice: " << at;
+    }
+    for (size_t at = page.find("href=\"#"); at != std::string::npos; at = page.find("href=\"#", at + 1)) {
+        const size_t start = at + 7;
+        const std::string target = page.substr(start, page.find('"', start) - start);
+        EXPECT_EQ(ids.count(target), 1u) << "#" << target;
+    }
+    EXPECT_NE(page.find("<code>prngreport --out &#39;it&#39;\\&#39;&#39;s here&#39; --epochs 3</code>"),
+              std::string::npos)
+        << "the report's own command, as a shell reads it back";
+    EXPECT_EQ(count(page, "<a href=\"report.json\">"), 1u);
+    EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"),
+              std::string::npos);
+}
+
+TEST(page_test, each_picture_is_embedded_once_as_a_thumbnail_that_opens)
+{
+    const std::string page = format_html(small_report());
+    EXPECT_EQ(count(page, "data:image/png;base64,"), 2u);
+    // The PNG bytes in base64, in the generator's section, inside the
+    // summary of a details element.
+    for (const auto& [name, encoded] : {std::pair{"original_nrandom", "iVBORwECAwQF"}, std::pair{"csp_rand", "iVBORwkIBw=="}}) {
+        EXPECT_EQ(count(page, encoded), 1u) << encoded;
+        const std::string picture =
+            part(part(page, std::string("<section class=\"generator\" id=\"") + name + "\">", "</section>"),
+                 "<details class=\"picture\">", "</details>");
+        EXPECT_NE(picture.find(std::string("<summary><img width=\"512\" height=\"512\" alt=\"") + name +
+                               "'s picture\" src=\"data:image/png;base64," + encoded + "\">"),
+                  std::string::npos)
+            << picture;
+    }
+    EXPECT_NE(part(page, "<section class=\"generator\" id=\"pd_rand\">", "</section>").find("no picture"),
+              std::string::npos);
+}
+
+TEST(page_test, the_legend_states_the_rule_and_the_tests_run_are_listed_once)
+{
+    const std::string page = format_html(small_report());
+    const std::string legend = part(page, "<section class=\"legend\">", "</section>");
+    for (const char* said : {"2&middot;min(p, 1 &minus; p)", "Holm's step-down", "below 1e-6", "SUSPECT</b> below 0.001",
+                             "twice the samples", "&dagger;", "|z| &gt; 4"})
+        EXPECT_NE(legend.find(said), std::string::npos) << said;
+    const std::string tests = part(page, "<div class=\"tests-run\">", "</div>");
+    for (const char* test : {"<b>0</b> diehard_birthdays", "<b>15</b> diehard_runs", "<b>201</b> rgb_minimum_distance",
+                             "<b>4</b> diehard_bitstream"})
+        EXPECT_EQ(count(tests, test), 1u) << test << " in " << tests;
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// Writes the page of a report made by hand to the file named by its one
+// argument: all eleven generators, every verdict, re-runs settled and not,
+// errors with long and hostile texts, a same stream, and the full battery's
+// longest command lines. The page's browser test reads it.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "generators/generator_table.h"
+#include "prngreport/battery/test_list.h"
+#include "prngreport/columns/cost.h"
+#include "prngreport/columns/picture.h"
+#include "prngreport/report/outputs.h"
+
+namespace {
+
+// p-values that an ideal generator could give, the same in every run.
+double next_p(uint64_t& state)
+{
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return 0.001 + 0.998 * static_cast<double>(state >> 11) / 9007199254740992.0;
+}
+
+// A stream's results: every test of a full battery's few, the test at
+// position `low` (if any) far out in a tail by `p_low`.
+stream_outcome stream_of(uint64_t seed, int low = -1, double p_low = 0)
+{
+    static const std::vector<dieharder_test> tests = full_tests({0, 4, 8, 10, 15, 100, 102, 201, 204, 206});
+    stream_outcome stream;
+    stream.problem.clear();
+    uint64_t bytes = seed * 4096;
+    for (const dieharder_test& test : tests) {
+        // diehard_runs gives two lines, sts_serial one per ntuple.
+        const int lines = test.number == 15 ? 2 : test.number == 102 ? 4 : 1;
+        bytes += 4096 * 2048 * uint64_t(test.number + 1);
+        for (int line = 0; line < lines; ++line) {
+            test_outcome result;
+            result.number = test.number;
+            result.test = dieharder_test_name(test.number);
+            result.ntuple = test.number == 102 ? line + 1 : std::max(test.ntuple, 0);
+            result.line = line;
+            result.psamples = test.number == 201 ? 1000 : 100;
+            result.p = static_cast<int>(stream.tests.size()) == low ? p_low : next_p(seed);
+            result.said = result.p < 0.000001 || result.p > 0.999999 ? assessment::failed
+                          : result.p < 0.005 || result.p > 0.995     ? assessment::weak
+                                                                     : assessment::passed;
+            result.bytes_drawn = bytes;
+            stream.tests.push_back(result);
+        }
+    }
+    judge_results(stream.tests);
+    stream.judged = worst_of(stream.tests);
+    return stream;
+}
+
+// Each suspect result re-run: `p` its p-value, or the re-run's problem.
+void rerun_suspects(stream_outcome& stream, double p, const std::string& problem = "")
+{
+    for (test_outcome& test : stream.tests) {
+        if (test.judged != verdict::suspect)
+            continue;
+        retest again;
+        again.skip = test.bytes_drawn;
+        again.psamples = 2 * test.psamples;
+        again.p = p;
+        again.q = two_sided(p);
+        again.adjusted = again.q;
+        again.bytes_drawn = 2 * test.bytes_drawn;
+        again.problem = problem;
+        test.rerun = again;
+        test.judged = settled(test);
+    }
+    stream.judged = worst_of(stream.tests);
+}
+
+stream_outcome died(const std::string& problem, stream_outcome partial)
+{
+    partial.tests.resize(3);
+    partial.judged = verdict::error;
+    partial.problem = problem;
+    return partial;
+}
+
+report sample_report()
+{
+    report whole;
+    whole.command_line = {"--battery", "full", "--out", "report"};
+    whole.battery = battery_choice::full;
+    whole.epochs = 7;
+    whole.jobs = 15;
+    whole.seconds = 4321.5;
+    whole.ent_version = "ent -- Calculate entropy of file.  Call with ent -u for instructions.";
+    whole.dieharder_version = "dieharder version 3.31.1 Copyright 2003 Robert G. Brown";
+    whole.processor = "Intel(R) Xeon(R) Platinum 8375C CPU @ 2.90GHz with a rather long model name to wrap";
+    whole.date = "2026-12-24T09:30:00+01:00";
+    whole.problems = {"dieharder -l: timed out after 10 s <b>not bold</b>"};
+    std::vector<const generator_row*> rows;
+    for (const generator_row& row : generator_table)
+        rows.push_back(&row);
+    whole.generators = records_of(rows, {{"my_generator@home", "my-generator --seed 42 --format raw | tee /dev/null"}});
+
+    std::vector<uint8_t> pixels(picture_pixels);
+    uint64_t seed = 1;
+    for (generator_report& line : whole.generators) {
+        line.rate.measured = true;
+        line.rate.figures = {251.5, 248.2, 260.9};
+        line.rate.median = 251.5;
+        line.rate.min = 248.2;
+        line.rate.max = 260.9;
+        if (line.row == nullptr) {
+            line.picture = picture_of(pixels.data(), static_cast<uint64_t>(large_pixels * std::exp(-1.0)));
+            line.battery.sample = stream_of(seed++);
+            line.battery.full.problem = "a stream of bytes has no other form";
+            continue;
+        }
+        line.cost.measured = true;
+        line.cost.figures = {12, 13, 12, 12, 12, 12, 12};
+        summarise(line.cost);
+        if (has_picture(line)) {
+            std::fill(pixels.begin(), pixels.end(), 0);
+            plot_picture(*line.row, pixels.data());
+            line.picture = picture_of(pixels.data(), static_cast<uint64_t>(large_pixels * std::exp(-1.0)) + seed * 900);
+        }
+        line.ent.state = ent_figures::ran;
+        line.ent.problem.clear();
+        line.ent.entropy = 7.999824;
+        line.ent.chi_square = 243.386368;
+        line.ent.chi_square_p = 0.6889;
+        line.ent.chi_square_q = 0.6222;
+        line.ent.mean = 127.322109;
+        line.ent.monte_carlo_pi = 3.145597;
+        line.ent.pi_error = 0.13;
+        line.ent.serial_correlation = -0.00094;
+        line.ent.serial_error = 0.001;
+        line.battery.sample = stream_of(seed++);
+        line.battery.full = stream_of(seed++);
+    }
+    auto line = [&](const char* name) -> generator_report& {
+        for (generator_report& each : whole.generators)
+            if (each.name == name)
+                return each;
+        std::abort();
+    };
+    line("original_nrandom").battery.sample = stream_of(101, 0, 0);
+    line("original_nrandom").battery.full = stream_of(102, 5, 1e-12);
+    line("fixed_nrandom").battery.full = stream_of(103, 7, 0.999995);
+    rerun_suspects(line("fixed_nrandom").battery.full, 0.0002);
+    line("tesk_nrandom").battery.full = stream_of(104, 12, 0.000008);
+    rerun_suspects(line("tesk_nrandom").battery.full, 0.4711);
+    line("tesk_nrandom_opt").battery.sample =
+        died("dieharder died: test 201 -n 3: killed by signal 9 (Killed): <script>alert('not a script')</script> & "
+             "a long text that goes on and on to show how the page wraps what a tool said without widening",
+             stream_of(105));
+    line("crt_rand").cost.figures = {18, 19, 31, 18, 19, 18, 19};
+    summarise(line("crt_rand").cost);
+    line("crt_rand_asm").battery.sample = stream_of(106, 2, 0);
+    line("crt_rand_asm").battery.full = stream_of(108, 4, 0.000004);
+    rerun_suspects(line("crt_rand_asm").battery.full, 0.0000001);
+    line("crt_rand_asm_opt").battery.sample = stream_of(107, 9, 0.00001);
+    rerun_suspects(line("crt_rand_asm_opt").battery.sample, 0,
+                   "stopped: test 204: timed out after 60 s");
+    line("pd_rand_base_div").battery.full.judged = verdict::not_run;
+    line("pd_rand_base_div").battery.full.problem = "not run";
+    line("pd_rand_base_div").battery.full.tests.clear();
+    line("pd_rand").battery.full = stream_outcome{};
+    line("pd_rand").battery.full.judged = line("pd_rand").battery.sample.judged;
+    line("pd_rand").battery.full.problem.clear();
+    line("pd_rand").battery.full.same_as = "pd_rand, sample";
+    line("csp_rand").cost = cost_figures{};
+    line("csp_rand").cost.problem = "cost not measured: the timing child was killed by signal 9";
+    line("csp_rand").ent.state = ent_figures::failed;
+    line("csp_rand").ent.problem = "ent failed: exit status 3: \xff\xfe not UTF-8";
+    return whole;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: page_sample FILE\n");
+        return 2;
+    }
+    std::ofstream out(argv[1], std::ios::binary);
+    out << format_html(sample_report());
+    return out.flush() ? 0 : 1;
+}
