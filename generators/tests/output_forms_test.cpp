@@ -41,7 +41,7 @@ protected:
 
 TEST_F(fill_sample_test, bytes_form_keeps_the_low_byte_of_each_call_with_range_1024)
 {
-    const generator_row row{1, "fake", generator_kind::ranged, false, 0, "fake.bin", 32, 31, counting_ranged, nullptr};
+    const generator_row row{1, "fake", generator_kind::ranged, false, 0, "fake.bin", 32, 31, 0, 0, counting_ranged, nullptr};
     fill_sample_form(row, buffer.data(), sample_size);
     EXPECT_EQ(calls, 1'000'000u);
     EXPECT_TRUE(every_range_was_1024);
@@ -53,7 +53,7 @@ TEST_F(fill_sample_test, bytes_form_keeps_the_low_byte_of_each_call_with_range_1
 
 TEST_F(fill_sample_test, words_form_stores_each_word_least_significant_byte_first)
 {
-    const generator_row row{10, "fake", generator_kind::raw, false, 0, "fake.bin", 32, 32, nullptr, counting_raw};
+    const generator_row row{10, "fake", generator_kind::raw, false, 0, "fake.bin", 32, 32, 0, 0, nullptr, counting_raw};
     fill_sample_form(row, buffer.data(), sample_size);
     EXPECT_EQ(calls, 250'000u);
     for (uint32_t j = 0; j < sample_size / 4; ++j) {
