@@ -1,5 +1,7 @@
 #include "generators/output_forms.h"
 
+#include "generators/find_generator.h"
+
 void fill_sample_form(const generator_row& row, uint8_t* buffer, uint32_t length)
 {
     if (!is_raw(row)) {
@@ -36,4 +38,20 @@ void fill_full_form(const generator_row& row, bit_stream& stream, uint8_t* buffe
         stream.pending >>= 8;
         stream.pending_count -= 8;
     }
+}
+
+stream_ref same_stream_as(const generator_row& row, bool full_form)
+{
+    if (full_form) {
+        // Both step the minimal standard from 12,345 on states of their own,
+        // and at width 31 both pass the whole state: its remainder by 2^31,
+        // and the high part of twice the state times 2^31 over 2^32.
+        if (row.ranged == tesk_nrandom_opt)
+            return {find_generator("tesk_nrandom"), true};
+        // The raw row's whole words, least significant bit first, are its
+        // words least significant byte first: its sample form.
+        if (is_raw(row) && row.full_width == 32)
+            return {&row, false};
+    }
+    return {&row, full_form};
 }

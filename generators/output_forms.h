@@ -33,3 +33,16 @@ struct bit_stream {
     uint32_t pending_count = 0;
 };
 void fill_full_form(const generator_row& row, bit_stream& stream, uint8_t* buffer, uint32_t length);
+
+// One of a row's streams from load: its sample form or its full form.
+struct stream_ref {
+    const generator_row* row;
+    bool full_form;  // else the sample form
+    bool operator==(const stream_ref&) const = default;
+};
+
+// The first stream in table order, a row's sample form before its full form,
+// whose bytes are by construction those of the row's stream in that form;
+// the stream itself where no earlier one is. A test of the two reads the
+// same bytes and must give the same verdict.
+stream_ref same_stream_as(const generator_row& row, bool full_form);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "generators/tests/from_load_state.h"
@@ -41,7 +44,7 @@ protected:
 
 TEST_F(fill_sample_test, bytes_form_keeps_the_low_byte_of_each_call_with_range_1024)
 {
-    const generator_row row{1, "fake", generator_kind::ranged, false, 0, "fake.bin", 32, 31, counting_ranged, nullptr};
+    const generator_row row{1, "fake", generator_kind::ranged, false, 0, "fake.bin", 32, 31, 0, 0, counting_ranged, nullptr};
     fill_sample_form(row, buffer.data(), sample_size);
     EXPECT_EQ(calls, 1'000'000u);
     EXPECT_TRUE(every_range_was_1024);
@@ -53,7 +56,7 @@ TEST_F(fill_sample_test, bytes_form_keeps_the_low_byte_of_each_call_with_range_1
 
 TEST_F(fill_sample_test, words_form_stores_each_word_least_significant_byte_first)
 {
-    const generator_row row{10, "fake", generator_kind::raw, false, 0, "fake.bin", 32, 32, nullptr, counting_raw};
+    const generator_row row{10, "fake", generator_kind::raw, false, 0, "fake.bin", 32, 32, 0, 0, nullptr, counting_raw};
     fill_sample_form(row, buffer.data(), sample_size);
     EXPECT_EQ(calls, 250'000u);
     for (uint32_t j = 0; j < sample_size / 4; ++j) {
@@ -177,3 +180,56 @@ TEST_F(output_forms, range_256_form_starts_with_the_first_results)
         EXPECT_EQ(byte, first[row.position - 1]) << row.name;
     }
 }
+
+void PrintTo(const stream_ref& ref, std::ostream* out)
+{
+    *out << ref.row->name << (ref.full_form ? " full" : " sample");
+}
+
+namespace {
+
+// The first `length` bytes of a stream from load (`length` a multiple of 4),
+// crt_rand's runtime as before its first call, which srand(1) is.
+std::vector<uint8_t> stream_from_load(output_forms& test, stream_ref ref, uint32_t length)
+{
+    test.reset();
+    std::srand(1);
+    std::vector<uint8_t> bytes(length);
+    bit_stream stream;
+    if (ref.full_form)
+        fill_full_form(*ref.row, stream, bytes.data(), length);
+    else
+        fill_sample_form(*ref.row, bytes.data(), length);
+    return bytes;
+}
+
+// same_stream_as names, for each stream, the first one in table order with
+// the same first MiB, so no other two streams share it; and the bytes of
+// every pair it names agree over 8 MiB.
+TEST_F(output_forms, same_stream_as_names_the_first_stream_with_the_same_bytes)
+{
+    const uint32_t mib = 1 << 20;
+    std::vector<std::pair<stream_ref, std::vector<uint8_t>>> streams;
+    for (const generator_row& row : generator_table) {
+        for (bool full_form : {false, true}) {
+            const stream_ref ref{&row, full_form};
+            if (row.ranged == csp_rand)
+                EXPECT_EQ(same_stream_as(row, full_form), ref) << "the system's source has no twin";
+            else
+                streams.push_back({ref, stream_from_load(*this, ref, mib)});
+        }
+    }
+    for (const auto& [ref, bytes] : streams) {
+        size_t first = 0;
+        while (streams[first].second != bytes)
+            ++first;
+        const stream_ref twin = streams[first].first;
+        EXPECT_EQ(same_stream_as(*ref.row, ref.full_form), twin) << testing::PrintToString(ref);
+        if (twin != ref) {
+            EXPECT_EQ(stream_from_load(*this, ref, 8 * mib), stream_from_load(*this, twin, 8 * mib))
+                << testing::PrintToString(ref) << " and " << testing::PrintToString(twin);
+        }
+    }
+}
+
+}  // namespace
