@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "generators/output_forms.h"
 #include "prngreport/battery/dieharder_lines.h"
 #include "prngreport/battery/run_jobs.h"
 #include "prngreport/battery/test_list.h"
@@ -22,6 +23,19 @@ void same_for_all(const std::vector<stream_outcome*>& outcomes, verdict judged, 
         stream->problem = problem;
         stream->tests.clear();
     }
+}
+
+// How many periods of its generator a stream's first `bytes` hold, past the
+// calls before its cycle: the full form packs full_width bits a call, the
+// sample form one byte a call (the raw row's a word). 0 where not known.
+double periods_drawn(const stream_source& source, uint64_t bytes)
+{
+    if (source.row == nullptr || source.row->period == 0)
+        return 0;
+    const double bits_per_call = source.full_form ? source.row->full_width : 8.0 * sample_unit(*source.row);
+    const double calls = 8.0 * static_cast<double>(bytes) / bits_per_call;
+    const double cycling = calls - static_cast<double>(source.row->pre_period);
+    return cycling > 0 ? cycling / static_cast<double>(source.row->period) : 0;
 }
 
 // One stream's first runs gathered in test order: its results judged, or
@@ -90,10 +104,13 @@ std::string dieharder_version(double seconds, std::string& why)
 void run_batteries(std::vector<generator_report>& lines, battery_choice choice, unsigned jobs,
                    const std::string& samplestream_path, const deadlines& limits)
 {
-    // Two streams a row of the suite; a user's stream is bytes as they come,
-    // in no other form.
+    // Two streams a row of the suite, each tested once however many rows it
+    // is the stream of; a user's stream is bytes as they come, in no other
+    // form.
     std::vector<stream_source> sources;
     std::vector<stream_outcome*> outcomes;
+    std::vector<std::pair<stream_outcome*, stream_ref>> copies;
+    std::map<std::pair<const generator_row*, bool>, stream_outcome*> tested;
     for (generator_report& line : lines) {
         if (line.row == nullptr) {
             sources.push_back(command_source(line.name, line.command));
@@ -102,11 +119,32 @@ void run_batteries(std::vector<generator_report>& lines, battery_choice choice, 
             continue;
         }
         for (const bool full_form : {false, true}) {
+            stream_outcome* outcome = full_form ? &line.battery.full : &line.battery.sample;
+            const stream_ref same = same_stream_as(*line.row, full_form);
+            if (!(same == stream_ref{line.row, full_form})) {
+                copies.push_back({outcome, same});
+                continue;
+            }
             sources.push_back(samplestream_source(samplestream_path, *line.row, full_form));
-            outcomes.push_back(full_form ? &line.battery.full : &line.battery.sample);
+            outcomes.push_back(outcome);
+            tested[{line.row, full_form}] = outcome;
         }
     }
+    // A stream that is another's bytes by construction, and whose first is
+    // not in the report, is tested as that one.
+    for (auto& [outcome, same] : copies)
+        if (tested.count({same.row, same.full_form}) == 0) {
+            sources.push_back(samplestream_source(samplestream_path, *same.row, same.full_form));
+            outcomes.push_back(outcome);
+            tested[{same.row, same.full_form}] = outcome;
+            same.row = nullptr;
+        }
     run_battery(sources, outcomes, choice, jobs, limits);
+    for (const auto& [outcome, same] : copies)
+        if (same.row != nullptr) {
+            *outcome = *tested.at({same.row, same.full_form});
+            outcome->same_as = std::string(same.row->name) + (same.full_form ? ", full" : ", sample");
+        }
 }
 
 void run_battery(const std::vector<stream_source>& sources, const std::vector<stream_outcome*>& outcomes,
@@ -158,6 +196,8 @@ void run_battery(const std::vector<stream_source>& sources, const std::vector<st
         for (size_t test = 0; test < tests.size(); ++test)
             in_order.push_back(by_test.at({&sources[s], test}));
         gather(*outcomes[s], in_order);
+        for (test_outcome& test : outcomes[s]->tests)
+            test.periods_drawn = periods_drawn(sources[s], test.bytes_drawn);
     }
 
     // A suspect result is tested again, with twice the samples (and at least

@@ -120,6 +120,9 @@ struct test_outcome {
     double adjusted = 0;     // Holm's step-down over the stream's results
     verdict judged = verdict::passed;  // passed, suspect or failed
     uint64_t bytes_drawn = 0;          // by the test's run, to within what a pipe holds
+    // How many of the generator's periods that was, past the calls before
+    // its cycle; 0 where the period is not known.
+    double periods_drawn = 0;
     std::optional<retest> rerun;
 };
 

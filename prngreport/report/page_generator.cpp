@@ -158,7 +158,11 @@ std::string test_rows(const generator_report& line, const stream_outcome& stream
                 number_cell(fmt::format("{:.8f}", test.p)) + number_cell(fmt::format("{:.3g}", test.q)) +
                 number_cell(fmt::format("{:.3g}", test.adjusted)) + "<td>" + assessment_name(test.said) + "</td>" +
                 "<td>" + verdict_badge(test.judged) + verdict_note(test) + "</td>" +
-                number_cell(grouped(test.bytes_drawn)) + "</tr>\n" +
+                number_cell(grouped(test.bytes_drawn) +
+                            (test.periods_drawn > 1 ? fmt::format("<br><small class=\"periods\">drew {:.1f} periods</small>",
+                                                                  test.periods_drawn)
+                                                    : "")) +
+                "</tr>\n" +
                 command_row(reproduce_command(line, full_form, test, choice));
         if (test.rerun) {
             const retest& again = *test.rerun;

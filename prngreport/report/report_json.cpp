@@ -122,6 +122,7 @@ json stream_of(const stream_outcome& stream)
                          {"adjusted_q", number(test.adjusted)},
                          {"verdict", verdict_name(test.judged)},
                          {"bytes_drawn", test.bytes_drawn},
+                         {"periods_drawn", test.periods_drawn > 0 ? number(test.periods_drawn) : json(nullptr)},
                          {"rerun", test.rerun ? rerun_of(*test.rerun) : json(nullptr)}});
     return {{"verdict", judged ? json(verdict_name(stream.judged)) : json(nullptr)},
             {"problem", text_or_null(judged ? "" : stream.problem)},

@@ -126,6 +126,13 @@ std::string details(const generator_report& line)
             if (!names.empty())
                 text += wrapped(std::string(label) + " " + verdict_name(judged) + ":", names);
         }
+        // A result drawn past the generator's cycle says so.
+        std::vector<std::string> past;
+        for (const test_outcome& test : stream->tests)
+            if (test.periods_drawn > 1 && test.line == 0)
+                past.push_back(fmt::format("{} {:.1f}", test.test, test.periods_drawn));
+        if (!past.empty() && stream->same_as.empty())
+            text += wrapped(std::string(label) + " periods drawn:", past);
     }
     return text;
 }
