@@ -194,8 +194,12 @@ TEST_F(stand_in_battery, brief_runs_each_test_on_both_streams_of_each_row_in_ord
             EXPECT_EQ(stream.judged, verdict::failed);
             EXPECT_EQ(stream.problem, "");
             const std::string bytes = "_Y0_k0_" + first_bytes_hex(full_form ? full : sample);
+            // pd_rand's full stream is its sample stream: tested once.
+            const bool once_more = !(full_form && std::string(rows[i]->name) == "pd_rand");
+            EXPECT_EQ(stream.same_as, once_more ? "" : "pd_rand, sample");
             for (const char* test : {"0", "4", "8", "10", "11", "15", "100", "204", "206"})
-                expected_runs.push_back(std::string("d") + test + "_nnone" + bytes);
+                if (once_more)
+                    expected_runs.push_back(std::string("d") + test + "_nnone" + bytes);
             EXPECT_EQ(names_of(stream),
                       (std::vector<std::string>{"diehard_birthdays", "diehard_bitstream", "diehard_count_1s_str",
                                                 "diehard_parking_lot", "diehard_2dsphere", "diehard_runs",
@@ -324,7 +328,7 @@ TEST_F(stand_in_battery, progress_off_a_terminal_is_plain_lines)
     const std::string progress = testing::internal::GetCapturedStderr();
     EXPECT_EQ(progress.find('\r'), std::string::npos);
     EXPECT_EQ(progress.substr(0, 11), "dieharder: ");
-    const std::string last = "dieharder: 18 of 18 tests done";
+    const std::string last = "dieharder: 9 of 9 tests done";
     ASSERT_GT(progress.size(), last.size());
     EXPECT_EQ(progress.substr(progress.rfind('\n', progress.size() - 2) + 1, last.size()), last);
     EXPECT_EQ(progress.back(), '\n');
