@@ -41,6 +41,23 @@ TEST(options_test, options_in_both_spellings_and_names_in_the_order_given)
     EXPECT_EQ(parse({"--battery", "none"}).chosen.battery, battery_choice::none);
 }
 
+TEST(options_test, streams_beside_names_or_alone)
+{
+    const parsed_command_line beside = parse({"--stream", "mine@home=cat /dev/urandom", "pd_rand",
+                                              "--stream=crt_rand@windows=a=b c", "--stream", std::string(40, 'y') + "=x"});
+    ASSERT_EQ(beside.outcome, parsed_command_line::run) << beside.message;
+    ASSERT_EQ(beside.chosen.rows.size(), 1u);
+    ASSERT_EQ(beside.chosen.streams.size(), 3u);
+    EXPECT_EQ(beside.chosen.streams[0].name, "mine@home");
+    EXPECT_EQ(beside.chosen.streams[0].command, "cat /dev/urandom");
+    EXPECT_EQ(beside.chosen.streams[1].name, "crt_rand@windows");
+    EXPECT_EQ(beside.chosen.streams[1].command, "a=b c");
+    const parsed_command_line alone = parse({"--stream", "x=yes"});
+    EXPECT_TRUE(alone.chosen.rows.empty()) << "a stream alone is the whole report";
+    // A name of the suite that the report does not hold is free.
+    EXPECT_EQ(parse({"crt_rand", "--stream", "pd_rand=yes"}).outcome, parsed_command_line::run);
+}
+
 TEST(options_test, help)
 {
     EXPECT_EQ(parse({"--help"}).outcome, parsed_command_line::help);
@@ -69,6 +86,16 @@ TEST(options_test, bad_usage_says_what_is_wrong)
         {{"--epochs", "2x"}, "--epochs takes a whole number from 1 to 1000, not \"2x\""},
         {{"--epochs", "1001"}, "--epochs takes a whole number from 1 to 1000, not \"1001\""},
         {{"--timeout", "1000001"}, "--timeout takes a whole number of seconds from 1 to 1000000, not \"1000001\""},
+        {{"--stream", "nameless"}, "--stream takes NAME=COMMAND, not \"nameless\""},
+        {{"--stream", "=cat /dev/urandom"}, "--stream: the name before '=' is empty"},
+        {{"--stream", "my gen=cat /dev/urandom"},
+         "--stream: the name \"my gen\" holds ' '; a name holds only letters, digits and _.@+-"},
+        {{"--stream", "a/b=cat"}, "--stream: the name \"a/b\" holds '/'; a name holds only letters, digits and _.@+-"},
+        {{"--stream", std::string(41, 'x') + "=cat"},
+         "--stream: the name \"" + std::string(41, 'x') + "\" is longer than 40 characters"},
+        {{"--stream", "x= "}, "--stream: the command of \"x\" is empty"},
+        {{"--stream", "x=cat", "--stream=x=yes"}, "--stream: the name \"x\" is given twice"},
+        {{"pd_rand", "--stream", "pd_rand=cat"}, "--stream: the name \"pd_rand\" is already a row of the report"},
         // What stands first on the line is reported first.
         {{"--jobs", "0", "--frobnicate"}, "--jobs takes a whole number from 1 to 4096, not \"0\""},
         {{"crt_rand", "nosuch"},
