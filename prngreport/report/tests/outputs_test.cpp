@@ -7,6 +7,7 @@
 #include "generators/find_generator.h"
 #include "prngreport/columns/cost.h"
 #include "prngreport/report/outputs.h"
+#include "prngreport/report/tests/measured_line.h"
 
 namespace {
 
@@ -32,14 +33,9 @@ stream_outcome died(const std::string& problem)
     return stream;
 }
 
-generator_report measured_line(const char* name)
+generator_report pictured_line(const char* name)
 {
-    generator_report line;
-    line.row = find_generator(name);
-    line.name = name;
-    line.cost.measured = true;
-    line.cost.figures = {15, 16, 15};
-    summarise(line.cost);
+    generator_report line = measured_line(name);
     line.picture.made = true;
     line.picture.white = 0.25;
     line.rate.measured = true;
@@ -50,7 +46,7 @@ generator_report measured_line(const char* name)
 TEST(table_test, a_line_and_below_it_the_failed_tests_and_a_dead_stream)
 {
     report whole;
-    generator_report line = measured_line("original_nrandom");
+    generator_report line = pictured_line("original_nrandom");
     line.battery.sample = judged_from({verdict::failed, verdict::passed, verdict::failed, verdict::suspect});
     line.battery.sample.tests[2].test = "test_0";
     line.battery.full = died("dieharder died: killed by signal 9 (Killed)");
@@ -71,12 +67,12 @@ TEST(table_test, long_remarks_wrap_within_eighty_columns)
     report whole;
     const std::string long_problem = "dieharder died: test 17: exit status 1: " + std::string(30, 'x') + " " +
                                      std::string(60, 'y') + " and so on";
-    generator_report first = measured_line("tesk_nrandom_opt");
+    generator_report first = pictured_line("tesk_nrandom_opt");
     first.battery.sample = died(long_problem + " (sample)");
     first.battery.full = judged_from(std::vector<verdict>(12, verdict::failed));
     first.cost.figures = {1200, 1250, 1370};
     summarise(first.cost);
-    whole.generators = {first, measured_line("pd_rand")};
+    whole.generators = {first, pictured_line("pd_rand")};
 
     const std::string table = format_table(whole);
     std::vector<std::string> lines;
@@ -106,7 +102,7 @@ TEST(json_test, every_string_is_utf8_and_every_figure_a_json_number_or_null)
 {
     report whole;
     whole.ent_version = "ent \xff\xfe version";
-    generator_report line = measured_line("crt_rand");
+    generator_report line = pictured_line("crt_rand");
     line.ent.state = ent_figures::ran;
     line.ent.problem.clear();
     line.ent.monte_carlo_pi = line.ent.pi_error = std::nan("");

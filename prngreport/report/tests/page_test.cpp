@@ -6,6 +6,7 @@
 #include <set>
 
 #include "generators/find_generator.h"
+#include "prngreport/report/tests/measured_line.h"
 #include "prngreport/columns/cost.h"
 #include "prngreport/report/outputs.h"
 
@@ -54,17 +55,6 @@ void rerun(stream_outcome& stream, double p, const std::string& problem = "")
 
 const char hostile[] = "dieharder died: <script>alert('x')</script> & \"quoted\" caf\xc3\xa9 caf\xc3 \x1b[31m";
 
-generator_report line_of(const char* name)
-{
-    generator_report line;
-    line.row = find_generator(name);
-    line.name = name;
-    line.cost.measured = true;
-    line.cost.figures = {15, 16, 15};
-    summarise(line.cost);
-    return line;
-}
-
 // original_nrandom: a failed sample stream, with a suspect result settled
 // by its re-run, and a full stream that died; pd_rand: no picture, its full
 // stream the same as its sample stream; csp_rand: an unstable cost, a
@@ -78,7 +68,7 @@ report small_report()
     whole.processor = "Test CPU";
     whole.command_line = {"--out", "it's here", "--epochs", "3"};
 
-    generator_report original = line_of("original_nrandom");
+    generator_report original = measured_line("original_nrandom");
     original.picture.made = true;
     original.picture.png = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5};
     original.battery.sample = judged({result(0, "diehard_birthdays", 0), result(15, "diehard_runs", 0.00001),
@@ -88,13 +78,13 @@ report small_report()
     original.battery.full.judged = verdict::error;
     original.battery.full.problem = hostile;
 
-    generator_report pd = line_of("pd_rand");
+    generator_report pd = measured_line("pd_rand");
     pd.battery.sample = judged({result(0, "diehard_birthdays", 0.5)});
     pd.battery.full = pd.battery.sample;
     pd.battery.full.tests.clear();
     pd.battery.full.same_as = "pd_rand, sample";
 
-    generator_report csp = line_of("csp_rand");
+    generator_report csp = measured_line("csp_rand");
     csp.cost.figures = {30, 40, 31};
     summarise(csp.cost);
     csp.picture.made = true;
