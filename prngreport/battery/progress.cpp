@@ -1,7 +1,9 @@
 #include "prngreport/battery/progress.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 std::string describe_duration(double seconds)
 {
@@ -27,4 +29,24 @@ std::string progress_line(const char* what, size_t done, size_t total, double el
         return line + ", time left not known yet";
     return line + ", about " + describe_duration(elapsed * (expected_total - expected_done) / expected_done) +
            " left";
+}
+
+double expected_wall_seconds(std::vector<double> seconds, unsigned jobs)
+{
+    std::sort(seconds.begin(), seconds.end(), std::greater<>());
+    std::vector<double> busy(std::max(jobs, 1u), 0.0);
+    for (const double each : seconds)
+        *std::min_element(busy.begin(), busy.end()) += each;
+    return *std::max_element(busy.begin(), busy.end());
+}
+
+std::string estimate_line(const char* what, const std::vector<double>& seconds, unsigned jobs)
+{
+    double total = 0;
+    for (const double each : seconds)
+        total += each;
+    return "dieharder: " + std::to_string(seconds.size()) + " " + what + ", about " + describe_duration(total) +
+           " of processor time, about " + describe_duration(expected_wall_seconds(seconds, jobs)) + " on " +
+           std::to_string(std::max(jobs, 1u)) + (jobs == 1 ? " job" : " jobs") +
+           " (each test's expected time as measured on a 15-processor Xeon build machine)";
 }

@@ -2,6 +2,7 @@
 // The battery's progress line on standard error.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // "12 s", "3 min 20 s", "1 h 05 min".
 std::string describe_duration(double seconds);
@@ -12,3 +13,11 @@ std::string describe_duration(double seconds);
 // ended.
 std::string progress_line(const char* what, size_t done, size_t total, double elapsed, double expected_done,
                           double expected_total);
+
+// The time that jobs of the given expected seconds take on `jobs` processors
+// run longest first, each to the processor free soonest.
+double expected_wall_seconds(std::vector<double> seconds, unsigned jobs);
+
+// "dieharder: 198 tests, about 9 min 50 s of processor time, about 42 s on
+// 15 jobs (expected durations measured ...)", said before the jobs start.
+std::string estimate_line(const char* what, const std::vector<double>& seconds, unsigned jobs);

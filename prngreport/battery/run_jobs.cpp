@@ -23,6 +23,13 @@ std::vector<test_run> run_jobs(const std::vector<battery_job>& jobs, unsigned th
     std::vector<test_run> results(jobs.size());
     if (jobs.empty())
         return results;
+    std::vector<double> expected;
+    for (const battery_job& each : jobs)
+        expected.push_back(each.weight);
+    const std::string estimate = estimate_line(what, expected, threads) + "\n";
+    if (write(2, estimate.data(), estimate.size()) < 0) {
+        // Like the progress, a courtesy.
+    }
     std::atomic<size_t> next{0};
     std::mutex lock;
     std::condition_variable changed;

@@ -17,8 +17,8 @@ std::vector<dieharder_test> brief_tests();
 // them), the ones that take their ntuple from -n once for each ntuple.
 std::vector<dieharder_test> full_tests(const std::vector<int>& usable);
 
-// Roughly the seconds the test takes on one stream here while a whole
-// battery runs.
+// Roughly the seconds the test takes on one stream while a whole battery
+// runs, as measured on this project's 15-processor Xeon build machine.
 double expected_seconds(const dieharder_test& test);
 
 // dieharder's command line for the test on a stream from standard input.

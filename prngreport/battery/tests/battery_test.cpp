@@ -103,6 +103,12 @@ TEST(battery_progress, lines_and_time_left)
     EXPECT_EQ(progress_line("tests", 50, 198, 10, 100, 300), "dieharder: 50 of 198 tests done, 10 s elapsed, about 20 s left");
     EXPECT_EQ(progress_line("tests", 198, 198, 3725, 300, 300), "dieharder: 198 of 198 tests done, 1 h 02 min elapsed");
     EXPECT_EQ(describe_duration(59.4), "59 s");
+    // Longest first, each to the processor free soonest.
+    EXPECT_EQ(expected_wall_seconds({1, 5, 10, 4, 5}, 2), 14);
+    EXPECT_EQ(expected_wall_seconds({1, 5, 10, 4, 5}, 8), 10);
+    EXPECT_EQ(estimate_line("tests", {120, 60, 60}, 2),
+              "dieharder: 3 tests, about 4 min 0 s of processor time, about 2 min 0 s on 2 jobs (each test's expected "
+              "time as measured on a 15-processor Xeon build machine)");
     EXPECT_EQ(describe_duration(200), "3 min 20 s");
 }
 
