@@ -143,7 +143,9 @@ void run_batteries(std::vector<generator_report>& lines, battery_choice choice, 
     for (const auto& [outcome, same] : copies)
         if (same.row != nullptr) {
             *outcome = *tested.at({same.row, same.full_form});
-            outcome->same_as = std::string(same.row->name) + (same.full_form ? ", full" : ", sample");
+            // Without a battery there is nothing to have tested once.
+            if (outcome->judged != verdict::not_run)
+                outcome->same_as = std::string(same.row->name) + (same.full_form ? ", full" : ", sample");
         }
 }
 
