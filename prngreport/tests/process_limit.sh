@@ -22,7 +22,9 @@ PATH=$path PRNGREPORT_TEST_TAG=$tag "${as_user[@]}" bash -c 'ulimit -u 20 && exe
 ! grep -q 'terminate called' "$scratch/err" || fail "an uncaught exception: $(cat "$scratch/err")"
 [ "$(grep -v '^ ' "$scratch/out" | cut -d' ' -f1 | tr '\n' ' ')" = "generator tesk_nrandom pd_rand csp_rand " ] ||
     fail "the table: $(cat "$scratch/out")"
-grep -q 'Resource temporarily unavailable' "$scratch/out" || fail "no reason in the table: $(cat "$scratch/out")"
+# The table wraps its lines: read it as one text.
+tr -s ' \n' '  ' <"$scratch/out" | grep -q 'Resource temporarily unavailable' ||
+    fail "no reason in the table: $(cat "$scratch/out")"
 sleep 0.5
 left=$(processes_tagged "$tag")
 [ -z "$left" ] || fail "left running: $left"
