@@ -102,7 +102,16 @@ report build_report(const options& chosen)
     say("rates, and the columns of the streams given");
     const std::string samplestream = own_directory() + "/samplestream";
     measure_streams(whole.generators, samplestream, chosen.epochs, ent, chosen.limits);
-    run_batteries(whole.generators, chosen.battery, chosen.jobs, samplestream, chosen.limits);
+    // A plan's battery runs elsewhere; a collected one is read from the
+    // plan's results; a run with an output folder keeps its results there.
+    if (chosen.mode == battery_mode::plan) {
+        for (generator_report& line : whole.generators)
+            for (stream_outcome* stream : {&line.battery.sample, &line.battery.full})
+                stream->problem = "planned: its jobs are in " + chosen.out + "/jobs.txt";
+    } else {
+        run_batteries(whole.generators, chosen.battery, chosen.jobs, samplestream, chosen.limits, chosen.out,
+                      chosen.mode == battery_mode::run);
+    }
     whole.seconds = seconds_since(start);
     return whole;
 }

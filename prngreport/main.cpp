@@ -7,7 +7,11 @@
 #include "platform/output_stream.h"
 #include "platform/whole_file.h"
 #include "prngreport/build_report.h"
+#include "prngreport/battery/battery.h"
+#include "prngreport/battery/progress.h"
 #include "prngreport/options.h"
+#include "prngreport/plan.h"
+#include "prngreport/process/find_program.h"
 #include "prngreport/process/ending.h"
 #include "prngreport/report/output_directory.h"
 #include "prngreport/report/outputs.h"
@@ -66,17 +70,61 @@ int main(int argc, char** argv)
         write_error_line(usage_line);
         return 2;
     }
-    const options& chosen = parsed.chosen;
+    options chosen = parsed.chosen;
+    if (chosen.mode == battery_mode::collect) {
+        // The plan says what it reports on.
+        std::vector<std::string> arguments;
+        std::string why;
+        if (!plan_arguments(chosen.out, arguments, why)) {
+            say(why);
+            return 1;
+        }
+        const parsed_command_line planned = parse_command_line(arguments);
+        if (planned.outcome != parsed_command_line::run) {
+            say(chosen.out + "/plan.json: " + planned.message);
+            return 1;
+        }
+        const std::string folder = chosen.out;
+        chosen = planned.chosen;
+        chosen.out = folder;
+        chosen.mode = battery_mode::collect;
+    }
     if (!chosen.out.empty()) {
         std::string reason;
         if (!prepare_output_directory(chosen.out, output_size_bound(records_of(chosen.rows, chosen.streams), chosen.battery), reason)) {
             say("cannot write to " + chosen.out + ": " + reason);
             return 1;
         }
+        // Results of another build or other options are never mixed in.
+        if (chosen.battery != battery_choice::none &&
+            !claim_plan(chosen.out, plan_identity(chosen, own_directory() + "/samplestream"), chosen.command_line,
+                        reason)) {
+            say(reason);
+            return 1;
+        }
     }
 
+    if (chosen.mode == battery_mode::plan && !dieharder_available()) {
+        say("dieharder not found on PATH: a plan runs it by its path here; scripts/install-packages installs it");
+        return 1;
+    }
     const report whole = build_report(chosen);
     bool failed = !print(format_table(whole), "table") || !whole.problems.empty();
+    if (chosen.mode == battery_mode::plan) {
+        size_t jobs = 0;
+        double seconds = 0;
+        std::string why;
+        if (!write_jobs(chosen.out, whole.generators, chosen.battery, own_directory() + "/samplestream", chosen.limits,
+                        jobs, seconds, why)) {
+            say("the plan not written: " + why);
+            return 1;
+        }
+        say(std::to_string(jobs) + " jobs in " + chosen.out + "/jobs.txt, about " + describe_duration(seconds) +
+            " of processor time; run them with\n    parallel --joblog " + chosen.out + "/joblog --resume -j N < " +
+            chosen.out + "/jobs.txt\nor\n    sbatch --array=1-" + std::to_string(jobs) + "%M " + chosen.out +
+            "/slurm-array.sh\nthen\n    prngreport --collect " + chosen.out);
+        failed = !whole.problems.empty();
+    }
     for (const generator_report& line : whole.generators)
         failed = failed || has_failure(line);
     if (!chosen.out.empty() && !write_output(chosen.out, whole))

@@ -15,7 +15,7 @@
 
 const char* const usage_line =
     "usage: prngreport [--out DIR] [--battery brief|full|none] [--jobs N] [--epochs N] [--timeout S]\n"
-    "                  [--stream NAME=COMMAND]... [NAME...]";
+    "                  [--stream NAME=COMMAND]... [--plan DIR | --collect DIR] [NAME...]";
 
 std::string help_text()
 {
@@ -44,8 +44,15 @@ std::string help_text()
         "                   reader); NAME: letters, digits and _.@+-, at most 40.\n"
         "                   Its picture pairs 16-bit little-endian words modulo the\n"
         "                   side; it has no cost and no full form\n"
+        "  --plan DIR       as --out DIR, but hand the battery to a scheduler: every\n"
+        "                   test a line of DIR/jobs.txt (for GNU parallel) and a task of\n"
+        "                   DIR/slurm-array.sh (for sbatch --array), each leaving its\n"
+        "                   result in DIR/results\n"
+        "  --collect DIR    the report of the plan in DIR from the results there\n"
         "  --help           this text\n"
         "\n"
+        "With --out DIR each test's result is kept in DIR/results as it ends: the\n"
+        "same command again after a stop runs only what is missing.\n"
         "The table goes to standard output, progress and problems to standard error.\n"
         "ent and dieharder are found on PATH; scripts/install-packages installs both.\n"
         "Exit status: 0 when the report is whole or lacks only what a missing tool\n"
@@ -55,12 +62,23 @@ std::string help_text()
 
 namespace {
 
-enum option_id { out_option, battery_option, jobs_option, epochs_option, timeout_option, stream_option, help_option };
+enum option_id {
+    out_option,
+    battery_option,
+    jobs_option,
+    epochs_option,
+    timeout_option,
+    stream_option,
+    plan_option,
+    collect_option,
+    help_option
+};
 
 const gnu_option prngreport_options[] = {
     {"--out", true, out_option},         {"--battery", true, battery_option}, {"--jobs", true, jobs_option},
     {"--epochs", true, epochs_option},   {"--timeout", true, timeout_option}, {"--stream", true, stream_option},
-    {"--help", false, help_option},      {"-h", false, help_option}};
+    {"--plan", true, plan_option},       {"--collect", true, collect_option}, {"--help", false, help_option},
+    {"-h", false, help_option}};
 
 constexpr size_t longest_stream_name = 40;
 
@@ -135,9 +153,18 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
             parsed.outcome = parsed_command_line::help;
             return parsed;
         case out_option:
+        case plan_option:
+        case collect_option:
             if (value.empty())
-                return bad("--out needs a directory");
+                return bad(std::string(argument.id == out_option ? "--out" : argument.id == plan_option ? "--plan" : "--collect") +
+                           " needs a directory");
+            if (chosen.mode != battery_mode::run && argument.id != out_option)
+                return bad("--plan and --collect are each a whole run: give one of them, once");
             chosen.out = value;
+            if (argument.id == plan_option)
+                chosen.mode = battery_mode::plan;
+            if (argument.id == collect_option)
+                chosen.mode = battery_mode::collect;
             break;
         case battery_option:
             if (value == "brief")
@@ -176,6 +203,10 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
     }
     if (!walk.fault.empty())
         return bad(walk.fault);
+    if (chosen.mode == battery_mode::collect && walk.arguments.size() != 1)
+        return bad("--collect DIR takes nothing else: the plan in DIR says what to report");
+    if (chosen.mode == battery_mode::plan && chosen.battery == battery_choice::none)
+        return bad("--plan needs a battery to plan: brief or full");
     for (const user_stream& stream : chosen.streams)
         for (const generator_row* row : chosen.rows)
             if (stream.name == row->name)

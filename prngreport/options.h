@@ -11,8 +11,13 @@ extern const char* const usage_line;
 // What --help prints after the usage line.
 std::string help_text();
 
+// What becomes of the battery: run here; handed to a scheduler as a plan
+// (--plan DIR); or read back from a plan's results (--collect DIR).
+enum class battery_mode { run, plan, collect };
+
 struct options {
     std::vector<std::string> command_line;    // as given
+    battery_mode mode = battery_mode::run;
     std::string out;                          // --out DIR; "" writes no files
     battery_choice battery = battery_choice::brief;  // --battery
     unsigned jobs = 0;                        // --jobs N; by default the processors available

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "bench/bench_figures.h"
+#include "generators/find_generator.h"
 #include "prngreport/battery/battery.h"
+#include "prngreport/battery/test_list.h"
 #include "prngreport/process/processors.h"
 
 namespace {
@@ -43,7 +45,7 @@ std::string verdicts(const stream_outcome& stream)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: battery_bench STREAM_PROGRAM [rounds [jobs]]\n");
+        std::fprintf(stderr, "usage: battery_bench STREAM_PROGRAM [rounds [jobs [brief|full [NAME...]]]]\n");
         return 2;
     }
     const std::string stream_program = argv[1];
@@ -54,9 +56,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "battery_bench: no dieharder on PATH; scripts/install-packages installs it\n");
         return 1;
     }
+    const battery_choice choice =
+        argc > 4 && std::string(argv[4]) == "full" ? battery_choice::full : battery_choice::brief;
     std::vector<const generator_row*> rows;
-    for (const generator_row& row : generator_table)
-        rows.push_back(&row);
+    for (int i = 5; i < argc; ++i)
+        if (const generator_row* row = find_generator(argv[i]))
+            rows.push_back(row);
+    if (rows.empty())
+        for (const generator_row& row : generator_table)
+            rows.push_back(&row);
     std::vector<generator_report> lines;
 
     std::vector<double> walls, efficiencies;
@@ -64,7 +72,7 @@ int main(int argc, char** argv)
         const double processor_before = processor_seconds_of_children();
         const auto start = bench_clock::now();
         lines = records_of(rows);
-        run_batteries(lines, battery_choice::brief, jobs, stream_program, deadlines{});
+        run_batteries(lines, choice, jobs, stream_program, deadlines{});
         const double wall = seconds_since(start);
         const double processor = processor_seconds_of_children() - processor_before;
         walls.push_back(wall);
@@ -82,9 +90,25 @@ int main(int argc, char** argv)
         std::printf("%-18s %-28s %s\n", line.row->name, verdicts(line.battery.sample).c_str(),
                     verdicts(line.battery.full).c_str());
     const spread wall = spread_of(walls), efficiency = spread_of(efficiencies);
-    std::printf("\nwall time   median %.1f s (%.1f to %.1f over %d rounds; target at most 60 s)\n",
-                wall.median, wall.least, wall.greatest, rounds);
-    std::printf("efficiency  median %.2f (%.2f to %.2f; target at least 0.70)\n",
-                efficiency.median, efficiency.least, efficiency.greatest);
+    const bool full = choice == battery_choice::full;
+    std::printf("\nwall time   median %.1f s (%.1f to %.1f over %d rounds%s)\n", wall.median, wall.least, wall.greatest,
+                rounds, full ? "" : "; target at most 60 s");
+    std::printf("efficiency  median %.2f (%.2f to %.2f; target at least %.2f)\n", efficiency.median, efficiency.least,
+                efficiency.greatest, full ? 0.8 : 0.7);
+    if (full) {
+        // The whole full report spread over machines like this one: its
+        // processor time split evenly, as a scheduler's queue does.
+        std::string why;
+        double per_generator = 0;
+        for (const dieharder_test& test : battery_tests(choice, deadlines{}, why))
+            per_generator += 2 * expected_seconds(test);
+        const double measured_per_generator = wall.median * processors * efficiency.median / rows.size();
+        std::printf("\nthe full battery per generator: %.0f processor-seconds measured, %.0f expected from the test "
+                    "list\n", measured_per_generator, per_generator);
+        for (const unsigned machines : {1u, 4u, 16u})
+            std::printf("the whole full report (%zu generators) on %2u such machines: about %.0f min\n",
+                        generator_count, machines, measured_per_generator * generator_count /
+                                                         (processors * efficiency.median * machines) / 60);
+    }
     return 0;
 }

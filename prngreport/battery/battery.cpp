@@ -44,9 +44,14 @@ void gather(stream_outcome& outcome, const std::vector<const test_run*>& runs)
 {
     outcome = stream_outcome{};
     outcome.problem.clear();
-    size_t problems = 0;
+    size_t problems = 0, missing = 0;
+    std::string missing_tests;
     for (const test_run* run : runs) {
         outcome.tests.insert(outcome.tests.end(), run->outcomes.begin(), run->outcomes.end());
+        if (run->missing) {
+            missing_tests += (missing++ == 0 ? "" : ", ") + run->problem.substr(run->problem.find(' ') + 1);
+            continue;
+        }
         if (!run->problem.empty() && problems++ == 0)
             outcome.problem = run->problem;
     }
@@ -55,6 +60,12 @@ void gather(stream_outcome& outcome, const std::vector<const test_run*>& runs)
                            " tests";
     judge_results(outcome.tests);
     outcome.judged = problems == 0 ? worst_of(outcome.tests) : verdict::error;
+    // Results still to come: no verdict but how far it has got.
+    if (missing > 0 && problems == 0) {
+        outcome.judged = verdict::incomplete;
+        outcome.problem = "incomplete (" + std::to_string(runs.size() - missing) + " of " +
+                          std::to_string(runs.size()) + " tests); missing: " + missing_tests;
+    }
 }
 
 // A re-run's results laid beside the suspect results of the run it repeats,
@@ -101,8 +112,30 @@ std::string dieharder_version(double seconds, std::string& why)
     return parse_dieharder_version(run.output);
 }
 
+std::vector<stream_source> battery_sources(const std::vector<generator_report>& lines,
+                                           const std::string& samplestream_path)
+{
+    std::vector<stream_source> sources;
+    std::map<std::pair<const generator_row*, bool>, bool> listed;
+    for (const generator_report& line : lines) {
+        if (line.row == nullptr) {
+            sources.push_back(command_source(line.name, line.command));
+            continue;
+        }
+        for (const bool full_form : {false, true}) {
+            const stream_ref same = same_stream_as(*line.row, full_form);
+            if (!listed[{same.row, same.full_form}]) {
+                listed[{same.row, same.full_form}] = true;
+                sources.push_back(samplestream_source(samplestream_path, *same.row, same.full_form));
+            }
+        }
+    }
+    return sources;
+}
+
 void run_batteries(std::vector<generator_report>& lines, battery_choice choice, unsigned jobs,
-                   const std::string& samplestream_path, const deadlines& limits)
+                   const std::string& samplestream_path, const deadlines& limits, const std::string& results,
+                   bool run_missing)
 {
     // Two streams a row of the suite, each tested once however many rows it
     // is the stream of; a user's stream is bytes as they come, in no other
@@ -139,7 +172,7 @@ void run_batteries(std::vector<generator_report>& lines, battery_choice choice, 
             tested[{same.row, same.full_form}] = outcome;
             same.row = nullptr;
         }
-    run_battery(sources, outcomes, choice, jobs, limits);
+    run_battery(sources, outcomes, choice, jobs, limits, results, run_missing);
     for (const auto& [outcome, same] : copies)
         if (same.row != nullptr) {
             *outcome = *tested.at({same.row, same.full_form});
@@ -149,26 +182,33 @@ void run_batteries(std::vector<generator_report>& lines, battery_choice choice, 
         }
 }
 
+std::vector<dieharder_test> battery_tests(battery_choice choice, const deadlines& limits, std::string& why)
+{
+    if (choice != battery_choice::full)
+        return brief_tests();
+    const pipeline_run listing = run_pipeline({{{"dieharder", "-l"}}}, {}, {limits.query()});
+    const std::vector<dieharder_test> tests = full_tests(parse_dieharder_usable_tests(listing.output));
+    const child_outcome& lister = listing.children[0];
+    if (tests.empty())
+        why = "dieharder died: no list of its tests: " + (!listing.stopped.empty() ? listing.stopped
+                                                          : !lister.started        ? lister.start_error
+                                                                                   : describe_ending(lister));
+    return tests;
+}
+
 void run_battery(const std::vector<stream_source>& sources, const std::vector<stream_outcome*>& outcomes,
-                 battery_choice choice, unsigned jobs, const deadlines& limits)
+                 battery_choice choice, unsigned jobs, const deadlines& limits, const std::string& results,
+                 bool run_missing)
 {
     if (choice == battery_choice::none || !dieharder_available()) {
         same_for_all(outcomes, verdict::not_run, "not run");
         return;
     }
-
-    std::vector<dieharder_test> tests = brief_tests();
-    if (choice == battery_choice::full) {
-        const pipeline_run listing = run_pipeline({{{"dieharder", "-l"}}}, {}, {limits.query()});
-        tests = full_tests(parse_dieharder_usable_tests(listing.output));
-        if (tests.empty()) {
-            const child_outcome& lister = listing.children[0];
-            const std::string why = !listing.stopped.empty() ? listing.stopped
-                                    : !lister.started        ? lister.start_error
-                                                             : describe_ending(lister);
-            same_for_all(outcomes, verdict::error, "dieharder died: no list of its tests: " + why);
-            return;
-        }
+    std::string why;
+    const std::vector<dieharder_test> tests = battery_tests(choice, limits, why);
+    if (tests.empty()) {
+        same_for_all(outcomes, verdict::error, why);
+        return;
     }
 
     std::vector<battery_job> work;
@@ -179,7 +219,7 @@ void run_battery(const std::vector<stream_source>& sources, const std::vector<st
     // processor idles long at the end.
     std::stable_sort(work.begin(), work.end(),
                      [](const battery_job& a, const battery_job& b) { return a.weight > b.weight; });
-    const std::vector<test_run> runs = run_jobs(work, jobs, "tests", choice, limits);
+    const std::vector<test_run> runs = run_jobs(work, jobs, "tests", choice, limits, results, run_missing);
 
     // Back into test order, stream by stream.
     std::map<std::pair<const stream_source*, size_t>, const test_run*> by_test;
@@ -228,7 +268,8 @@ void run_battery(const std::vector<stream_source>& sources, const std::vector<st
             again_stream.push_back(s);
         }
     }
-    const std::vector<test_run> reruns = run_jobs(again, jobs, "re-tests of suspect results", choice, limits);
+    // Re-tests are few and short: collected results get theirs here.
+    const std::vector<test_run> reruns = run_jobs(again, jobs, "re-tests of suspect results", choice, limits, results);
     for (size_t i = 0; i < again.size(); ++i) {
         stream_outcome& outcome = *outcomes[again_stream[i]];
         const test_request& request = again[i].request;

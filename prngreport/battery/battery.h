@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "prngreport/battery/stream_source.h"
+#include "prngreport/battery/test_list.h"
 #include "prngreport/model/deadlines.h"
 #include "prngreport/model/report.h"
 
@@ -21,10 +22,24 @@ std::string dieharder_version(double seconds, std::string& why);
 // deadline, with progress on standard error while it runs. Only the results
 // of the test asked for count. With no battery chosen, or no dieharder,
 // every stream is not run.
+// With `results` (an output folder; "" for none), each test's result is kept
+// there as it ends, and a test whose result is there is not run again.
+// With `run_missing` false, only what is kept there is read: a stream with
+// tests missing is PARTIAL, "incomplete (K of M tests)".
 void run_batteries(std::vector<generator_report>& lines, battery_choice choice, unsigned jobs,
-                   const std::string& samplestream_path, const deadlines& limits);
+                   const std::string& samplestream_path, const deadlines& limits, const std::string& results = "",
+                   bool run_missing = true);
 
 // The same for any streams: each source's outcome filled (outcomes beside
 // sources).
 void run_battery(const std::vector<stream_source>& sources, const std::vector<stream_outcome*>& outcomes,
-                 battery_choice choice, unsigned jobs, const deadlines& limits);
+                 battery_choice choice, unsigned jobs, const deadlines& limits, const std::string& results = "",
+                 bool run_missing = true);
+
+// The streams that run_batteries tests for the report's rows, each once.
+std::vector<stream_source> battery_sources(const std::vector<generator_report>& lines,
+                                           const std::string& samplestream_path);
+
+// The tests of the choice: the brief list, or every usable test that
+// dieharder lists; empty with the reason when it lists none.
+std::vector<dieharder_test> battery_tests(battery_choice choice, const deadlines& limits, std::string& why);

@@ -18,14 +18,37 @@ using run_clock = std::chrono::steady_clock;
 }  // namespace
 
 std::vector<test_run> run_jobs(const std::vector<battery_job>& jobs, unsigned threads, const char* what,
-                               battery_choice choice, const deadlines& limits)
+                               battery_choice choice, const deadlines& limits, const std::string& kept,
+                               bool run_missing)
 {
     std::vector<test_run> results(jobs.size());
     if (jobs.empty())
         return results;
+    // What a run stopped before left is taken as it is.
+    std::vector<size_t> to_run;
     std::vector<double> expected;
-    for (const battery_job& each : jobs)
-        expected.push_back(each.weight);
+    for (size_t i = 0; i < jobs.size(); ++i)
+        if (kept.empty() || !load_result(kept, result_key(*jobs[i].source, jobs[i].request), jobs[i].request, results[i])) {
+            to_run.push_back(i);
+            expected.push_back(jobs[i].weight);
+        }
+    if (to_run.size() < jobs.size()) {
+        const std::string resuming = "resuming: " + std::to_string(jobs.size() - to_run.size()) + " of " +
+                                     std::to_string(jobs.size()) + " " + what + " already done\n";
+        if (write(2, resuming.data(), resuming.size()) < 0) {
+            // A courtesy, as the progress is.
+        }
+    }
+    if (!run_missing) {
+        for (const size_t index : to_run) {
+            results[index].missing = true;
+            results[index].problem = "missing: " + describe_test(jobs[index].request.test) + " of " +
+                                     jobs[index].source->label;
+        }
+        return results;
+    }
+    if (to_run.empty())
+        return results;
     const std::string estimate = estimate_line(what, expected, threads) + "\n";
     if (write(2, estimate.data(), estimate.size()) < 0) {
         // Like the progress, a courtesy.
@@ -36,13 +59,22 @@ std::vector<test_run> run_jobs(const std::vector<battery_job>& jobs, unsigned th
     size_t done = 0;
     double expected_done = 0;
     double expected_total = 0;
-    for (const battery_job& each : jobs)
-        expected_total += each.weight;
+    for (const double each : expected)
+        expected_total += each;
 
+    std::mutex keeping;
+    std::string keep_problem;
     auto work = [&] {
-        for (size_t index; (index = next++) < jobs.size();) {
+        for (size_t slot; (slot = next++) < to_run.size();) {
+            const size_t index = to_run[slot];
             const battery_job& each = jobs[index];
             results[index] = run_test(*each.source, each.request, choice, limits);
+            std::string why;
+            if (!kept.empty() && results[index].problem.empty() &&
+                !store_result(kept, result_key(*each.source, each.request), results[index], why)) {
+                std::lock_guard<std::mutex> held(keeping);
+                keep_problem = why;
+            }
             std::lock_guard<std::mutex> held(lock);
             ++done;
             expected_done += each.weight;
@@ -53,7 +85,7 @@ std::vector<test_run> run_jobs(const std::vector<battery_job>& jobs, unsigned th
     // fewer to share the jobs; with none, this one runs them all.
     std::vector<std::thread> workers;
     try {
-        for (size_t i = 0; i < std::min<size_t>(std::max(threads, 1u), jobs.size()); ++i)
+        for (size_t i = 0; i < std::min<size_t>(std::max(threads, 1u), to_run.size()); ++i)
             workers.emplace_back(work);
     } catch (const std::system_error&) {
     }
@@ -67,10 +99,10 @@ std::vector<test_run> run_jobs(const std::vector<battery_job>& jobs, unsigned th
     size_t shown_length = 0;
     std::unique_lock<std::mutex> held(lock);
     for (;;) {
-        const bool finished = done == jobs.size();
+        const bool finished = done == to_run.size();
         const auto now = run_clock::now();
         const double elapsed = std::chrono::duration<double>(now - start).count();
-        std::string line = progress_line(what, done, jobs.size(), elapsed, expected_done, expected_total);
+        std::string line = progress_line(what, done, to_run.size(), elapsed, expected_done, expected_total);
         if (live) {
             const size_t length = line.size();
             if (length < shown_length)
@@ -94,6 +126,12 @@ std::vector<test_run> run_jobs(const std::vector<battery_job>& jobs, unsigned th
     held.unlock();
     for (std::thread& worker : workers)
         worker.join();
+    // A result that could not be kept only costs a later run its time.
+    if (!keep_problem.empty()) {
+        const std::string line = "prngreport: a result not kept: " + keep_problem + "\n";
+        if (write(2, line.data(), line.size()) < 0) {
+        }
+    }
     return results;
 }
 

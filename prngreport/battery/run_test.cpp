@@ -50,26 +50,50 @@ std::string foreign_result(const std::vector<test_outcome>& outcomes, const dieh
 
 }  // namespace
 
-test_run run_test(const stream_source& source, const test_request& request, battery_choice choice,
-                  const deadlines& limits)
+std::vector<std::string> request_arguments(const test_request& request, battery_choice choice)
 {
     std::vector<std::string> arguments = dieharder_arguments(request.test, choice);
     if (request.psamples > 0)
         arguments.insert(arguments.begin() + 1, {"-p", std::to_string(request.psamples)});
+    return arguments;
+}
+
+bool read_test_output(const std::string& output, const test_request& request, uint64_t bytes_drawn, test_run& run)
+{
+    run.output = output;
+    run.bytes_drawn = bytes_drawn;
+    run.outcomes = parse_dieharder_results(output);
+    for (test_outcome& outcome : run.outcomes) {
+        outcome.number = request.test.number;
+        outcome.bytes_drawn = bytes_drawn;
+    }
+    const std::string name = describe_test(request.test);
+    const std::string foreign = foreign_result(run.outcomes, request.test);
+    if (run.outcomes.empty())
+        run.problem = "dieharder died: " + name + ": no result line";
+    else if (!foreign.empty())
+        run.problem = "wrong result: " + name + " gave one of " + foreign;
+    if (!foreign.empty())
+        run.outcomes.clear();
+    return run.problem.empty();
+}
+
+test_run run_test(const stream_source& source, const test_request& request, battery_choice choice,
+                  const deadlines& limits)
+{
+    const std::vector<std::string> arguments = request_arguments(request, choice);
     const std::vector<std::string> feed_command = source.command(source, request.skip);
     const pipeline_run run = run_pipeline({{feed_command, true, source.relayed}, {arguments}}, {},
                                           {limits.battery_test(request.scale * expected_seconds(request.test))});
     const child_outcome& feed = run.children[0];
     const child_outcome& dieharder = run.children[1];
     test_run result;
-    result.outcomes = parse_dieharder_results(run.output);
-    result.bytes_drawn = source.relayed ? run.relayed : bytes_written(feed.errors);
-    for (test_outcome& outcome : result.outcomes) {
-        outcome.number = request.test.number;
-        outcome.bytes_drawn = result.bytes_drawn;
-    }
+    test_run read;
+    read_test_output(run.output, request, source.relayed ? run.relayed : bytes_written(feed.errors), read);
+    result.outcomes = read.outcomes;
+    result.bytes_drawn = read.bytes_drawn;
+    result.output = run.output;
     const std::string name = describe_test(request.test);
-    const std::string foreign = foreign_result(result.outcomes, request.test);
     const std::string& program = feed_command[0];
     if (!run.stopped.empty())
         result.problem = "stopped: " + name + ": " + run.stopped;
@@ -83,11 +107,7 @@ test_run run_test(const stream_source& source, const test_request& request, batt
     else if (!exited_cleanly(dieharder))
         result.problem = "dieharder died: " + name + ": " + describe_wait_status(dieharder.status) +
                          first_said(dieharder.errors);
-    else if (result.outcomes.empty())
-        result.problem = "dieharder died: " + name + ": no result line" + first_said(dieharder.errors);
-    else if (!foreign.empty())
-        result.problem = "wrong result: " + name + " gave one of " + foreign;
-    if (!foreign.empty())
-        result.outcomes.clear();
+    else if (!read.problem.empty())
+        result.problem = read.problem + (read.problem.ends_with("no result line") ? first_said(dieharder.errors) : "");
     return result;
 }

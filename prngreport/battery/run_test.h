@@ -21,7 +21,18 @@ struct test_run {
     std::vector<test_outcome> outcomes;  // each with its test's number and the bytes drawn
     std::string problem;                 // empty: the test ran and gave its results
     uint64_t bytes_drawn = 0;
+    std::string output;                  // what dieharder printed, kept as the test's result
+    bool missing = false;                // not run here, and no result kept
 };
 
 test_run run_test(const stream_source& source, const test_request& request, battery_choice choice,
                   const deadlines& limits);
+
+// dieharder's command line for the request: its test's arguments, with the
+// samples asked for right after the program's name.
+std::vector<std::string> request_arguments(const test_request& request, battery_choice choice);
+
+// A test's run from what dieharder printed and the bytes the stream gave:
+// its results if they are the test's own, else why not. Gives false with
+// the problem set where they are not.
+bool read_test_output(const std::string& output, const test_request& request, uint64_t bytes_drawn, test_run& run);

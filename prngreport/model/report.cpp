@@ -17,6 +17,7 @@ const char* verdict_name(verdict judged)
     switch (judged) {
     case verdict::not_run: return "not run";
     case verdict::error: return "ERROR";
+    case verdict::incomplete: return "PARTIAL";
     case verdict::passed: return "PASSED";
     case verdict::suspect: return "SUSPECT";
     case verdict::failed: return "FAILED";
@@ -136,5 +137,6 @@ bool has_failure(const generator_report& line)
 {
     return (line.row != nullptr && !line.cost.measured) || (!line.rate.measured && !line.rate.problem.empty()) ||
            !line.picture.problem.empty() || line.ent.state == ent_figures::failed ||
-           line.battery.sample.judged == verdict::error || line.battery.full.judged == verdict::error;
+           line.battery.sample.judged == verdict::error || line.battery.full.judged == verdict::error ||
+           line.battery.sample.judged == verdict::incomplete || line.battery.full.judged == verdict::incomplete;
 }

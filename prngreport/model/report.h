@@ -22,9 +22,11 @@ const char* battery_choice_name(battery_choice choice);
 // judge_results): PASSED, SUSPECT (re-tested on a later part of the stream),
 // FAILED; for a stream also not run (no tool, no battery) or error (a child
 // died, a result was missing).
-enum class verdict { not_run, error, passed, suspect, failed };
+enum class verdict { not_run, error, incomplete, passed, suspect, failed };
 
-// "not run", "ERROR", "PASSED", "SUSPECT", "FAILED".
+// "not run", "ERROR", "PARTIAL" (a stream whose tests have not all given
+// their results yet: its problem says how many have), "PASSED", "SUSPECT",
+// "FAILED".
 const char* verdict_name(verdict judged);
 
 // dieharder's own assessment of a result, at its per-test threshold; shown

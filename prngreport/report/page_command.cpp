@@ -6,6 +6,7 @@
 
 #include "prngreport/battery/stream_source.h"
 #include "prngreport/battery/test_list.h"
+#include "prngreport/process/shell_words.h"
 
 namespace {
 
@@ -21,22 +22,6 @@ dieharder_test listed_test(const test_outcome& test, battery_choice choice)
         if (each.number == test.number && each.ntuple < 0)
             return each;
     return {test.number, -1};
-}
-
-// An argument as a POSIX shell reads it back: as it is when it holds only
-// characters the shell leaves alone, else in single quotes.
-std::string shell_word(const std::string& argument)
-{
-    const bool plain = !argument.empty() && std::all_of(argument.begin(), argument.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               std::string_view("_-.,/=+:@%").find(c) != std::string_view::npos;
-    });
-    if (plain)
-        return argument;
-    std::string quoted = "'";
-    for (const char c : argument)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
 }
 
 std::string pipeline(const generator_report& line, bool full_form, const test_outcome& test, uint64_t skip,
@@ -64,13 +49,6 @@ std::string pipeline(const generator_report& line, bool full_form, const test_ou
 
 }  // namespace
 
-std::string shell_command(const std::vector<std::string>& arguments)
-{
-    std::string line;
-    for (const std::string& argument : arguments)
-        line += (line.empty() ? "" : " ") + shell_word(argument);
-    return line;
-}
 
 std::string reproduce_command(const generator_report& line, bool full_form, const test_outcome& test,
                               battery_choice choice)

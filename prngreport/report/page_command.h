@@ -7,6 +7,7 @@
 
 #include "generators/generator_table.h"
 #include "prngreport/model/report.h"
+#include "prngreport/process/shell_words.h"
 
 // "samplestream NAME --form sample | dieharder -g 200 -d 0 ... -c ,", for a
 // first run of the test on the row's sample stream or full stream; a user's
@@ -18,5 +19,3 @@ std::string reproduce_command(const generator_report& line, bool full_form, cons
 std::string reproduce_rerun(const generator_report& line, bool full_form, const test_outcome& test,
                             const retest& again, battery_choice choice);
 
-// The arguments as one line that a POSIX shell reads back as they are.
-std::string shell_command(const std::vector<std::string>& arguments);

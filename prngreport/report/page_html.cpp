@@ -100,6 +100,7 @@ const char* verdict_class(verdict judged)
     switch (judged) {
     case verdict::not_run: return "not-run";
     case verdict::error: return "error";
+    case verdict::incomplete: return "partial";
     case verdict::passed: return "passed";
     case verdict::suspect: return "suspect";
     case verdict::failed: return "failed";

@@ -57,7 +57,8 @@ std::string header(const report& whole)
 std::string stream_cell(const generator_report& line, const stream_outcome& stream, const char* form)
 {
     const std::string href = fmt::format("#{}-{}", line.name, form);
-    const bool with_problem = stream.judged == verdict::error || stream.judged == verdict::not_run;
+    const bool with_problem =
+        stream.judged == verdict::error || stream.judged == verdict::not_run || stream.judged == verdict::incomplete;
     std::string cell = "<td>" + verdict_badge(stream.judged, href, with_problem ? stream.problem : "");
     if (!stream.same_as.empty())
         cell += " <small title=\"the same stream as " + html_escaped(stream.same_as) + "\">= " +

@@ -108,7 +108,8 @@ json rerun_of(const retest& again)
 
 json stream_of(const stream_outcome& stream)
 {
-    const bool judged = stream.judged != verdict::not_run && stream.judged != verdict::error;
+    const bool judged =
+        stream.judged != verdict::not_run && stream.judged != verdict::error && stream.judged != verdict::incomplete;
     json tests = json::array();
     for (const test_outcome& test : stream.tests)
         tests.push_back({{"number", test.number},

@@ -119,8 +119,9 @@ std::string details(const generator_report& line)
     for (const auto& [label, stream] : {std::pair{"sample", &line.battery.sample}, std::pair{"full", &line.battery.full}}) {
         if (!stream->same_as.empty())
             text += wrapped(std::string(label) + ":", words_of("the same stream as " + stream->same_as), false);
-        if (stream->judged == verdict::error)
-            text += wrapped(std::string(label) + " ERROR:", words_of(stream->problem), false);
+        if (stream->judged == verdict::error || stream->judged == verdict::incomplete)
+            text += wrapped(std::string(label) + " " + verdict_name(stream->judged) + ":", words_of(stream->problem),
+                            false);
         for (const verdict judged : {verdict::failed, verdict::suspect}) {
             const std::vector<std::string> names = tests_judged(*stream, judged);
             if (!names.empty())
