@@ -46,6 +46,10 @@ for signal in TERM INT HUP KILL; do
     esac
     [ "$status" -eq "$expected" ] || fail "$signal: exit status $status, expected $expected"
     wait_for none || fail "$signal: children left running: $(processes_tagged "$tag")"
-    [ -z "$(ls -A "$out")" ] || fail "$signal: files left in the output folder: $(ls -A "$out")"
+    # Only the plan and the results of the tests that ended are kept, each
+    # whole; no report file.
+    left=$(ls -A "$out" | grep -vx -e plan.json -e results || true)
+    [ -z "$left" ] || fail "$signal: files left in the output folder: $left"
+    ! ls -A "$out/results" 2>/dev/null | grep -q '\.tmp' || fail "$signal: a partial result: $(ls -A "$out/results")"
 done
 finish "signals: ok"

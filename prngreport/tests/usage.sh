@@ -5,7 +5,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
 path=$here/fake_ent
 usage='usage: prngreport [--out DIR] [--battery brief|full|none] [--jobs N] [--epochs N] [--timeout S]
-                  [--stream NAME=COMMAND]... [NAME...]'
+                  [--stream NAME=COMMAND]... [--plan DIR | --collect DIR] [NAME...]'
 
 check_bad() {
     local message=$1

@@ -256,7 +256,7 @@ stop_slurm() {
     # Anything that outlived them (a job step whose slurmd went first, a
     # job's process) has no one left to end it cleanly.
     if [ -n "${slurm_tag-}" ]; then
-        left=$(slurm_cluster_pids | grep -vx "${slurm_munged_pid-}")
+        left=$(slurm_cluster_pids | grep -vx "${slurm_munged_pid-}" || true)
         if [ -n "$left" ]; then
             kill -KILL $left 2>/dev/null
             for i in $(seq $((slurm_stop_wait * 10))); do
@@ -267,6 +267,7 @@ stop_slurm() {
     fi
     [ -n "${slurm_munged_pid-}" ] && slurm_end "$slurm_munged_pid"
     [ -n "${slurm_tag-}" ] || return 0
-    left=$(slurm_cluster_pids)
+    left=$(slurm_cluster_pids || true)
     [ -z "$left" ] || fail "the Slurm cluster left processes running: $(echo $left)"
+    return 0
 }

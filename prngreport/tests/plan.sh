@@ -1,0 +1,79 @@
+#!/bin/bash
+# The battery as a plan: its jobs run line by line by bash, or by GNU
+# parallel stopped half way and resumed, then collected, give the p-values
+# and verdicts of a one-command run; a one-command run stopped half way and
+# run again runs only what is missing; results of another plan are refused;
+# what is missing is said, never passed.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
+command -v dieharder >/dev/null || skip "dieharder is not installed"
+command -v parallel >/dev/null || skip "GNU parallel is not installed"
+path=$here/fake_ent:$PATH
+names=(tesk_nrandom crt_rand_asm pd_rand)
+same() {
+    /usr/bin/python3 "$here/same_results.py" "$1" "$2" || fail "$3: not the p-values of the one-command run"
+}
+done_count() {
+    ls "$1/results" 2>/dev/null | grep -c '\.out$' || true
+}
+
+run_report --epochs 1 --out "$scratch/one" "${names[@]}"
+[ "$status" -eq 0 ] || fatal "the one-command run: exit status $status: $(cat "$scratch/err")"
+
+# A plan, its lines run one by one by bash, collected.
+run_report --epochs 1 --plan "$scratch/bash" "${names[@]}"
+[ "$status" -eq 0 ] || fatal "--plan: exit status $status: $(cat "$scratch/err")"
+jobs=$(wc -l <"$scratch/bash/jobs.txt")
+[ "$jobs" -eq 45 ] || fail "--plan: $jobs jobs, expected 45 (5 streams, pd_rand's full one its sample one, of 9 tests)"
+grep -q "prngreport: 45 jobs in $scratch/bash/jobs.txt, about .* of processor time" "$scratch/err" ||
+    fail "--plan: no estimate: $(cat "$scratch/err")"
+while IFS= read -r line; do
+    /bin/sh -c "$line" 2>/dev/null
+done <"$scratch/bash/jobs.txt"
+run_report --collect "$scratch/bash"
+[ "$status" -eq 0 ] || fail "--collect: exit status $status: $(cat "$scratch/err")"
+same "$scratch/one/report.json" "$scratch/bash/report.json" "bash"
+
+# GNU parallel, stopped half way and resumed.
+run_report --epochs 1 --plan "$scratch/parallel" "${names[@]}"
+setsid parallel --joblog "$scratch/parallel/joblog" -j 4 <"$scratch/parallel/jobs.txt" >/dev/null 2>&1 &
+runner_pid=$!
+for ((tries = 0; tries < 600 && $(done_count "$scratch/parallel") < 15; ++tries)); do sleep 0.1; done
+kill -TERM -- -"$runner_pid" 2>/dev/null || true
+wait "$runner_pid" 2>/dev/null || true
+half=$(done_count "$scratch/parallel")
+[ "$half" -lt 45 ] || fail "parallel: all done before it was stopped"
+parallel --joblog "$scratch/parallel/joblog" --resume -j 4 <"$scratch/parallel/jobs.txt" >/dev/null 2>&1 ||
+    fail "parallel --resume failed"
+run_report --collect "$scratch/parallel"
+[ "$status" -eq 0 ] || fail "--collect after --resume: exit status $status: $(cat "$scratch/err")"
+same "$scratch/one/report.json" "$scratch/parallel/report.json" "parallel stopped at $half of 45 and resumed"
+
+# A one-command run stopped half way, then run again.
+PATH=$path setsid $runner "$program" --epochs 1 --jobs 4 --out "$scratch/again" "${names[@]}" >/dev/null 2>&1 &
+report=$!
+for ((tries = 0; tries < 600 && $(done_count "$scratch/again") < 15; ++tries)); do sleep 0.1; done
+kill -TERM "$report"
+wait "$report" 2>/dev/null || true
+run_report --epochs 1 --jobs 4 --out "$scratch/again" "${names[@]}"
+[ "$status" -eq 0 ] || fail "run again: exit status $status: $(cat "$scratch/err")"
+grep -Eq '^resuming: [1-9][0-9]* of 45 tests already done$' "$scratch/err" || fail "run again: $(cat "$scratch/err")"
+same "$scratch/one/report.json" "$scratch/again/report.json" "stopped and run again"
+
+# Results of another plan are never mixed in.
+run_report --epochs 1 --out "$scratch/again" tesk_nrandom
+[ "$status" -eq 1 ] || fail "another plan: exit status $status"
+grep -q "^prngreport: $scratch/again holds the results of another plan" "$scratch/err" ||
+    fail "another plan: $(cat "$scratch/err")"
+
+# What is missing is listed by test and stream, and no verdict is given.
+rm "$scratch/bash/results/crt_rand_asm.sample.d4.out" "$scratch/bash/results/tesk_nrandom.full.d15.out"
+run_report --collect "$scratch/bash"
+[ "$status" -eq 1 ] || fail "missing results: exit status $status"
+table=$(tr -s ' \n' '  ' <"$scratch/out")
+grep -q 'crt_rand_asm .* PARTIAL PASSED' <<<"$table" || fail "missing results: $(cat "$scratch/out")"
+grep -qF 'sample PARTIAL: incomplete (8 of 9 tests); missing: test 4 of crt_rand_asm, sample' <<<"$table" ||
+    fail "missing results: $(cat "$scratch/out")"
+grep -qF 'full PARTIAL: incomplete (8 of 9 tests); missing: test 15 of tesk_nrandom, full' <<<"$table" ||
+    fail "missing results: $(cat "$scratch/out")"
+finish "plan: ok"
