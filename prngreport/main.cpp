@@ -111,16 +111,15 @@ int main(int argc, char** argv)
     const report whole = build_report(chosen);
     bool failed = !print(format_table(whole), "table") || !whole.problems.empty();
     if (chosen.mode == battery_mode::plan) {
-        size_t jobs = 0;
-        double seconds = 0;
+        std::vector<double> seconds;
         std::string why;
         if (!write_jobs(chosen.out, whole.generators, chosen.battery, own_directory() + "/samplestream", chosen.limits,
-                        jobs, seconds, why)) {
+                        seconds, why)) {
             say("the plan not written: " + why);
             return 1;
         }
-        say(std::to_string(jobs) + " jobs in " + chosen.out + "/jobs.txt, about " + describe_duration(seconds) +
-            " of processor time; run them with\n    parallel --joblog " + chosen.out + "/joblog --resume -j N < " +
+        const size_t jobs = seconds.size();
+        say(estimate_line("jobs in " + chosen.out + "/jobs.txt", seconds, chosen.jobs) + "; run them with\n    parallel --joblog " + chosen.out + "/joblog --resume -j N < " +
             chosen.out + "/jobs.txt\nor\n    sbatch --array=1-" + std::to_string(jobs) + "%M " + chosen.out +
             "/slurm-array.sh\nthen\n    prngreport --collect " + chosen.out);
         failed = !whole.problems.empty();

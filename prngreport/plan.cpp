@@ -93,7 +93,7 @@ bool claim_plan(const std::string& directory, const std::string& identity, const
 }
 
 bool write_jobs(const std::string& directory, const std::vector<generator_report>& lines, battery_choice choice,
-                const std::string& samplestream, const deadlines& limits, size_t& jobs, double& seconds,
+                const std::string& samplestream, const deadlines& limits, std::vector<double>& seconds,
                 std::string& why)
 {
     const std::vector<dieharder_test> tests = battery_tests(choice, limits, why);
@@ -113,12 +113,12 @@ bool write_jobs(const std::string& directory, const std::vector<generator_report
         }
     std::stable_sort(list.begin(), list.end(), [](const job& a, const job& b) { return a.seconds > b.seconds; });
     std::string text;
-    seconds = 0;
+    seconds.clear();
     for (const job& each : list) {
         text += each.command + "\n";
-        seconds += each.seconds;
+        seconds.push_back(each.seconds);
     }
-    jobs = list.size();
+    const size_t jobs = list.size();
     const std::string array = "#!/bin/sh\n"
                               "# One line of jobs.txt a task: sbatch --array=1-" + std::to_string(jobs) +
                               "%M " + directory + "/slurm-array.sh\n"

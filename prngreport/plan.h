@@ -19,11 +19,10 @@ bool claim_plan(const std::string& directory, const std::string& identity, const
                 std::string& why);
 
 // Writes DIR/jobs.txt (one shell command a test, the longest first, every
-// path absolute) and DIR/slurm-array.sh for the report's rows, and gives the
-// count of jobs and their expected processor seconds; false with the reason
-// when it cannot.
+// path absolute) and DIR/slurm-array.sh for the report's rows, and gives
+// each job's expected seconds; false with the reason when it cannot.
 bool write_jobs(const std::string& directory, const std::vector<generator_report>& lines, battery_choice choice,
-                const std::string& samplestream, const deadlines& limits, size_t& jobs, double& seconds,
+                const std::string& samplestream, const deadlines& limits, std::vector<double>& seconds,
                 std::string& why);
 
 // The arguments a plan in `directory` was made with, for --collect.

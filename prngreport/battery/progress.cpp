@@ -40,7 +40,7 @@ double expected_wall_seconds(std::vector<double> seconds, unsigned jobs)
     return *std::max_element(busy.begin(), busy.end());
 }
 
-std::string estimate_line(const char* what, const std::vector<double>& seconds, unsigned jobs)
+std::string estimate_line(const std::string& what, const std::vector<double>& seconds, unsigned jobs)
 {
     double total = 0;
     for (const double each : seconds)

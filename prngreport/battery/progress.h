@@ -20,4 +20,4 @@ double expected_wall_seconds(std::vector<double> seconds, unsigned jobs);
 
 // "dieharder: 198 tests, about 9 min 50 s of processor time, about 42 s on
 // 15 jobs (expected durations measured ...)", said before the jobs start.
-std::string estimate_line(const char* what, const std::vector<double>& seconds, unsigned jobs);
+std::string estimate_line(const std::string& what, const std::vector<double>& seconds, unsigned jobs);

@@ -25,7 +25,7 @@ run_report --epochs 1 --plan "$scratch/bash" "${names[@]}"
 [ "$status" -eq 0 ] || fatal "--plan: exit status $status: $(cat "$scratch/err")"
 jobs=$(wc -l <"$scratch/bash/jobs.txt")
 [ "$jobs" -eq 45 ] || fail "--plan: $jobs jobs, expected 45 (5 streams, pd_rand's full one its sample one, of 9 tests)"
-grep -q "prngreport: 45 jobs in $scratch/bash/jobs.txt, about .* of processor time" "$scratch/err" ||
+grep -q "prngreport: dieharder: 45 jobs in $scratch/bash/jobs.txt, about .* of processor time, about .* on [0-9]* jobs" "$scratch/err" ||
     fail "--plan: no estimate: $(cat "$scratch/err")"
 while IFS= read -r line; do
     /bin/sh -c "$line" 2>/dev/null
