@@ -83,8 +83,12 @@ test_run run_test(const stream_source& source, const test_request& request, batt
 {
     const std::vector<std::string> arguments = request_arguments(request, choice);
     const std::vector<std::string> feed_command = source.command(source, request.skip);
-    const pipeline_run run = run_pipeline({{feed_command, true, source.relayed}, {arguments}}, {},
-                                          {limits.battery_test(request.scale * expected_seconds(request.test))});
+    // The full battery resolves a weak result with passes of more samples
+    // (-Y 1), as many as it takes: its tests may run many times as long.
+    const double resolving = choice == battery_choice::full ? 30 : 1;
+    const pipeline_run run =
+        run_pipeline({{feed_command, true, source.relayed}, {arguments}}, {},
+                     {limits.battery_test(resolving * request.scale * expected_seconds(request.test))});
     const child_outcome& feed = run.children[0];
     const child_outcome& dieharder = run.children[1];
     test_run result;
