@@ -1,9 +1,7 @@
 #include "prngreport/plan.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <sys/stat.h>
 
 #include "platform/whole_file.h"
@@ -27,27 +25,6 @@ json program_identity(const std::string& path)
     return {{"path", path},
             {"size", status.st_size},
             {"modified", std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec)}};
-}
-
-bool write_text(const std::string& path, const std::string& text, std::string& why)
-{
-    char reason[256];
-    if (write_whole_file(path.c_str(), reinterpret_cast<const uint8_t*>(text.data()),
-                         static_cast<uint32_t>(text.size()), reason, sizeof reason))
-        return true;
-    why = path + " not written: " + reason;
-    return false;
-}
-
-bool read_text(const std::string& path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream whole;
-    whole << in.rdbuf();
-    text = whole.str();
-    return true;
 }
 
 }  // namespace
@@ -74,7 +51,7 @@ bool claim_plan(const std::string& directory, const std::string& identity, const
 {
     const std::string path = directory + "/plan.json";
     std::string text;
-    if (read_text(path, text)) {
+    if (read_text_file(path, text)) {
         const json recorded = json::parse(text, nullptr, false);
         if (recorded.is_discarded() || !recorded.contains("made_from") || recorded["made_from"].dump() != identity) {
             why = directory + " holds the results of another plan (" + path +
@@ -89,7 +66,7 @@ bool claim_plan(const std::string& directory, const std::string& identity, const
         return false;
     }
     const json plan = {{"schema", 1}, {"made_from", json::parse(identity)}, {"arguments", arguments}};
-    return write_text(path, plan.dump(2) + "\n", why);
+    return write_text_file(path, plan.dump(2) + "\n", why);
 }
 
 bool write_jobs(const std::string& directory, const std::vector<generator_report>& lines, battery_choice choice,
@@ -126,7 +103,7 @@ bool write_jobs(const std::string& directory, const std::vector<generator_report
                               "#SBATCH --output=" + directory + "/slurm-%A_%a.out\n"
                               "line=$(sed -n \"${SLURM_ARRAY_TASK_ID}p\" " + shell_word(directory + "/jobs.txt") + ")\n"
                               "exec /bin/sh -c \"$line\"\n";
-    if (!write_text(directory + "/jobs.txt", text, why) || !write_text(directory + "/slurm-array.sh", array, why))
+    if (!write_text_file(directory + "/jobs.txt", text, why) || !write_text_file(directory + "/slurm-array.sh", array, why))
         return false;
     chmod((directory + "/slurm-array.sh").c_str(), 0755);
     return true;
@@ -135,7 +112,7 @@ bool write_jobs(const std::string& directory, const std::vector<generator_report
 bool plan_arguments(const std::string& directory, std::vector<std::string>& arguments, std::string& why)
 {
     std::string text;
-    if (!read_text(directory + "/plan.json", text)) {
+    if (!read_text_file(directory + "/plan.json", text)) {
         why = "no plan in " + directory + " (" + directory + "/plan.json); make one with prngreport --plan " + directory;
         return false;
     }

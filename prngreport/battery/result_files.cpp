@@ -13,7 +13,9 @@ std::string results_of(const std::string& directory)
     return directory + "/results";
 }
 
-bool read_file(const std::string& path, std::string& text)
+}  // namespace
+
+bool read_text_file(const std::string& path, std::string& text)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -24,7 +26,7 @@ bool read_file(const std::string& path, std::string& text)
     return true;
 }
 
-bool write_file(const std::string& path, const std::string& text, std::string& why)
+bool write_text_file(const std::string& path, const std::string& text, std::string& why)
 {
     char reason[256];
     if (write_whole_file(path.c_str(), reinterpret_cast<const uint8_t*>(text.data()),
@@ -33,8 +35,6 @@ bool write_file(const std::string& path, const std::string& text, std::string& w
     why = path + " not written: " + reason;
     return false;
 }
-
-}  // namespace
 
 std::string result_key(const stream_source& source, const test_request& request)
 {
@@ -51,9 +51,9 @@ std::string result_key(const stream_source& source, const test_request& request)
 bool load_result(const std::string& directory, const std::string& key, const test_request& request, test_run& run)
 {
     std::string output, count;
-    if (!read_file(results_of(directory) + "/" + key + ".out", output))
+    if (!read_text_file(results_of(directory) + "/" + key + ".out", output))
         return false;
-    read_file(results_of(directory) + "/" + key + ".count", count);
+    read_text_file(results_of(directory) + "/" + key + ".count", count);
     read_test_output(output, request, bytes_written(count), run);
     return true;
 }
@@ -61,8 +61,8 @@ bool load_result(const std::string& directory, const std::string& key, const tes
 bool store_result(const std::string& directory, const std::string& key, const test_run& run, std::string& why)
 {
     const std::string base = results_of(directory) + "/" + key;
-    return write_file(base + ".count", "samplestream: " + std::to_string(run.bytes_drawn) + " bytes written\n", why) &&
-           write_file(base + ".out", run.output, why);
+    return write_text_file(base + ".count", "samplestream: " + std::to_string(run.bytes_drawn) + " bytes written\n", why) &&
+           write_text_file(base + ".out", run.output, why);
 }
 
 std::string result_job(const std::string& directory, const std::string& key, const stream_source& source,

@@ -10,6 +10,12 @@
 #include "prngreport/battery/run_test.h"
 #include "prngreport/battery/stream_source.h"
 
+// A file's bytes; false when it cannot be read.
+bool read_text_file(const std::string& path, std::string& text);
+
+// A file put in place whole; false with the reason when it cannot be.
+bool write_text_file(const std::string& path, const std::string& text, std::string& why);
+
 // "tesk_nrandom.sample.d201n3", "my_gen.stream.d0.skip1048576p200".
 std::string result_key(const stream_source& source, const test_request& request);
 
