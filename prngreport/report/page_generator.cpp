@@ -83,8 +83,8 @@ std::string rate_figures_text(const rate_figures& rate)
 {
     if (!rate.measured)
         return verdict_badge(verdict::error) + " " + html_escaped(rate.problem);
-    return fmt::format("<b>{:.0f}</b> MB/s, {:.0f} to {:.0f} over {} epochs ({:.1f})", rate.median, rate.min, rate.max,
-                       rate.figures.size(), fmt::join(rate.figures, ", "));
+    return fmt::format("<b>{:.0f}</b> MB/s, {:.0f} to {:.0f} over {} {} ({:.1f})", rate.median, rate.min, rate.max,
+                       rate.figures.size(), rate.figures.size() == 1 ? "epoch" : "epochs", fmt::join(rate.figures, ", "));
 }
 
 std::string figures_part(const generator_report& line)
