@@ -56,3 +56,8 @@ gnu_walk walk_gnu_options(std::span<const char* const> arguments, std::span<cons
     }
     return walk;
 }
+
+std::string try_help_line(const char* program)
+{
+    return std::string("Try '") + program + " --help'.";
+}

@@ -33,3 +33,7 @@ struct gnu_walk {
 // program takes. A program reads `arguments` in order and only then `fault`,
 // so that what stands first on the line is what it reports first.
 gnu_walk walk_gnu_options(std::span<const char* const> arguments, std::span<const gnu_option> options);
+
+// The last line of a usage error, after the fault and the usage: "Try
+// 'NAME --help'."
+std::string try_help_line(const char* program);

@@ -10,20 +10,15 @@
 #include <ctime>
 #include <fstream>
 
-#include "platform/error_output.h"
 #include "prngreport/battery/battery.h"
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/ent.h"
 #include "prngreport/columns/load_state_draws.h"
 #include "prngreport/columns/stream_columns.h"
 #include "prngreport/process/find_program.h"
+#include "prngreport/say.h"
 
 namespace {
-
-void say(const std::string& text)
-{
-    write_error_line(("prngreport: " + text).c_str());
-}
 
 std::string processor_name()
 {

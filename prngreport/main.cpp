@@ -3,6 +3,8 @@
 // and its files written.
 #include <string>
 
+#include "command_line/gnu_options.h"
+#include "command_line/version.h"
 #include "platform/error_output.h"
 #include "platform/output_stream.h"
 #include "platform/whole_file.h"
@@ -15,13 +17,9 @@
 #include "prngreport/process/ending.h"
 #include "prngreport/report/output_directory.h"
 #include "prngreport/report/outputs.h"
+#include "prngreport/say.h"
 
 namespace {
-
-void say(const std::string& text)
-{
-    write_error_line(("prngreport: " + text).c_str());
-}
 
 bool write_file(const std::string& path, const std::string& bytes)
 {
@@ -65,9 +63,12 @@ int main(int argc, char** argv)
     const parsed_command_line parsed = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.outcome == parsed_command_line::help)
         return print(std::string(usage_line) + "\n\n" + help_text(), "help") ? 0 : 1;
+    if (parsed.outcome == parsed_command_line::version)
+        return print(version_line("prngreport") + "\n", "version") ? 0 : 1;
     if (parsed.outcome == parsed_command_line::bad) {
         say(parsed.message);
         write_error_line(usage_line);
+        write_error_line(try_help_line("prngreport").c_str());
         return 2;
     }
     options chosen = parsed.chosen;
@@ -93,6 +94,13 @@ int main(int argc, char** argv)
         std::string reason;
         if (!prepare_output_directory(chosen.out, output_size_bound(records_of(chosen.rows, chosen.streams), chosen.battery), reason)) {
             say("cannot write to " + chosen.out + ": " + reason);
+            return 1;
+        }
+        // Each test's result is kept in DIR/results as it ends: a folder
+        // that takes none would lose them all for a resume.
+        if (chosen.battery != battery_choice::none && chosen.mode != battery_mode::collect &&
+            !prepare_output_directory(chosen.out + "/results", 0, reason)) {
+            say("cannot keep results in " + chosen.out + "/results: " + reason);
             return 1;
         }
         // Results of another build or other options are never mixed in.
@@ -122,7 +130,6 @@ int main(int argc, char** argv)
         say(estimate_line("jobs in " + chosen.out + "/jobs.txt", seconds, chosen.jobs) + "; run them with\n    parallel --joblog " + chosen.out + "/joblog --resume -j N < " +
             chosen.out + "/jobs.txt\nor\n    sbatch --array=1-" + std::to_string(jobs) + "%M " + chosen.out +
             "/slurm-array.sh\nthen\n    prngreport --collect " + chosen.out);
-        failed = !whole.problems.empty();
     }
     for (const generator_report& line : whole.generators)
         failed = failed || has_failure(line);

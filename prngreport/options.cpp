@@ -14,8 +14,8 @@
 #include "prngreport/process/processors.h"
 
 const char* const usage_line =
-    "usage: prngreport [--out DIR] [--battery brief|full|none] [--jobs N] [--epochs N] [--timeout S]\n"
-    "                  [--stream NAME=COMMAND]... [--plan DIR | --collect DIR] [NAME...]";
+    "usage: prngreport [--out DIR | --plan DIR | --collect DIR] [--battery brief|full|none]\n"
+    "                  [--jobs N] [--epochs N] [--timeout S] [--stream NAME=COMMAND]... [NAME...]";
 
 std::string help_text()
 {
@@ -23,8 +23,8 @@ std::string help_text()
         "Reports on the suite's generators (all eleven in table order, or those named),\n"
         "each column from the generators' state at load:\n"
         "  cost     cycles per call as cyclebench measures them, over several epochs\n"
-        "           on one processor: the median with its least and greatest figure,\n"
-        "           marked unstable when they spread by more than {:g} % of the median\n"
+        "           on one processor: the median with its least and greatest figure\n"
+        "           (unstable: {})\n"
         "  picture  the viewer's {}x{} area after {} points per pixel, and the\n"
         "           fraction of it still white (a uniform generator leaves {:.3f} %)\n"
         "  sample   ent over the 1,000,000 bytes of the sample file\n"
@@ -50,6 +50,7 @@ std::string help_text()
         "                   result in DIR/results\n"
         "  --collect DIR    the report of the plan in DIR from the results there\n"
         "  --help           this text\n"
+        "  --version        the version and the commit it was built from\n"
         "\n"
         "With --out DIR each test's result is kept in DIR/results as it ends: the\n"
         "same command again after a stop runs only what is missing.\n"
@@ -57,7 +58,7 @@ std::string help_text()
         "ent and dieharder are found on PATH; scripts/install-packages installs both.\n"
         "Exit status: 0 when the report is whole or lacks only what a missing tool\n"
         "gives, 1 when a part failed or DIR cannot be written, 2 for bad usage.\n",
-        100 * unstable_spread, picture_side, picture_side, picture_density, 100 * uniform_white, default_epochs);
+        unstable_rule(), picture_side, picture_side, picture_density, 100 * uniform_white, default_epochs);
 }
 
 namespace {
@@ -71,14 +72,15 @@ enum option_id {
     stream_option,
     plan_option,
     collect_option,
-    help_option
+    help_option,
+    version_option
 };
 
 const gnu_option prngreport_options[] = {
     {"--out", true, out_option},         {"--battery", true, battery_option}, {"--jobs", true, jobs_option},
     {"--epochs", true, epochs_option},   {"--timeout", true, timeout_option}, {"--stream", true, stream_option},
     {"--plan", true, plan_option},       {"--collect", true, collect_option}, {"--help", false, help_option},
-    {"-h", false, help_option}};
+    {"-h", false, help_option},          {"--version", false, version_option}};
 
 constexpr size_t longest_stream_name = 40;
 
@@ -134,6 +136,7 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
     parsed_command_line parsed;
     options& chosen = parsed.chosen;
     chosen.command_line = arguments;
+    std::string folder_option;  // the option that named chosen.out
     for (const gnu_argument& argument : walk.arguments) {
         // The operand, or the option's value; "" for --help.
         const std::string value = argument.text != nullptr ? argument.text : "";
@@ -152,20 +155,30 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
         case help_option:
             parsed.outcome = parsed_command_line::help;
             return parsed;
+        case version_option:
+            parsed.outcome = parsed_command_line::version;
+            return parsed;
         case out_option:
         case plan_option:
-        case collect_option:
+        case collect_option: {
+            const std::string option =
+                argument.id == out_option ? "--out" : argument.id == plan_option ? "--plan" : "--collect";
             if (value.empty())
-                return bad(std::string(argument.id == out_option ? "--out" : argument.id == plan_option ? "--plan" : "--collect") +
-                           " needs a directory");
+                return bad(option + " needs a directory");
             if (chosen.mode != battery_mode::run && argument.id != out_option)
                 return bad("--plan and --collect are each a whole run: give one of them, once");
+            // A plan's folder is its output folder: a second name for it
+            // would leave one of the two unused.
+            if (!folder_option.empty() && folder_option != option)
+                return bad(folder_option + " and " + option + " each name the report's folder: give one of them");
+            folder_option = option;
             chosen.out = value;
             if (argument.id == plan_option)
                 chosen.mode = battery_mode::plan;
             if (argument.id == collect_option)
                 chosen.mode = battery_mode::collect;
             break;
+        }
         case battery_option:
             if (value == "brief")
                 chosen.battery = battery_choice::brief;

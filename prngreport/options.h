@@ -28,7 +28,7 @@ struct options {
 };
 
 struct parsed_command_line {
-    enum { run, help, bad } outcome = run;
+    enum { run, help, version, bad } outcome = run;
     std::string message;  // for bad: what to say before the usage line
     options chosen;
 };

@@ -8,6 +8,7 @@
 #include "prngreport/battery/battery.h"
 #include "prngreport/battery/result_files.h"
 #include "prngreport/battery/test_list.h"
+#include "prngreport/json_bytes.h"
 #include "prngreport/process/find_program.h"
 #include "prngreport/process/shell_words.h"
 
@@ -21,8 +22,8 @@ json program_identity(const std::string& path)
 {
     struct stat status {};
     if (path.empty() || stat(path.c_str(), &status) != 0)
-        return {{"path", path}, {"found", false}};
-    return {{"path", path},
+        return {{"path", json_of_bytes(path)}, {"found", false}};
+    return {{"path", json_of_bytes(path)},
             {"size", status.st_size},
             {"modified", std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec)}};
 }
@@ -33,7 +34,7 @@ std::string plan_identity(const options& chosen, const std::string& samplestream
 {
     json streams = json::array();
     for (const user_stream& stream : chosen.streams)
-        streams.push_back({{"name", stream.name}, {"command", stream.command}});
+        streams.push_back({{"name", stream.name}, {"command", json_of_bytes(stream.command)}});
     json rows = json::array();
     for (const generator_row* row : chosen.rows)
         rows.push_back(row->name);
@@ -43,7 +44,7 @@ std::string plan_identity(const options& chosen, const std::string& samplestream
                 {"battery", battery_choice_name(chosen.battery)},
                 {"rows", rows},
                 {"streams", streams}}
-        .dump();
+        .dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 bool claim_plan(const std::string& directory, const std::string& identity, const std::vector<std::string>& arguments,
@@ -65,8 +66,11 @@ bool claim_plan(const std::string& directory, const std::string& identity, const
         why = "cannot make " + directory + "/results";
         return false;
     }
-    const json plan = {{"schema", 1}, {"made_from", json::parse(identity)}, {"arguments", arguments}};
-    return write_text_file(path, plan.dump(2) + "\n", why);
+    json kept = json::array();
+    for (const std::string& argument : arguments)
+        kept.push_back(json_of_bytes(argument));
+    const json plan = {{"schema", 1}, {"made_from", json::parse(identity)}, {"arguments", kept}};
+    return write_text_file(path, plan.dump(2, ' ', false, json::error_handler_t::replace) + "\n", why);
 }
 
 bool write_jobs(const std::string& directory, const std::vector<generator_report>& lines, battery_choice choice,
@@ -121,6 +125,11 @@ bool plan_arguments(const std::string& directory, std::vector<std::string>& argu
         why = directory + "/plan.json is not a plan of prngreport";
         return false;
     }
-    arguments = plan["arguments"].get<std::vector<std::string>>();
+    arguments.clear();
+    for (const json& kept : plan["arguments"])
+        if (!bytes_of_json(kept, arguments.emplace_back())) {
+            why = directory + "/plan.json is not a plan of prngreport";
+            return false;
+        }
     return true;
 }

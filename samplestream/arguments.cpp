@@ -31,11 +31,11 @@ bool parse_form(const char* text, stream_form& form)
     return true;
 }
 
-enum option_id { form_option, skip_option, bytes_option, count_option, help_option };
+enum option_id { form_option, skip_option, bytes_option, count_option, help_option, version_option };
 
 const gnu_option samplestream_options[] = {{"--form", true, form_option},   {"--skip", true, skip_option},
                                            {"--bytes", true, bytes_option}, {"--count", false, count_option},
-                                           {"--help", false, help_option}};
+                                           {"--help", false, help_option}, {"--version", false, version_option}};
 
 }  // namespace
 
@@ -57,8 +57,9 @@ bool parse_arguments(int argc, const char* const* argv, stream_request& request,
             request.name = argument.text;
             break;
         case help_option:
-            // Nothing after --help counts, not even a fault.
-            request.help = true;
+        case version_option:
+            // Nothing after --help or --version counts, not even a fault.
+            (argument.id == help_option ? request.help : request.version) = true;
             return true;
         case form_option:
             if (!parse_form(argument.text, request.form))

@@ -1,8 +1,8 @@
 #pragma once
 // samplestream's command line: NAME [--form sample|r256|full] [--skip N]
-// [--bytes N] [--count], in the GNU manner (options before or after the
-// name, --form=F, --skip=N and --bytes=N too, "--" ends the options, the last
-// of a repeated option holds).
+// [--bytes N] [--count], or --help, or --version, in the GNU manner (options
+// before or after the name, --form=F, --skip=N and --bytes=N too, "--" ends
+// the options, the last of a repeated option holds).
 #include <cstddef>
 #include <cstdint>
 
@@ -16,6 +16,7 @@ struct stream_request {
     uint64_t byte_count = 0;  // counted from the skip
     bool count_line = false;  // --count: say at the end how many bytes went out
     bool help = false;     // --help: nothing else counts
+    bool version = false;  // --version: nothing else counts
 };
 
 // Reads argv[1] to argv[argc - 1]. Gives false on a usage error, with what

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "command_line/gnu_options.h"
+#include "command_line/version.h"
 #include "generators/find_generator.h"
 #include "generators/source_held.h"
 #include "platform/error_output.h"
@@ -60,7 +62,8 @@ int show_help()
     add("  --count        at the end, however the stream ends, one line on standard error:%s", end);
     add("                 \"samplestream: N bytes written\", N the bytes handed to standard output%s", end);
     add("                 after the skip (a write that its reader left during counts whole)%s", end);
-    add("  --help         show this text%s%s", end, end);
+    add("  --help         show this text%s", end);
+    add("  --version      show the version and the commit it was built from%s%s", end, end);
     add("--form=F, --skip=N and --bytes=N work too.%s%s", end, end);
     add("The generators, with the bits per call of the full form:%s", end);
     for (const generator_row& row : generator_table)
@@ -69,6 +72,25 @@ int show_help()
     used = used < sizeof text ? used : sizeof text - 1;
     char reason[256];
     return exit_code_after(output_write(text, static_cast<uint32_t>(used), reason, sizeof reason), reason);
+}
+
+int show_version()
+{
+    const std::string text = version_line("samplestream") + output_line_end();
+    char reason[256];
+    return exit_code_after(output_write(text.data(), static_cast<uint32_t>(text.size()), reason, sizeof reason),
+                           reason);
+}
+
+// The fault, then the usage where the line itself is at fault, then where
+// to read more: exit 2.
+int refuse_usage(const char* fault, bool with_usage)
+{
+    report("%s", fault);
+    if (with_usage)
+        write_error_line(usage_line);
+    write_error_line(try_help_line("samplestream").c_str());
+    return 2;
 }
 
 uint8_t block[stream_block_size];
@@ -128,18 +150,16 @@ int run_samplestream(int argc, const char* const* argv)
 {
     stream_request request;
     char error[512];
-    if (!parse_arguments(argc, argv, request, error, sizeof error)) {
-        report("%s", error);
-        write_error_line(usage_line);
-        return 2;
-    }
+    if (!parse_arguments(argc, argv, request, error, sizeof error))
+        return refuse_usage(error, true);
     if (request.help)
         return show_help();
+    if (request.version)
+        return show_version();
     const generator_row* row = find_generator(request.name);
     if (row == nullptr) {
         describe_no_such_generator(request.name, error, sizeof error);
-        report("%s", error);
-        return 2;
+        return refuse_usage(error, false);
     }
     uint64_t handed = 0;
     const int code = stream(*row, request, handed);

@@ -1,6 +1,7 @@
-// The brief battery of all eleven generators, as prngreport runs it, timed
-// whole: its wall time, and its parallel efficiency, the processor time of
-// the children (dieharder and the streams) over wall time times processors.
+// The battery of all eleven generators (or those named), brief unless full
+// is asked for, as prngreport runs it, timed whole: its wall time, and its
+// parallel efficiency, the processor time of the children (dieharder and
+// the streams) over wall time times processors.
 // Each round runs the same battery; the spread of the rounds says how far
 // to trust one figure on a shared machine.
 #include <algorithm>

@@ -20,6 +20,13 @@ void summarise(cost_figures& figures)
     figures.unstable = static_cast<double>(figures.max - figures.min) > unstable_spread * std::abs(figures.median);
 }
 
+std::string unstable_rule()
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "the epochs spread by more than %g %% of the median", 100 * unstable_spread);
+    return text;
+}
+
 namespace {
 
 // The processor this process runs on now, alone in its affinity set, so that

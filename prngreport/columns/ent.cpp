@@ -65,6 +65,10 @@ ent_figures parse_ent_terse(const std::string& output, uint64_t expected_bytes)
                 return failed("unreadable figure \"" + fields[i + 1] + "\"");
         if (values[0] != static_cast<double>(expected_bytes))
             return failed("it counted " + fields[1] + " bytes of " + std::to_string(expected_bytes));
+        // The one figure the report tests: without it there is no p-value,
+        // and a NaN would read as the best fit there is.
+        if (!std::isfinite(values[2]) || values[2] < 0)
+            return failed("chi-square \"" + fields[3] + "\" gives no p-value");
         ent_figures figures;
         figures.state = ent_figures::ran;
         figures.problem.clear();

@@ -1,6 +1,7 @@
 #include "prngreport/model/report.h"
 
 #include <algorithm>
+#include <cmath>
 
 const char* battery_choice_name(battery_choice choice)
 {
@@ -10,6 +11,11 @@ const char* battery_choice_name(battery_choice choice)
     case battery_choice::full: return "full";
     }
     return "";
+}
+
+bool white_count_flagged(const white_count& count)
+{
+    return std::fabs(count.z) > white_z_flag;
 }
 
 const char* verdict_name(verdict judged)

@@ -20,8 +20,9 @@ const char* battery_choice_name(battery_choice choice);
 
 // The report's verdict on a test result or a stream, by its own rule (see
 // judge_results): PASSED, SUSPECT (re-tested on a later part of the stream),
-// FAILED; for a stream also not run (no tool, no battery) or error (a child
-// died, a result was missing).
+// FAILED; for a stream also not run (no tool, no battery, or planned for a
+// scheduler), error (a child died, a result could not be had) or incomplete
+// (collected from a plan before all its results were there).
 enum class verdict { not_run, error, incomplete, passed, suspect, failed };
 
 // "not run", "ERROR", "PARTIAL" (a stream whose tests have not all given
@@ -67,6 +68,8 @@ struct white_count {
 // A |z| past this is flagged: a uniform generator shows one in some 16,000
 // pictures.
 constexpr double white_z_flag = 4;
+
+bool white_count_flagged(const white_count& count);
 
 // The picture column: the viewer's area once it has filled, and the white
 // count of a larger, sparser area that shows what the picture cannot.

@@ -26,7 +26,7 @@ bool prepare_output_directory(const std::string& directory, uint64_t bytes, std:
     }
     // The room is taken for real and given back, so that a folder too small
     // for the files fails now rather than after hours of work.
-    const int taken = posix_fallocate(file, 0, static_cast<off_t>(bytes));
+    const int taken = bytes == 0 ? 0 : posix_fallocate(file, 0, static_cast<off_t>(bytes));
     close(file);
     unlink(probe.c_str());
     if (taken != 0) {

@@ -28,9 +28,9 @@ std::string picture_part(const generator_report& line)
            "</div>\n";
 }
 
-std::string flagged(double z)
+std::string flag_mark(const white_count& count)
 {
-    return std::fabs(z) > white_z_flag
+    return white_count_flagged(count)
                ? fmt::format(" <b class=\"flag\" title=\"|z| &gt; {:g}\">&#9873; flagged</b>", white_z_flag)
                : "";
 }
@@ -48,7 +48,7 @@ std::string white_figures(const white_count& count, uint64_t pixels)
 {
     return fmt::format("{} of {} pixels; a uniform generator leaves {} &plusmn; {}; <b>z {:+.1f}</b>{}",
                        grouped(count.white), grouped(pixels), tenths(count.expected), tenths(count.deviation),
-                       count.z, flagged(count.z));
+                       count.z, flag_mark(count));
 }
 
 std::string cost_figures_text(const cost_figures& cost)
@@ -60,9 +60,7 @@ std::string cost_figures_text(const cost_figures& cost)
     if (cost.figures.size() > 1)
         text += fmt::format(" ({})", fmt::join(cost.figures, ", "));
     if (cost.unstable)
-        text += fmt::format(" <span class=\"unstable\">&dagger; unstable: the epochs spread by more than {:g} % of "
-                            "the median</span>",
-                            100 * unstable_spread);
+        text += " <span class=\"unstable\">&dagger; unstable: " + html_escaped(unstable_rule()) + "</span>";
     return text;
 }
 

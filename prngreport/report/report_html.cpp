@@ -3,7 +3,6 @@
 // list of tests run; below it each generator's section. One file with its
 // style and pictures inside, no script.
 #include <algorithm>
-#include <cmath>
 #include <fmt/format.h>
 #include <string_view>
 
@@ -76,9 +75,8 @@ std::string cost_cell(const generator_report& line)
     const std::string figures = fmt::format("{:g} <small>{}&ndash;{}</small>", cost.median, cost.min, cost.max);
     if (!cost.unstable)
         return "<td class=\"num\">" + figures + "<span class=\"mark\"></span></td>";
-    return fmt::format("<td class=\"num unstable\" title=\"unstable: the epochs spread by more than {:g} % of the "
-                       "median\">{}<span class=\"mark\">&dagger;</span></td>",
-                       100 * unstable_spread, figures);
+    return "<td class=\"num unstable\" title=\"unstable: " + html_escaped(unstable_rule()) + "\">" + figures +
+           "<span class=\"mark\">&dagger;</span></td>";
 }
 
 std::string rate_cell(const rate_figures& rate)
@@ -94,7 +92,7 @@ std::string z_cell(const generator_report& line, const white_count& count)
         return "<td class=\"num none\" title=\"no picture: the viewer does not offer it\">&ndash;</td>";
     if (!line.picture.made)
         return "<td class=\"num\">" + verdict_badge(verdict::error, "", line.picture.problem) + "</td>";
-    const bool flag = std::fabs(count.z) > white_z_flag;
+    const bool flag = white_count_flagged(count);
     return fmt::format("<td class=\"num{}\">{:+.1f}<span class=\"mark\">{}</span></td>", flag ? " flag" : "", count.z,
                        flag ? "&#9873;" : "");
 }
@@ -141,8 +139,7 @@ std::string legend()
         "samples (at least ten) and settled by it, or stays SUSPECT with both figures shown. A PARTIAL stream is "
         "one collected from a plan before all its tests have given their results. dieharder's own assessment "
         "(PASSED, WEAK, FAILED, at its per-test threshold) stands beside each result, never in its place.</p>\n"
-        "<p><span class=\"mark\">&dagger;</span> <i>unstable cost</i>: the epochs spread by more than {:g} % of "
-        "the median. Cycles per call: the median over the epochs, then the least and the greatest. MB/s: the "
+        "<p><span class=\"mark\">&dagger;</span> <i>unstable cost</i>: {}. Cycles per call: the median over the epochs, then the least and the greatest. MB/s: the "
         "stream's median rate into a pipe (10<sup>6</sup> bytes a second), samplestream's sample form for a "
         "generator of the suite.</p>\n"
         "<p><span class=\"mark\">&#9873;</span> <b>|z| &gt; {:g}</b>, flagged: how many standard deviations the "
@@ -156,7 +153,7 @@ std::string legend()
         verdict_badge(verdict::passed), verdict_badge(verdict::suspect), verdict_badge(verdict::failed),
         verdict_badge(verdict::error), verdict_badge(verdict::not_run), plain_number(failed_below),
         plain_number(suspect_below),
-        100 * unstable_spread, white_z_flag, picture_side, picture_side, picture_density, large_side, large_side);
+        html_escaped(unstable_rule()), white_z_flag, picture_side, picture_side, picture_density, large_side, large_side);
 }
 
 // The tests that gave results on any stream, in the order first met, with

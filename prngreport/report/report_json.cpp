@@ -56,7 +56,7 @@ json white_count_of(const white_count& count, int32_t side, uint64_t points)
 {
     return {{"side", side},         {"points", points},          {"white_pixels", count.white},
             {"expected", number(count.expected)}, {"deviation", number(count.deviation)},
-            {"z", number(count.z)}, {"flagged", std::fabs(count.z) > white_z_flag}};
+            {"z", number(count.z)}, {"flagged", white_count_flagged(count)}};
 }
 
 json picture_of(const generator_report& line)

@@ -1,5 +1,5 @@
-// The text table: a line per generator under one header line, 73 columns
-// wide, and below a generator's line what it needs said: its failed and
+// The text table: a line per generator under one header line, at most 79
+// columns wide, and below a generator's line what it needs said: its failed and
 // suspect tests stream by stream, its errors, a flagged white count. No line
 // is wider than 80 columns, and no verdict word is ever cut.
 #include <algorithm>
@@ -110,7 +110,7 @@ std::string details(const generator_report& line)
     if (line.ent.state == ent_figures::failed)
         text += wrapped("sample figures:", words_of(line.ent.problem), false);
     if (line.picture.made &&
-        (std::fabs(line.picture.count.z) > white_z_flag || std::fabs(line.picture.large.z) > white_z_flag))
+        (white_count_flagged(line.picture.count) || white_count_flagged(line.picture.large)))
         text += wrapped("white:",
                         words_of(fmt::format("z {:+.1f} at {}x{}, z {:+.1f} at {}x{} (|z| > {:g} is flagged)",
                                              line.picture.count.z, picture_side, picture_side, line.picture.large.z,
@@ -152,7 +152,7 @@ std::string format_table(const report& whole)
                  details(g);
     }
     if (any_unstable)
-        table += fmt::format("* unstable: the epochs spread by more than {:g} % of the median\n", 100 * unstable_spread);
+        table += "* unstable: " + unstable_rule() + "\n";
     return table;
 }
 

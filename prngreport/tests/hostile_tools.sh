@@ -15,8 +15,9 @@ tool() {
     chmod +x "$scratch/F/$1"
 }
 
-# ent that hangs, prints without end, or ends leaving a process of its own
-# that holds its output open; the battery left out.
+# ent that hangs, prints without end, gives a chi-square of nan, or ends
+# leaving a process of its own that holds its output open; the battery left
+# out.
 while IFS='|' read -r script expected_status expected_cell expected_problem; do
     rm -rf "$scratch/F"
     tool ent "$script"
@@ -35,6 +36,7 @@ while IFS='|' read -r script expected_status expected_cell expected_problem; do
 done <<EOS
 exec sleep 987654|1|ERROR +ERROR|ent failed: timed out after 2 s
 exec yes x|1|ERROR +ERROR|ent failed: ent wrote more than 1 MiB to its standard output
+[ "\$1" = -u ] && exit 0; wc -c >/dev/null; echo 0,File-bytes,Entropy,Chi-square,Mean,Monte-Carlo-Pi,Serial-Correlation; echo 1,1000000,7.9,nan,127.5,3.14,0.001|1|ERROR +ERROR|ent failed: chi-square "nan" gives no p-value
 [ "\$1" = -u ] && { echo left; exit 0; }; sleep 987654 & wc -c >/dev/null; echo 0,File-bytes,Entropy,Chi-square,Mean,Monte-Carlo-Pi,Serial-Correlation; echo 1,1000000,7.9,250,127.5,3.14,0.001|0|0\.5766 +0\.001000|
 EOS
 

@@ -1,7 +1,8 @@
 #!/bin/bash
 # What the report cannot hand over is an error that says why: a table or a
 # help text that standard output does not take, a pipe it cannot make, a
-# folder too small for its files (found before any work starts).
+# folder too small for its files or one whose results/ takes no file (both
+# found before any work starts).
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
 path=$here/fake_ent:/usr/bin:/bin
@@ -33,4 +34,29 @@ status=0
 table=$(tr -s ' \n' '  ' <"$scratch/out")
 grep -q 'Too many open files' <<<"$table" || fail "ulimit -n 16: no reason: $(cat "$scratch/out")"
 ! grep -Eq 'cannot start [^;]*: (;|$)' <<<"$table" || fail "ulimit -n 16: an empty reason: $(cat "$scratch/out")"
+
+# A plan's table lost as a one-command run's is: exit 1, though the plan is
+# written.
+status=0
+PATH=$path $runner "$program" --epochs 1 --plan "$scratch/plan" pd_rand >/dev/full 2>"$scratch/err" </dev/null ||
+    status=$?
+[ "$status" -eq 1 ] || fail "--plan into full standard output: exit status $status"
+grep -qx "prngreport: cannot write the table to standard output: No space left on device" "$scratch/err" ||
+    fail "--plan into full standard output: $(cat "$scratch/err")"
+[ -s "$scratch/plan/jobs.txt" ] || fail "--plan into full standard output: no jobs.txt"
+
+# A folder whose results/ takes no file (a file of that name; a directory
+# that takes none, even from root) would lose every result for a resume:
+# refused before any work, with the reason alone.
+for case in "file|--out|not a directory" "proc|--out|cannot make a file in it: " "file|--plan|not a directory"; do
+    IFS='|' read -r how option reason <<<"$case"
+    rm -rf "$scratch/kept" && mkdir "$scratch/kept"
+    if [ "$how" = file ]; then : >"$scratch/kept/results"; else ln -s /proc/1 "$scratch/kept/results"; fi
+    run_report --epochs 1 "$option" "$scratch/kept" pd_rand
+    [ "$status" -eq 1 ] || fail "results/ a $how, $option: exit status $status: $(cat "$scratch/err")"
+    [ "$(wc -l <"$scratch/err")" -eq 1 ] &&
+        grep -q "^prngreport: cannot keep results in $scratch/kept/results: $reason" "$scratch/err" ||
+        fail "results/ a $how, $option: $(cat "$scratch/err")"
+    [ ! -s "$scratch/out" ] && [ ! -e "$scratch/kept/plan.json" ] || fail "results/ a $how, $option: work was done"
+done
 finish "lost output: ok"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "command_line/version.h"
 #include "samplestream/arguments.h"
 #include "samplestream/tests/run_fixture.h"
 
@@ -8,6 +9,7 @@ namespace {
 using command_line = run_fixture;
 
 const std::string usage = "usage: samplestream NAME [--form sample|r256|full] [--skip N] [--bytes N] [--count]";
+const std::string try_help = "Try 'samplestream --help'.";
 
 }  // namespace
 
@@ -72,8 +74,8 @@ TEST(command_line_reading, a_skip_takes_every_count_and_count_takes_no_value)
     EXPECT_FALSE(request.bounded);
 }
 
-// Exit 2, the fault and the usage line on standard error, nothing drawn or
-// written.
+// Exit 2, the fault, the usage line and where to read more on standard
+// error, nothing drawn or written.
 TEST_F(command_line, bad_lines_say_what_is_wrong_and_give_the_usage)
 {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
@@ -105,7 +107,7 @@ TEST_F(command_line, bad_lines_say_what_is_wrong_and_give_the_usage)
         restart();
         const uint32_t low = pd_rand_low;
         EXPECT_EQ(run(args), 2);
-        EXPECT_EQ(fake_output.error_lines, (std::vector<std::string>{"samplestream: " + fault, usage}));
+        EXPECT_EQ(fake_output.error_lines, (std::vector<std::string>{"samplestream: " + fault, usage, try_help}));
         EXPECT_TRUE(fake_output.write_sizes.empty());
         EXPECT_EQ(pd_rand_low, low);
     }
@@ -119,14 +121,15 @@ TEST_F(command_line, an_unknown_name_gets_the_list_of_names)
     for (const char* name : {"nonesuch", "PD_RAND", "-", "pd_rand "}) {
         EXPECT_EQ(run({name, "--form", "full"}), 2);
         EXPECT_EQ(fake_output.error_lines,
-                  std::vector<std::string>{"samplestream: no such generator: " + std::string(name) +
-                                           "; the generators are: " + names});
+                  (std::vector<std::string>{"samplestream: no such generator: " + std::string(name) +
+                                                "; the generators are: " + names,
+                                            try_help}));
         EXPECT_TRUE(fake_output.write_sizes.empty());
         restart();
     }
     // After "--" even --help is a name.
     EXPECT_EQ(run({"--", "--help"}), 2);
-    EXPECT_EQ(fake_output.error_lines.size(), 1u);
+    EXPECT_EQ(fake_output.error_lines.size(), 2u);
 }
 
 TEST_F(command_line, help_goes_to_standard_output_whatever_else_stands_there)
@@ -146,6 +149,28 @@ TEST_F(command_line, help_goes_to_standard_output_whatever_else_stands_there)
         for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
             EXPECT_EQ(text[at - 1], '\r') << "line end at " << at;
     }
+}
+
+// The version line alone on standard output, whatever else stands there;
+// the first of --help and --version holds.
+TEST_F(command_line, version_goes_to_standard_output_whatever_else_stands_there)
+{
+    const std::string want = version_line("samplestream") + "\r\n";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--version"},
+                                                 {"pd_rand", "--bytes", "5", "--version"},
+                                                 {"--version", "--bogus"},
+                                                 {"--version", "--help"}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        restart();
+        const uint32_t low = pd_rand_low;
+        EXPECT_EQ(run(args), 0);
+        EXPECT_TRUE(fake_output.error_lines.empty());
+        EXPECT_EQ(std::string(fake_output.bytes.begin(), fake_output.bytes.end()), want);
+        EXPECT_EQ(pd_rand_low, low);
+    }
+    restart();
+    EXPECT_EQ(run({"--help", "--version"}), 0);
+    EXPECT_EQ(std::string(fake_output.bytes.begin(), fake_output.bytes.end()).rfind(usage, 0), 0u);
 }
 
 TEST_F(command_line, help_into_a_failing_output_is_a_write_failure)

@@ -11,18 +11,20 @@ without_entropy=$3
 messages=$4
 
 usage="usage: samplestream NAME [--form sample|r256|full] [--skip N] [--bytes N] [--count]"
+try_help="Try 'samplestream --help'."
 names="original_nrandom, fixed_nrandom, tesk_nrandom, tesk_nrandom_opt, crt_rand, crt_rand_asm, crt_rand_asm_opt,\
  pd_rand_base_div, pd_rand_base_mul, pd_rand, csp_rand"
 out=$scratch/out
 
 # expect_refusal WHAT LINES... after stream: exit 2, nothing on standard
-# output, exactly LINES on standard error.
+# output, exactly LINES and the line that says where to read more on
+# standard error.
 expect_refusal() {
     local what=$1
     shift
     expect_status 2 "$what"
     [ -s "$out" ] && fail "$what: $(stat -c %s "$out") bytes on standard output"
-    [ "$(cat "$out.err")" = "$(printf '%s\n' "$@")" ] || fail "$what: standard error: $(head -c 400 "$out.err")"
+    [ "$(cat "$out.err")" = "$(printf '%s\n' "$@" "$try_help")" ] || fail "$what: standard error: $(head -c 400 "$out.err")"
 }
 
 stream "$out" nonesuch
@@ -49,6 +51,16 @@ stream "$out" --help
 expect_status 0 "--help"
 [ "$(head -n 1 "$out" | tr -d '\r')" = "$usage" ] || fail "--help: standard output begins $(head -c 100 "$out")"
 [ -s "$out.err" ] && fail "--help: standard error: $(cat "$out.err")"
+
+# The version line alone, whatever else stands on the line.
+for args in "--version" "pd_rand --version --bogus"; do
+    # shellcheck disable=SC2086
+    stream "$out" $args
+    expect_status 0 "$args"
+    tr -d '\r' <"$out" | grep -Eqx 'samplestream [0-9]+\.[0-9]+\.[0-9]+ \((commit [0-9A-Za-z._-]+|built [0-9]{4}-[0-9]{2}-[0-9]{2})\)' &&
+        [ "$(wc -l <"$out")" = 1 ] || fail "$args: standard output: $(head -c 200 "$out")"
+    [ -s "$out.err" ] && fail "$args: standard error: $(cat "$out.err")"
+done
 
 # Counts: nothing at all, the raw row's first byte, its first four words.
 for case in "0 " "1 00" "16 00180080180080c10086c16080c10028"; do

@@ -44,6 +44,10 @@ TEST(ent_test, other_texts_are_failures_that_say_why)
         {header + "1,1000000,7.9,243.3,127.3,3.14\n", "ent failed: its figures line has 6 fields, not 7"},
         {header + "1,1000000,7.9,243.3,x,3.14,0.0\n", "ent failed: unreadable figure \"x\""},
         {header + "1,999424,7.9,243.3,127.3,3.14,0.0\n", "ent failed: it counted 999424 bytes of 1000000"},
+        {header + "1,1000000,7.9,nan,127.3,3.14,0.0\n", "ent failed: chi-square \"nan\" gives no p-value"},
+        {header + "1,1000000,7.9,-nan,127.3,3.14,0.0\n", "ent failed: chi-square \"-nan\" gives no p-value"},
+        {header + "1,1000000,7.9,inf,127.3,3.14,0.0\n", "ent failed: chi-square \"inf\" gives no p-value"},
+        {header + "1,1000000,7.9,-1.5,127.3,3.14,0.0\n", "ent failed: chi-square \"-1.5\" gives no p-value"},
     };
     for (const case_& c : cases) {
         const ent_figures f = parse_ent_terse(c.output, 1000000);
