@@ -1,5 +1,6 @@
 // The text table: a line per generator under one header line, at most 79
-// columns wide, and below a generator's line what it needs said: its failed and
+// columns wide (a stream's name too long for its column on a line of its own
+// above it), and below a generator's line what it needs said: its failed and
 // suspect tests stream by stream, its errors, a flagged white count. No line
 // is wider than 80 columns, and no verdict word is ever cut.
 #include <algorithm>
@@ -14,6 +15,7 @@ namespace {
 
 constexpr size_t width = 80;
 
+constexpr size_t name_width = 16;
 constexpr size_t cost_width = 11;
 
 // "12 (11-13)", a star for an unstable row; "-" when not measured. A range
@@ -57,8 +59,8 @@ std::string table_line(std::string_view generator, std::string_view cycles, std:
                        std::string_view white, std::string_view chi_p, std::string_view serial,
                        std::string_view sample, std::string_view full)
 {
-    std::string line = fmt::format("{:<16} {:<{}} {:>5} {:<8} {:<9} {:<9} {:<7} {}", generator, cycles, cost_width, rate,
-                                   white, chi_p, serial, sample, full);
+    std::string line = fmt::format("{:<{}} {:<{}} {:>5} {:<8} {:<9} {:<9} {:<7} {}", generator, name_width, cycles,
+                                   cost_width, rate, white, chi_p, serial, sample, full);
     line.erase(line.find_last_not_of(' ') + 1);
     return line + "\n";
 }
@@ -146,7 +148,10 @@ std::string format_table(const report& whole)
     bool any_unstable = false;
     for (const generator_report& g : whole.generators) {
         any_unstable = any_unstable || (g.cost.measured && g.cost.unstable);
-        table += table_line(g.name, cost_cell(g.cost), rate_cell(g.rate), white_cell(g), ent_cell(g.ent, g.ent.chi_square_p, "{:.4g}"),
+        const bool long_name = g.name.size() > name_width;
+        if (long_name)
+            table += g.name + "\n";
+        table += table_line(long_name ? "" : g.name, cost_cell(g.cost), rate_cell(g.rate), white_cell(g), ent_cell(g.ent, g.ent.chi_square_p, "{:.4g}"),
                             ent_cell(g.ent, g.ent.serial_correlation, "{:.6f}"), verdict_name(g.battery.sample.judged),
                             g.row ? verdict_name(g.battery.full.judged) : "-") +
                  details(g);

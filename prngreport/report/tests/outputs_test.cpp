@@ -1,6 +1,7 @@
 // The table and report.json printed from a model made by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -60,8 +61,8 @@ TEST(table_test, a_line_and_below_it_the_failed_tests_and_a_dead_stream)
                      "  full ERROR: dieharder died: killed by signal 9 (Killed)\n");
 }
 
-// However long what a generator has to say, no line passes 80 columns, no
-// word is cut, and each generator keeps a line of its own.
+// However long what a generator has to say or its name, no line passes 80
+// columns, no word is cut, and each generator keeps a line of its own.
 TEST(table_test, long_remarks_wrap_within_eighty_columns)
 {
     report whole;
@@ -72,7 +73,10 @@ TEST(table_test, long_remarks_wrap_within_eighty_columns)
     first.battery.full = judged_from(std::vector<verdict>(12, verdict::failed));
     first.cost.figures = {1200, 1250, 1370};
     summarise(first.cost);
-    whole.generators = {first, pictured_line("pd_rand")};
+    generator_report named;  // a stream's, with the longest name it may have
+    named.name = std::string(40, 'n');
+    named.command = "cat /dev/urandom";
+    whole.generators = {first, pictured_line("pd_rand"), named};
 
     const std::string table = format_table(whole);
     std::vector<std::string> lines;
@@ -93,8 +97,11 @@ TEST(table_test, long_remarks_wrap_within_eighty_columns)
         << table;
     EXPECT_EQ(lines[1].substr(0, 23), "tesk_nrandom_opt 1250* ");
     EXPECT_NE(joined.find("cycles: 1250 (1200-1370)*"), std::string::npos) << table;
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& each) { return each[0] != ' '; }), 4)
-        << "the header, two generators and the footnote";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& each) { return each[0] != ' '; }), 5)
+        << "the header, three generators and the footnote";
+    const auto long_name = std::find(lines.begin(), lines.end(), named.name);
+    ASSERT_NE(long_name, lines.end()) << table;
+    EXPECT_EQ(long_name[1].find_first_not_of(' '), 17u) << "its figures below it: " << long_name[1];
     EXPECT_EQ(lines.back(), "* unstable: the epochs spread by more than 10 % of the median");
 }
 
