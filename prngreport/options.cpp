@@ -14,8 +14,9 @@
 #include "prngreport/process/processors.h"
 
 const char* const usage_line =
-    "usage: prngreport [--out DIR | --plan DIR | --collect DIR] [--battery brief|full|none]\n"
-    "                  [--jobs N] [--epochs N] [--timeout S] [--stream NAME=COMMAND]... [NAME...]";
+    "usage: prngreport [--out DIR | --plan DIR | --collect DIR] [--jobs N]\n"
+    "                  [--battery brief|full|none] [--epochs N] [--timeout S]\n"
+    "                  [--stream NAME=COMMAND]... [NAME...]";
 
 std::string help_text()
 {

@@ -5,8 +5,9 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
 path=$here/fake_ent
-usage='usage: prngreport [--out DIR | --plan DIR | --collect DIR] [--battery brief|full|none]
-                  [--jobs N] [--epochs N] [--timeout S] [--stream NAME=COMMAND]... [NAME...]'
+usage='usage: prngreport [--out DIR | --plan DIR | --collect DIR] [--jobs N]
+                  [--battery brief|full|none] [--epochs N] [--timeout S]
+                  [--stream NAME=COMMAND]... [NAME...]'
 try_help="Try 'prngreport --help'."
 
 check_bad() {
@@ -31,7 +32,7 @@ check_bad "--collect and --out each name the report's folder: give one of them" 
 
 run_report --help
 [ "$status" -eq 0 ] || fail "--help: exit status $status"
-[ "$(head -2 "$scratch/out")" = "$usage" ] || fail "--help: $(head -2 "$scratch/out")"
+[ "$(head -3 "$scratch/out")" = "$usage" ] || fail "--help: $(head -3 "$scratch/out")"
 grep -q -- '--epochs N' "$scratch/out" || fail "--help does not tell of --epochs"
 [ ! -s "$scratch/err" ] || fail "--help: $(cat "$scratch/err")"
 
@@ -45,5 +46,5 @@ for arguments in "--version" "--out $scratch/c --version --bogus" "--version --h
     [ ! -s "$scratch/err" ] && [ ! -e "$scratch/c" ] || fail "$arguments: $(cat "$scratch/err")"
 done
 run_report --help --version
-[ "$status" -eq 0 ] && [ "$(head -2 "$scratch/out")" = "$usage" ] || fail "--help --version: $(head -2 "$scratch/out")"
+[ "$status" -eq 0 ] && [ "$(head -3 "$scratch/out")" = "$usage" ] || fail "--help --version: $(head -3 "$scratch/out")"
 echo "usage: ok"
