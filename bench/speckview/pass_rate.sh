@@ -22,12 +22,14 @@ set -u
 RUNNER=$1 viewer=$2 bare=$3
 shift 3
 samples=5 given_display=
+usage_line="usage: pass_rate.sh RUNNER SPECKVIEW BARE_PLOT [--display D] [--samples N] [N]"
 usage() {
-    echo "usage: pass_rate.sh RUNNER SPECKVIEW BARE_PLOT [--display D] [--samples N] [N]" >&2
+    printf '%s\n%s\n' "$usage_line" "Try 'pass_rate.sh --help'." >&2
     exit 2
 }
 while [ $# -gt 0 ]; do
     case $1 in
+    --help) sed -n '2,/^set -u/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     --display) [ $# -ge 2 ] || usage; given_display=$2; shift 2 ;;
     --display=*) given_display=${1#*=}; shift ;;
     --samples) [ $# -ge 2 ] || usage; samples=$2; shift 2 ;;
