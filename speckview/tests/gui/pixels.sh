@@ -50,6 +50,14 @@ vanished() {
         -format '%[fx:round(mean*w*h)]' info:
 }
 
+# black_off NAME PICTURE W H X Y: the number of black pixels in the area of
+# NAME that are not black in PICTURE, a W by H picture in $work/PICTURE.pbm.
+black_off() {
+    black_mask "$1" "$3" "$4" "$5" "$6" mask_shot
+    convert "$work/mask_shot.$shot_ext" "$work/$2.pbm" -compose multiply -composite \
+        -format '%[fx:round(mean*w*h)]' info:
+}
+
 # outside_unchanged A B W H X Y: the two pictures differ nowhere outside the area.
 outside_unchanged() {
     local a=$work/$1.$shot_ext b=$work/$2.$shot_ext cover="rectangle $5,$6 $(($5 + $3 - 1)),$(($6 + $4 - 1))" diff
