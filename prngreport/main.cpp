@@ -2,16 +2,18 @@
 // state at load: the command line read, the report built, its table printed
 // and its files written.
 #include <string>
+#include <string_view>
 
 #include "platform/error_output.h"
 #include "platform/output_stream.h"
-#include "platform/whole_file.h"
 #include "prngreport/build_report.h"
 #include "prngreport/battery/battery.h"
 #include "prngreport/battery/progress.h"
 #include "prngreport/options.h"
 #include "prngreport/plan.h"
+#include "prngreport/battery/result_files.h"
 #include "prngreport/process/find_program.h"
+#include "prngreport/process/shell_words.h"
 #include "prngreport/process/ending.h"
 #include "prngreport/report/output_directory.h"
 #include "prngreport/report/outputs.h"
@@ -25,11 +27,10 @@ void say(const std::string& text)
 
 bool write_file(const std::string& path, const std::string& bytes)
 {
-    char reason[256];
-    if (write_whole_file(path.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()),
-                         static_cast<uint32_t>(bytes.size()), reason, sizeof reason))
+    std::string why;
+    if (write_text_file(path, bytes, why))
         return true;
-    say(path + " not written: " + reason);
+    say(why);
     return false;
 }
 
@@ -57,6 +58,47 @@ bool write_output(const std::string& directory, const report& whole)
     return written;
 }
 
+// How long the plan's jobs take, and the commands that run them and
+// collect their results.
+void say_plan(const options& chosen, const std::vector<battery_job>& jobs)
+{
+    std::vector<double> seconds;
+    for (const battery_job& job : jobs)
+        seconds.push_back(job.expected);
+    const std::string folder = shell_word(chosen.out);
+    say(estimate_line("jobs", seconds, chosen.jobs));
+    say("they are the lines of " + chosen.out + "/jobs.txt, the longest first (in a full battery\n"
+        "nothing ends for minutes); run them with\n"
+        "    parallel --bar -j " + std::to_string(chosen.jobs) + " < " + folder + "/jobs.txt\n"
+        "or\n"
+        "    sbatch --array=1-" + std::to_string(jobs.size()) + "%M " + folder + "/slurm-array.sh\n"
+        "then\n"
+        "    " + suite_program_from_root("prngreport") + " --collect " + folder);
+}
+
+// A collected plan that is not done: a line a stream, and the command that
+// runs the rest (a job whose result is in ends at once).
+void say_missing(const options& chosen, const report& whole)
+{
+    std::string lines;
+    for (const generator_report& line : whole.generators)
+        for (const bool full_form : {false, true}) {
+            const stream_outcome& stream = full_form ? line.battery.full : line.battery.sample;
+            constexpr std::string_view lead = "incomplete: ";
+            if (stream.judged == verdict::incomplete && stream.problem.starts_with(lead))
+                lines += "\n    " + line.name + (full_form ? ", full: " : ", sample: ") +
+                         stream.problem.substr(lead.size());
+        }
+    if (lines.empty())
+        return;
+    const std::string folder = shell_word(chosen.out);
+    say("the plan in " + chosen.out + " is not done:" + lines +
+        "\nrun the rest with (a job whose result is in ends at once)\n"
+        "    parallel --bar -j " + std::to_string(chosen.jobs) + " < " + folder + "/jobs.txt\n"
+        "then again\n"
+        "    " + suite_program_from_root("prngreport") + " --collect " + folder);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -71,6 +113,8 @@ int main(int argc, char** argv)
         return 2;
     }
     options chosen = parsed.chosen;
+    if (chosen.mode == battery_mode::run_job)
+        return run_planned_job(chosen.out, chosen.job);
     if (chosen.mode == battery_mode::collect) {
         // The plan says what it reports on.
         std::vector<std::string> arguments;
@@ -97,8 +141,7 @@ int main(int argc, char** argv)
         }
         // Results of another build or other options are never mixed in.
         if (chosen.battery != battery_choice::none &&
-            !claim_plan(chosen.out, plan_identity(chosen, own_directory() + "/samplestream"), chosen.command_line,
-                        reason)) {
+            !claim_plan(chosen.out, plan_identity(chosen), chosen.command_line, reason)) {
             say(reason);
             return 1;
         }
@@ -108,22 +151,21 @@ int main(int argc, char** argv)
         say("dieharder not found on PATH: a plan runs it by its path here; scripts/install-packages installs it");
         return 1;
     }
-    const report whole = build_report(chosen);
+    const dieharder_listing listing = dieharder_available() ? list_dieharder(chosen.limits.query()) : dieharder_listing{};
+    const report whole = build_report(chosen, listing);
     bool failed = !print(format_table(whole), "table") || !whole.problems.empty();
     if (chosen.mode == battery_mode::plan) {
-        std::vector<double> seconds;
         std::string why;
-        if (!write_jobs(chosen.out, whole.generators, chosen.battery, own_directory() + "/samplestream", chosen.limits,
-                        seconds, why)) {
+        const std::vector<battery_job> jobs = planned_jobs(chosen, listing, why);
+        if (jobs.empty() || !write_jobs(chosen.out, jobs, why)) {
             say("the plan not written: " + why);
             return 1;
         }
-        const size_t jobs = seconds.size();
-        say(estimate_line("jobs in " + chosen.out + "/jobs.txt", seconds, chosen.jobs) + "; run them with\n    parallel --joblog " + chosen.out + "/joblog --resume -j N < " +
-            chosen.out + "/jobs.txt\nor\n    sbatch --array=1-" + std::to_string(jobs) + "%M " + chosen.out +
-            "/slurm-array.sh\nthen\n    prngreport --collect " + chosen.out);
+        say_plan(chosen, jobs);
         failed = !whole.problems.empty();
     }
+    if (chosen.mode == battery_mode::collect)
+        say_missing(chosen, whole);
     for (const generator_report& line : whole.generators)
         failed = failed || has_failure(line);
     if (!chosen.out.empty() && !write_output(chosen.out, whole))

@@ -1,19 +1,29 @@
 #include "prngreport/plan.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 #include "platform/whole_file.h"
+#include "platform/error_output.h"
 #include "prngreport/battery/battery.h"
+#include "prngreport/battery/run_jobs.h"
 #include "prngreport/battery/result_files.h"
 #include "prngreport/battery/test_list.h"
 #include "prngreport/process/find_program.h"
 #include "prngreport/process/shell_words.h"
+#include "prngreport/process/spawn.h"
 
 namespace {
 
 using json = nlohmann::ordered_json;
+
+// 2: each result a checked KEY.json, each job a line of the suite's runner.
+constexpr int plan_schema = 2;
 
 // A program told apart from another build of it: its path, size and time
 // of change.
@@ -29,7 +39,7 @@ json program_identity(const std::string& path)
 
 }  // namespace
 
-std::string plan_identity(const options& chosen, const std::string& samplestream)
+std::string plan_identity(const options& chosen)
 {
     json streams = json::array();
     for (const user_stream& stream : chosen.streams)
@@ -37,13 +47,26 @@ std::string plan_identity(const options& chosen, const std::string& samplestream
     json rows = json::array();
     for (const generator_row* row : chosen.rows)
         rows.push_back(row->name);
-    return json{{"prngreport", program_identity(own_directory() + "/prngreport")},
-                {"samplestream", program_identity(samplestream)},
+    return json{{"prngreport", program_identity(suite_program("prngreport"))},
+                {"samplestream", program_identity(suite_program("samplestream"))},
                 {"dieharder", program_identity(find_program("dieharder"))},
                 {"battery", battery_choice_name(chosen.battery)},
                 {"rows", rows},
                 {"streams", streams}}
         .dump();
+}
+
+std::string plan_digest(const std::string& identity)
+{
+    // FNV-1a: the same digest from every build, on every machine.
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : identity) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
 }
 
 bool claim_plan(const std::string& directory, const std::string& identity, const std::vector<std::string>& arguments,
@@ -53,6 +76,12 @@ bool claim_plan(const std::string& directory, const std::string& identity, const
     std::string text;
     if (read_text_file(path, text)) {
         const json recorded = json::parse(text, nullptr, false);
+        if (!recorded.is_discarded() && recorded.is_object() && recorded.value("schema", 0) == 1) {
+            why = directory + " holds a plan of an earlier layout (" + path +
+                  ": schema 1, its results as KEY.out files); give another folder, or remove " + directory +
+                  "/results and " + path;
+            return false;
+        }
         if (recorded.is_discarded() || !recorded.contains("made_from") || recorded["made_from"].dump() != identity) {
             why = directory + " holds the results of another plan (" + path +
                   ": another build, other generators or another battery); give another folder, or remove " +
@@ -65,43 +94,48 @@ bool claim_plan(const std::string& directory, const std::string& identity, const
         why = "cannot make " + directory + "/results";
         return false;
     }
-    const json plan = {{"schema", 1}, {"made_from", json::parse(identity)}, {"arguments", arguments}};
+    const json plan = {{"schema", plan_schema}, {"made_from", json::parse(identity)}, {"arguments", arguments}};
     return write_text_file(path, plan.dump(2) + "\n", why);
 }
 
-bool write_jobs(const std::string& directory, const std::vector<generator_report>& lines, battery_choice choice,
-                const std::string& samplestream, const deadlines& limits, std::vector<double>& seconds,
-                std::string& why)
+std::vector<battery_job> planned_jobs(const options& chosen, const dieharder_listing& listing, std::string& why)
 {
-    const std::vector<dieharder_test> tests = battery_tests(choice, limits, why);
+    const std::vector<dieharder_test> tests = battery_tests(chosen.battery, listing, why);
     if (tests.empty())
+        return {};
+    const battery_streams streams =
+        streams_to_test(records_of(chosen.rows, chosen.streams), suite_program("samplestream"));
+    return jobs_of(streams.sources, tests, chosen.battery, chosen.limits);
+}
+
+bool write_jobs(const std::string& directory, const std::vector<battery_job>& jobs, std::string& why)
+{
+    char* whole = realpath(directory.c_str(), nullptr);
+    if (whole == nullptr) {
+        why = "cannot find " + directory + ": " + system_reason(errno);
         return false;
-    const std::string dieharder = find_program("dieharder");
-    struct job {
-        double seconds;
-        std::string command;
-    };
-    std::vector<job> list;
-    for (const stream_source& source : battery_sources(lines, samplestream))
-        for (const dieharder_test& test : tests) {
-            const test_request request{test};
-            list.push_back({expected_seconds(test),
-                            result_job(directory, result_key(source, request), source, request, choice, dieharder)});
-        }
-    std::stable_sort(list.begin(), list.end(), [](const job& a, const job& b) { return a.seconds > b.seconds; });
-    std::string text;
-    seconds.clear();
-    for (const job& each : list) {
-        text += each.command + "\n";
-        seconds.push_back(each.seconds);
     }
-    const size_t jobs = list.size();
+    const std::string plan = whole;
+    std::free(whole);
+    const std::string prngreport = suite_program("prngreport");
+    std::string text;
+    for (const battery_job& job : jobs)
+        text += job_line(prngreport, plan, job) + "\n";
+    // sbatch reads an #SBATCH line's value as a shell would a word in double
+    // quotes, and the output's name by its own patterns, in which %% is %.
+    std::string output;
+    for (const char c : plan) {
+        if (c == '"' || c == '\\')
+            output += '\\';
+        output += c == '%' ? std::string("%%") : std::string(1, c);
+    }
+    output += "/slurm-%A_%a.out";
     const std::string array = "#!/bin/sh\n"
-                              "# One line of jobs.txt a task: sbatch --array=1-" + std::to_string(jobs) +
-                              "%M " + directory + "/slurm-array.sh\n"
+                              "# One line of jobs.txt a task: sbatch --array=1-" + std::to_string(jobs.size()) +
+                              "%M " + shell_word(plan + "/slurm-array.sh") + "\n"
                               "#SBATCH --job-name=prngreport\n"
-                              "#SBATCH --output=" + directory + "/slurm-%A_%a.out\n"
-                              "line=$(sed -n \"${SLURM_ARRAY_TASK_ID}p\" " + shell_word(directory + "/jobs.txt") + ")\n"
+                              "#SBATCH --output=\"" + output + "\"\n"
+                              "line=$(sed -n \"${SLURM_ARRAY_TASK_ID}p\" " + shell_word(plan + "/jobs.txt") + ")\n"
                               "exec /bin/sh -c \"$line\"\n";
     if (!write_text_file(directory + "/jobs.txt", text, why) || !write_text_file(directory + "/slurm-array.sh", array, why))
         return false;
@@ -123,4 +157,38 @@ bool plan_arguments(const std::string& directory, std::vector<std::string>& argu
     }
     arguments = plan["arguments"].get<std::vector<std::string>>();
     return true;
+}
+
+int run_planned_job(const std::string& directory, const std::string& key)
+{
+    auto fail = [](const std::string& text, int code) {
+        write_error_line(("prngreport: " + text).c_str());
+        return code;
+    };
+    std::vector<std::string> arguments;
+    std::string why;
+    if (!plan_arguments(directory, arguments, why))
+        return fail(why, 1);
+    const parsed_command_line planned = parse_command_line(arguments);
+    if (planned.outcome != parsed_command_line::run)
+        return fail(directory + "/plan.json: " + planned.message, 1);
+    const std::string identity = plan_identity(planned.chosen);
+    if (!claim_plan(directory, identity, arguments, why))
+        return fail(why, 1);
+    const dieharder_listing listing =
+        planned.chosen.battery == battery_choice::full ? list_dieharder(planned.chosen.limits.query())
+                                                       : dieharder_listing{};
+    const std::vector<battery_job> jobs = planned_jobs(planned.chosen, listing, why);
+    const auto job = std::find_if(jobs.begin(), jobs.end(), [&](const battery_job& each) { return each.key == key; });
+    if (job == jobs.end())
+        return fail(jobs.empty() ? why : "no job " + key + " in the plan in " + directory, jobs.empty() ? 1 : 2);
+    const result_store store{directory, plan_digest(identity)};
+    const test_run run = run_and_keep(*job, store);
+    if (!run.problem.empty())
+        return fail(key + ": " + run.problem, 1);
+    // Done means its result is there for --collect to take.
+    test_run kept;
+    if (load_result(store, *job, kept, why) != kept_result::good)
+        return fail(key + ": its result is not kept" + (why.empty() ? "" : ": " + why), 1);
+    return 0;
 }

@@ -69,12 +69,14 @@ struct relay {
     std::vector<char> buffer = std::vector<char>(65536);
     size_t held = 0, sent = 0;
     uint64_t passed = 0;
+    bool writer_ended_first = false;
 };
 
 struct watched_child {
     pid_t pid;
     int descriptor;  // its process descriptor, -1 once it has ended or without one
     bool ended;
+    unsigned ended_at;  // the look in which it was seen ended
 };
 
 // True once the child has ended; it stays unreaped, so that its pid, and the
@@ -108,6 +110,7 @@ void serve(pid_t group, std::vector<watched_child>& children, int to_first, std:
         drain_until = std::min(drain_until, pipeline_clock::now() + drain_time);
     };
 
+    unsigned look = 0;
     size_t written = 0;
     if (input.empty())
         close_descriptor(to_first);
@@ -172,9 +175,11 @@ void serve(pid_t group, std::vector<watched_child>& children, int to_first, std:
         if (poll(polled.data(), polled.size(), timeout) < 0 && errno != EINTR)
             break;
 
+        ++look;
         for (watched_child& child : children)
             if (!child.ended && has_ended(child.pid)) {
                 child.ended = true;
+                child.ended_at = look;
                 close_descriptor(child.descriptor);
             }
         for (const pollfd& entry : polled) {
@@ -187,6 +192,7 @@ void serve(pid_t group, std::vector<watched_child>& children, int to_first, std:
                     passing.sent = 0;
                 } else if (count == 0 || errno != EINTR) {
                     // Its writer has ended: its reader sees the end too.
+                    passing.writer_ended_first = passing.to >= 0;
                     close_descriptor(passing.from);
                     close_descriptor(passing.to);
                 }
@@ -316,7 +322,7 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
             group = pid;
             keep_group(group);
         }
-        started.push_back({pid, static_cast<int>(pidfd_open(pid, 0)), false});
+        started.push_back({pid, static_cast<int>(pidfd_open(pid, 0)), false, 0});
     }
     // Only the children keep their ends now: each reader sees the end of
     // its input once its writer has ended.
@@ -348,8 +354,11 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
             close_descriptor(each.descriptor);
     }
     run.relayed = passing.passed;
-    for (size_t i = 0; i < started.size(); ++i)
+    run.relayed_output_ended = passing.writer_ended_first;
+    for (size_t i = 0; i < started.size(); ++i) {
         run.children[i].status = wait_for_child(started[i].pid);
+        run.children[i].ended_at = started[i].ended_at;
+    }
     if (group != 0)
         forget_group(group);
     return run;

@@ -37,6 +37,9 @@ struct child_outcome {
     std::string start_error;  // why it could not be started
     int status = 0;           // as waitpid gives it, once started
     std::string errors;       // its standard error, when kept
+    // When this process saw it end: 1 for the first seen, children seen
+    // ending in the same look share a number; 0 if never seen.
+    unsigned ended_at = 0;
 };
 
 struct pipeline_run {
@@ -47,6 +50,9 @@ struct pipeline_run {
     // standard output". Its children then show as killed.
     std::string stopped;
     uint64_t relayed = 0;  // bytes passed on from a relayed command
+    // The relayed command's output ended while its reader still took it:
+    // the writer ended (or closed its output) first.
+    bool relayed_output_ended = false;
     // The last command ended and the ones before it, writers with no reader
     // left that did not end by themselves, were ended by this process.
     bool writers_ended = false;

@@ -107,8 +107,8 @@ TEST(battery_progress, lines_and_time_left)
     EXPECT_EQ(expected_wall_seconds({1, 5, 10, 4, 5}, 2), 14);
     EXPECT_EQ(expected_wall_seconds({1, 5, 10, 4, 5}, 8), 10);
     EXPECT_EQ(estimate_line("tests", {120, 60, 60}, 2),
-              "dieharder: 3 tests, about 4 min 0 s of processor time, about 2 min 0 s on 2 jobs (each test's expected "
-              "time as measured on a 15-processor Xeon build machine)");
+              "dieharder: 3 tests, about 4 min 0 s of processor time,\n"
+              "  about 2 min 0 s on 2 jobs (each test's time as measured on a 15-processor Xeon)");
     EXPECT_EQ(describe_duration(200), "3 min 20 s");
 }
 
@@ -250,9 +250,10 @@ TEST_F(stand_in_battery, full_runs_every_listed_test_but_do_not_use_with_weak_re
     EXPECT_EQ(batteries[0].sample.tests[4].ntuple, 5);
     EXPECT_EQ(batteries[0].full.judged, verdict::passed);
     EXPECT_EQ(batteries[0].full.tests.size(), 5u);
-    std::string why;
-    EXPECT_EQ(dieharder_version(limits.query(), why), "3.31.1");
-    EXPECT_EQ(why, "");
+    const dieharder_listing listing = list_dieharder(limits.query());
+    EXPECT_EQ(listing.version, "3.31.1");
+    EXPECT_EQ(listing.usable, (std::vector<int>{0, 201}));
+    EXPECT_EQ(listing.stopped, "");
 }
 
 TEST_F(stand_in_battery, a_child_that_dies_or_says_nothing_is_no_pass)
@@ -264,7 +265,8 @@ TEST_F(stand_in_battery, a_child_that_dies_or_says_nothing_is_no_pass)
     const death deaths[] = {
         {"killed", "dieharder died: test 10: killed by signal 9 (Killed)"},
         {"exits", "dieharder died: test 10: exit status 3: stand-in: cannot go on"},
-        {"silent", "dieharder died: test 10: no result line: # stdin_input_raw(): Error: EOF"},
+        {"silent", "no result: test 10: dieharder ended (exit status 0) without a result line: # stdin_input_raw(): "
+                   "Error: EOF"},
     };
     for (const death& each : deaths) {
         SCOPED_TRACE(each.mode);
@@ -315,8 +317,10 @@ TEST_F(stand_in_battery, a_stream_that_fails_or_ends_is_no_pass)
     const feed_case cases[] = {
         {"/nonexistent/samplestream",
          "stream failed: cannot start /nonexistent/samplestream: No such file or directory; and 8 more of its 9 tests"},
-        {"/bin/false", "stream failed: /bin/false tesk_nrandom: exit status 1; and 8 more of its 9 tests"},
-        {"/bin/true", "dieharder died: test 0: no result line: # stdin_input_raw(): Error: EOF; and 8 more of its 9 tests"},
+        {"/bin/false", "stream failed: /bin/false tesk_nrandom ended after 0 bytes, before test 0 was done (exit status "
+                       "1); and 8 more of its 9 tests"},
+        {"/bin/true", "stream failed: /bin/true tesk_nrandom ended after 0 bytes, before test 0 was done (exit status "
+                      "0); and 8 more of its 9 tests"},
     };
     for (const feed_case& each : cases) {
         SCOPED_TRACE(each.feed);
@@ -344,8 +348,7 @@ TEST_F(stand_in_battery, without_dieharder_nothing_runs)
 {
     setenv("PATH", "/nonexistent", 1);
     EXPECT_FALSE(dieharder_available());
-    std::string why;
-    EXPECT_EQ(dieharder_version(limits.query(), why), "");
+    EXPECT_EQ(list_dieharder(limits.query()).version, "");
     const auto batteries = batteries_of(rows_named({"pd_rand", "csp_rand"}), battery_choice::brief, 4, SAMPLESTREAM);
     ASSERT_EQ(batteries.size(), 2u);
     for (const generator_battery& battery : batteries)
