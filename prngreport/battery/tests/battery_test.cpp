@@ -256,6 +256,57 @@ TEST_F(stand_in_battery, full_runs_every_listed_test_but_do_not_use_with_weak_re
     EXPECT_EQ(listing.stopped, "");
 }
 
+// A suspect result is run again on the part of its stream after all that
+// its first run drew, with twice the samples, and settled by that run.
+TEST_F(stand_in_battery, a_suspect_result_is_tested_again_further_on_with_twice_the_samples)
+{
+    struct case_ {
+        const char* mode;
+        verdict settled;
+    };
+    const case_ cases[] = {
+        {"suspect", verdict::passed}, {"suspect_again", verdict::suspect}, {"suspect_fails", verdict::failed}};
+    const generator_row& row = *find_generator("tesk_nrandom");
+    for (const case_& each : cases) {
+        SCOPED_TRACE(each.mode);
+        setenv("BATTERY_STAND_IN", each.mode, 1);
+        std::remove(log.c_str());
+        const auto batteries = batteries_of({&row}, battery_choice::brief, 4, SAMPLESTREAM);
+        std::vector<std::string> expected_reruns;
+        for (const bool full_form : {false, true}) {
+            SCOPED_TRACE(full_form ? "full" : "sample");
+            const stream_outcome& stream = full_form ? batteries[0].full : batteries[0].sample;
+            ASSERT_EQ(stream.problem, "");
+            const test_outcome& first = stream.tests.at(0);
+            ASSERT_EQ(first.test, "diehard_birthdays");
+            EXPECT_EQ(first.psamples, 100);
+            EXPECT_EQ(first.judged, each.settled);
+            ASSERT_TRUE(first.rerun.has_value());
+            EXPECT_EQ(first.rerun->problem, "");
+            EXPECT_EQ(first.rerun->psamples, 200);
+            EXPECT_GT(first.bytes_drawn, 0u);
+            EXPECT_EQ(first.rerun->skip, first.bytes_drawn);
+            for (size_t i = 1; i < stream.tests.size(); ++i)
+                EXPECT_FALSE(stream.tests[i].rerun.has_value()) << stream.tests[i].test << " was not suspect";
+            // The re-run's first bytes are the stream's after the skip.
+            std::vector<uint8_t> bytes(first.rerun->skip + 4);
+            reset();
+            bit_stream bits;
+            if (full_form)
+                fill_full_form(row, bits, bytes.data(), static_cast<uint32_t>(bytes.size()));
+            else
+                fill_sample_form(row, bytes.data(), static_cast<uint32_t>(bytes.size()));
+            expected_reruns.push_back("d0_nnone_Y0_k0_" + first_bytes_hex(bytes.data() + first.rerun->skip) + "_p200");
+        }
+        std::vector<std::string> reruns;
+        for (const std::string& run : runs_given())
+            if (run.ends_with("_p200"))
+                reruns.push_back(run);
+        std::sort(expected_reruns.begin(), expected_reruns.end());
+        EXPECT_EQ(reruns, expected_reruns);
+    }
+}
+
 TEST_F(stand_in_battery, a_child_that_dies_or_says_nothing_is_no_pass)
 {
     struct death {
