@@ -67,8 +67,8 @@ void say_plan(const options& chosen, const std::vector<battery_job>& jobs)
         seconds.push_back(job.expected);
     const std::string folder = shell_word(chosen.out);
     say(estimate_line("jobs", seconds, chosen.jobs));
-    say("the jobs, the longest first (in a full battery nothing ends for minutes),\n"
-        "are the lines of " + chosen.out + "/jobs.txt; run them with\n"
+    say("the jobs run the longest first (in a full battery nothing ends for\n"
+        "minutes); they are the lines of " + chosen.out + "/jobs.txt; run them with\n"
         "    parallel --bar -j " + std::to_string(chosen.jobs) + " < " + folder + "/jobs.txt\n"
         "or\n"
         "    sbatch --array=1-" + std::to_string(jobs.size()) + "%M " + folder + "/slurm-array.sh\n"

@@ -108,8 +108,16 @@ TEST(battery_progress, lines_and_time_left)
     EXPECT_EQ(expected_wall_seconds({1, 5, 10, 4, 5}, 8), 10);
     EXPECT_EQ(estimate_line("tests", {120, 60, 60}, 2),
               "dieharder: 3 tests, about 4 min 0 s of processor time,\n"
-              "  about 2 min 0 s on 2 jobs (each test's time as measured on a 15-processor Xeon)");
+              "  about 2 min 0 s on 2 jobs (times measured on a 15-processor Xeon)");
     EXPECT_EQ(describe_duration(200), "3 min 20 s");
+    // Each line fits 80 columns, with the longest figures a full battery gives.
+    const std::string lines[] = {progress_line("re-tests", 1234, 1580, 3725, 1, 3), progress_line("tests", 1234, 1580, 36000, 1, 3),
+                                 estimate_line("jobs", std::vector<double>(1580, 3600), 4096)};
+    for (const std::string& text : lines)
+        for (size_t start = 0, end; start <= text.size(); start = end + 1) {
+            end = std::min(text.find('\n', start), text.size());
+            EXPECT_LE(end - start, 80u) << text;
+        }
 }
 
 // Each test puts the stand-in first on PATH and tells it what to do; no
