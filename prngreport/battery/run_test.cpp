@@ -85,11 +85,10 @@ test_run run_test(const battery_job& job)
     const std::string name = describe_test(request.test);
     const std::string stream = source.row ? feed_command[0] + " " + source.row->name : "'" + source.shell_command + "'";
     // The stream ended while its reader still read: a stream relayed here
-    // is seen to; another, when this process saw it end first, or with it
-    // and not as a writer whose reader went does.
-    const bool ended_first = source.relayed ? run.relayed_output_ended
-                                            : (feed.ended_at != 0 && feed.ended_at < dieharder.ended_at) ||
-                                                  (feed.ended_at == dieharder.ended_at && !stream_ended_well(feed.status));
+    // is seen to; samplestream ends by itself only when it fails. (Which
+    // child the system shows ended first says nothing: a reader's pipe is
+    // closed, and its writer may end, before the reader is shown ended.)
+    const bool ended_first = source.relayed ? run.relayed_output_ended : !stream_ended_well(feed.status);
     if (!run.stopped.empty())
         result.problem = "stopped: " + name + ": " + run.stopped;
     else if (!feed.started)

@@ -76,7 +76,6 @@ struct watched_child {
     pid_t pid;
     int descriptor;  // its process descriptor, -1 once it has ended or without one
     bool ended;
-    unsigned ended_at;  // the look in which it was seen ended
 };
 
 // True once the child has ended; it stays unreaped, so that its pid, and the
@@ -110,7 +109,6 @@ void serve(pid_t group, std::vector<watched_child>& children, int to_first, std:
         drain_until = std::min(drain_until, pipeline_clock::now() + drain_time);
     };
 
-    unsigned look = 0;
     size_t written = 0;
     if (input.empty())
         close_descriptor(to_first);
@@ -175,11 +173,9 @@ void serve(pid_t group, std::vector<watched_child>& children, int to_first, std:
         if (poll(polled.data(), polled.size(), timeout) < 0 && errno != EINTR)
             break;
 
-        ++look;
         for (watched_child& child : children)
             if (!child.ended && has_ended(child.pid)) {
                 child.ended = true;
-                child.ended_at = look;
                 close_descriptor(child.descriptor);
             }
         for (const pollfd& entry : polled) {
@@ -322,7 +318,7 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
             group = pid;
             keep_group(group);
         }
-        started.push_back({pid, static_cast<int>(pidfd_open(pid, 0)), false, 0});
+        started.push_back({pid, static_cast<int>(pidfd_open(pid, 0)), false});
     }
     // Only the children keep their ends now: each reader sees the end of
     // its input once its writer has ended.
@@ -355,10 +351,8 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
     }
     run.relayed = passing.passed;
     run.relayed_output_ended = passing.writer_ended_first;
-    for (size_t i = 0; i < started.size(); ++i) {
+    for (size_t i = 0; i < started.size(); ++i)
         run.children[i].status = wait_for_child(started[i].pid);
-        run.children[i].ended_at = started[i].ended_at;
-    }
     if (group != 0)
         forget_group(group);
     return run;

@@ -37,9 +37,6 @@ struct child_outcome {
     std::string start_error;  // why it could not be started
     int status = 0;           // as waitpid gives it, once started
     std::string errors;       // its standard error, when kept
-    // When this process saw it end: 1 for the first seen, children seen
-    // ending in the same look share a number; 0 if never seen.
-    unsigned ended_at = 0;
 };
 
 struct pipeline_run {

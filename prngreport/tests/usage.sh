@@ -21,6 +21,11 @@ check_bad "unknown option '--fast'" --fast
 check_bad '--jobs takes a whole number from 1 to 4096, not "many"' --jobs many
 check_bad "option '--epochs' needs a value" --epochs
 check_bad '--timeout takes a whole number of seconds from 1 to 1000000, not "0"' --timeout 0
+check_bad '--stream: the name "pd_rand" is a generator of the suite; give the stream another' --stream 'pd_rand=cat /dev/urandom'
+check_bad "--plan: the folder's name holds a newline, which no line of a job list or of a scheduler's script can hold" \
+    --plan $'a\nb'
+check_bad '--plan, --collect and --run-job are each a whole run: give one of them, once' --plan a --collect c
+check_bad '--run-job DIR KEY takes a KEY of DIR/jobs.txt and nothing else' --run-job a
 
 run_report --help
 [ "$status" -eq 0 ] || fail "--help: exit status $status"

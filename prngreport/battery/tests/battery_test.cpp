@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "generators/tests/from_load_state.h"
 #include "prngreport/battery/battery.h"
 #include "prngreport/battery/dieharder_lines.h"
+#include "prngreport/battery/job.h"
 #include "prngreport/battery/progress.h"
 
 namespace {
@@ -118,6 +120,46 @@ TEST(battery_progress, lines_and_time_left)
             end = std::min(text.find('\n', start), text.size());
             EXPECT_LE(end - start, 80u) << text;
         }
+}
+
+// A job's line reads back through /bin/sh as the very words it was made of,
+// whatever the plan's folder and the stream's name hold.
+TEST(job_lines, every_word_reads_back_as_it_was)
+{
+    const std::string echo = testing::TempDir() + "job_line_words." + std::to_string(getpid());
+    {
+        std::ofstream script(echo);
+        script << "#!/bin/sh\nprintf '%s\\0' \"$@\"\n";
+    }
+    ASSERT_EQ(chmod(echo.c_str(), 0755), 0);
+    struct case_ {
+        std::string plan, name;
+    };
+    const case_ cases[] = {
+        {"/plain/plan", "gen"},
+        {"/a plan/with spaces", "-dash"},
+        {"/it's \"quoted\"", "+plus"},
+        {"/$(touch pwned)`touch pwned2`;rm -rf x", "x@y"},
+        {"/-lead/%A\\back*?[a]", "a.b_c"},
+        {"/tab\tinside", "--"},
+    };
+    for (const case_& each : cases) {
+        SCOPED_TRACE(each.plan + " " + each.name);
+        const battery_job job = make_job(command_source(each.name, "cat /dev/urandom"), {{201, 3}, 4096, 20},
+                                         battery_choice::brief, deadlines{});
+        EXPECT_EQ(job.key, each.name + ".stream.d201n3.skip4096p20");
+        const std::string line = job_line(echo, each.plan, job);
+        EXPECT_EQ(line.find('\n'), std::string::npos);
+        FILE* shell = popen(line.c_str(), "r");
+        ASSERT_NE(shell, nullptr);
+        std::string words;
+        char buffer[512];
+        for (size_t count; (count = std::fread(buffer, 1, sizeof buffer, shell)) > 0;)
+            words.append(buffer, count);
+        EXPECT_EQ(pclose(shell), 0);
+        EXPECT_EQ(words, "--run-job" + std::string(1, '\0') + each.plan + '\0' + "--" + '\0' + job.key + '\0');
+    }
+    std::remove(echo.c_str());
 }
 
 // Each test puts the stand-in first on PATH and tells it what to do; no
@@ -378,8 +420,8 @@ TEST_F(stand_in_battery, a_stream_that_fails_or_ends_is_no_pass)
          "stream failed: cannot start /nonexistent/samplestream: No such file or directory; and 8 more of its 9 tests"},
         {"/bin/false", "stream failed: /bin/false tesk_nrandom ended after 0 bytes, before test 0 was done (exit status "
                        "1); and 8 more of its 9 tests"},
-        {"/bin/true", "stream failed: /bin/true tesk_nrandom ended after 0 bytes, before test 0 was done (exit status "
-                      "0); and 8 more of its 9 tests"},
+        {"/bin/true", "no result: test 0: dieharder ended (exit status 0) without a result line: # stdin_input_raw(): "
+                      "Error: EOF; and 8 more of its 9 tests"},
     };
     for (const feed_case& each : cases) {
         SCOPED_TRACE(each.feed);
