@@ -20,6 +20,20 @@ done_count() {
 run_report --epochs 1 --out "$scratch/one" "${names[@]}"
 [ "$status" -eq 0 ] || fatal "the one-command run: exit status $status: $(cat "$scratch/err")"
 
+# The page's command repeats a test as written, from the project's root.
+root=$(cd "$here/../.." && pwd)
+python3 - "$scratch/one" "$root" <<'PY' || fail "the page's command does not repeat its test"
+import html, json, re, subprocess, sys
+folder, root = sys.argv[1:]
+commands = [html.unescape(c) for c in re.findall(r"<code>(.*?)</code>", open(folder + "/index.html").read())]
+command = next(c for c in commands if " crt_rand_asm --form sample " in c and " -d 4 " in c)
+out = subprocess.run(["/bin/sh", "-c", command], cwd=root, capture_output=True, text=True, timeout=120).stdout
+p = [float(line.split(",")[3]) for line in out.splitlines() if line.strip().startswith("diehard_bitstream,")]
+line = next(g for g in json.load(open(folder + "/report.json"))["generators"] if g["name"] == "crt_rand_asm")
+expected = [t["p"] for t in line["battery"]["sample"]["tests"] if t["test"] == "diehard_bitstream"]
+assert p == expected and p, (command, out, expected)
+PY
+
 # A plan, its lines run one by one by bash, collected.
 run_report --epochs 1 --plan "$scratch/bash" "${names[@]}"
 [ "$status" -eq 0 ] || fatal "--plan: exit status $status: $(cat "$scratch/err")"

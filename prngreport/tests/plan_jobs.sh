@@ -85,6 +85,13 @@ run_report --collect "$bad"
 [ "$status" -eq 1 ] || fail "unfinished jobs collected: exit status $status"
 grep -qxF '    short, sample: 9 of 9 tests missing' "$scratch/err" || fail "unfinished jobs collected: $(cat "$scratch/err")"
 
+# The runner of one job: a folder without a plan, a key it does not hold.
+run_report --run-job "$scratch/cwd" -- x.stream.d0
+[ "$status" -eq 1 ] && grep -qF "prngreport: no plan in $scratch/cwd" "$scratch/err" || fail "no plan: $status $(cat "$scratch/err")"
+run_report --run-job "$bad" -- nosuch.stream.d0
+[ "$status" -eq 2 ] && grep -qxF "prngreport: no job nosuch.stream.d0 in the plan in $bad" "$scratch/err" ||
+    fail "no such job: $status $(cat "$scratch/err")"
+
 # Stored results checked: each bad one an error that names its file and
 # its cause, run again by the next run of its line.
 checked=$scratch/checked
