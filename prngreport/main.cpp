@@ -76,8 +76,9 @@ void say_plan(const options& chosen, const std::vector<battery_job>& jobs)
         "    " + suite_program_from_root("prngreport") + " --collect " + folder);
 }
 
-// A collected plan that is not done: a line a stream, and the command that
-// runs the rest (a job whose result is in ends at once).
+// A collected plan that is not done: a line a stream that misses results
+// or holds a bad one, and the command that runs the rest (a job whose
+// result is in ends at once).
 void say_missing(const options& chosen, const report& whole)
 {
     std::string lines;
@@ -85,9 +86,11 @@ void say_missing(const options& chosen, const report& whole)
         for (const bool full_form : {false, true}) {
             const stream_outcome& stream = full_form ? line.battery.full : line.battery.sample;
             constexpr std::string_view lead = "incomplete: ";
+            const std::string name = "\n    " + line.name + (full_form ? ", full: " : ", sample: ");
             if (stream.judged == verdict::incomplete && stream.problem.starts_with(lead))
-                lines += "\n    " + line.name + (full_form ? ", full: " : ", sample: ") +
-                         stream.problem.substr(lead.size());
+                lines += name + stream.problem.substr(lead.size());
+            else if (stream.problem.starts_with("bad result: "))
+                lines += name + stream.problem;
         }
     if (lines.empty())
         return;

@@ -92,6 +92,12 @@ run_report --run-job "$bad" -- nosuch.stream.d0
 [ "$status" -eq 2 ] && grep -qxF "prngreport: no job nosuch.stream.d0 in the plan in $bad" "$scratch/err" ||
     fail "no such job: $status $(cat "$scratch/err")"
 
+# A plan of the earlier layout is refused, with what to do.
+mkdir "$scratch/old" && printf '{"schema": 1, "made_from": {}, "arguments": ["--plan", "x", "pd_rand"]}\n' >"$scratch/old/plan.json"
+run_report --collect "$scratch/old"
+[ "$status" -eq 1 ] && grep -qF "prngreport: $scratch/old holds a plan of an earlier layout" "$scratch/err" ||
+    fail "a plan of the earlier layout: $status $(cat "$scratch/err")"
+
 # Stored results checked: each bad one an error that names its file and
 # its cause, run again by the next run of its line.
 checked=$scratch/checked
@@ -107,6 +113,7 @@ while IFS='|' read -r make cause; do
     [ "$status" -eq 1 ] || fail "'$make': --collect: exit status $status"
     tr -s ' \n' '  ' <"$scratch/out" | grep -qF "sample ERROR: bad result: $target: $cause" ||
         fail "'$make': $(cat "$scratch/out")"
+    grep -qxF "    crt_rand_asm, sample: bad result: $target: $cause" "$scratch/err" || fail "'$make': $(cat "$scratch/err")"
     run_line "$checked" crt_rand_asm.sample.d4
     [ "$status" -eq 0 ] || fail "'$make': its line: exit status $status: $(cat "$scratch/job.err")"
     [ "$make" = "true" ] || grep -qF "prngreport: $target: $cause; run again" "$scratch/job.err" ||
