@@ -2,18 +2,16 @@
 // state at load: the command line read, the report built, its table printed
 // and its files written.
 #include <string>
-#include <string_view>
 
 #include "platform/error_output.h"
 #include "platform/output_stream.h"
 #include "prngreport/build_report.h"
 #include "prngreport/battery/battery.h"
 #include "prngreport/battery/progress.h"
+#include "prngreport/battery/result_files.h"
 #include "prngreport/options.h"
 #include "prngreport/plan.h"
-#include "prngreport/battery/result_files.h"
 #include "prngreport/process/find_program.h"
-#include "prngreport/process/shell_words.h"
 #include "prngreport/process/ending.h"
 #include "prngreport/report/output_directory.h"
 #include "prngreport/report/outputs.h"
@@ -56,50 +54,6 @@ bool write_output(const std::string& directory, const report& whole)
     written &= write_file(directory + "/report.json", format_json(whole));
     written &= write_file(directory + "/index.html", format_html(whole));
     return written;
-}
-
-// How long the plan's jobs take, and the commands that run them and
-// collect their results.
-void say_plan(const options& chosen, const std::vector<battery_job>& jobs)
-{
-    std::vector<double> seconds;
-    for (const battery_job& job : jobs)
-        seconds.push_back(job.expected);
-    const std::string folder = shell_word(chosen.out);
-    say(estimate_line("jobs", seconds, chosen.jobs));
-    say("the jobs run the longest first (in a full battery nothing ends for\n"
-        "minutes); they are the lines of " + chosen.out + "/jobs.txt; run them with\n"
-        "    parallel --bar -j " + std::to_string(chosen.jobs) + " < " + folder + "/jobs.txt\n"
-        "or\n"
-        "    sbatch --array=1-" + std::to_string(jobs.size()) + "%M " + folder + "/slurm-array.sh\n"
-        "then\n"
-        "    " + suite_program_from_root("prngreport") + " --collect " + folder);
-}
-
-// A collected plan that is not done: a line a stream that misses results
-// or holds a bad one, and the command that runs the rest (a job whose
-// result is in ends at once).
-void say_missing(const options& chosen, const report& whole)
-{
-    std::string lines;
-    for (const generator_report& line : whole.generators)
-        for (const bool full_form : {false, true}) {
-            const stream_outcome& stream = full_form ? line.battery.full : line.battery.sample;
-            constexpr std::string_view lead = "incomplete: ";
-            const std::string name = "\n    " + line.name + (full_form ? ", full: " : ", sample: ");
-            if (stream.judged == verdict::incomplete && stream.problem.starts_with(lead))
-                lines += name + stream.problem.substr(lead.size());
-            else if (stream.problem.starts_with("bad result: "))
-                lines += name + stream.problem;
-        }
-    if (lines.empty())
-        return;
-    const std::string folder = shell_word(chosen.out);
-    say("the plan in " + chosen.out + " is not done:" + lines +
-        "\nrun the rest with (a job whose result is in ends at once)\n"
-        "    parallel --bar -j " + std::to_string(chosen.jobs) + " < " + folder + "/jobs.txt\n"
-        "then again\n"
-        "    " + suite_program_from_root("prngreport") + " --collect " + folder);
 }
 
 }  // namespace
@@ -164,11 +118,12 @@ int main(int argc, char** argv)
             say("the plan not written: " + why);
             return 1;
         }
-        say_plan(chosen, jobs);
+        say(plan_commands(chosen, jobs));
         failed = !whole.problems.empty();
     }
-    if (chosen.mode == battery_mode::collect)
-        say_missing(chosen, whole);
+    const std::string not_done = chosen.mode == battery_mode::collect ? plan_not_done(chosen, whole) : "";
+    if (!not_done.empty())
+        say(not_done);
     for (const generator_report& line : whole.generators)
         failed = failed || has_failure(line);
     if (!chosen.out.empty() && !write_output(chosen.out, whole))

@@ -1,6 +1,7 @@
 #include "prngreport/plan.h"
 
 #include <algorithm>
+#include <string_view>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "prngreport/battery/battery.h"
 #include "prngreport/battery/run_jobs.h"
 #include "prngreport/battery/result_files.h"
+#include "prngreport/battery/progress.h"
 #include "prngreport/battery/test_list.h"
 #include "prngreport/process/find_program.h"
 #include "prngreport/process/shell_words.h"
@@ -157,6 +159,45 @@ bool plan_arguments(const std::string& directory, std::vector<std::string>& argu
     }
     arguments = plan["arguments"].get<std::vector<std::string>>();
     return true;
+}
+
+std::string plan_commands(const options& chosen, const std::vector<battery_job>& jobs)
+{
+    std::vector<double> seconds;
+    for (const battery_job& job : jobs)
+        seconds.push_back(job.expected);
+    const std::string folder = shell_word(chosen.out);
+    return estimate_line("jobs", seconds, chosen.jobs) +
+           "\nthe jobs run the longest first (in a full battery nothing ends for\n"
+           "minutes); they are the lines of " + chosen.out + "/jobs.txt; run them with\n"
+           "    parallel --bar -j " + std::to_string(chosen.jobs) + " < " + folder + "/jobs.txt\n"
+           "or\n"
+           "    sbatch --array=1-" + std::to_string(jobs.size()) + "%M " + folder + "/slurm-array.sh\n"
+           "then\n"
+           "    " + suite_program_from_root("prngreport") + " --collect " + folder;
+}
+
+std::string plan_not_done(const options& chosen, const report& whole)
+{
+    std::string lines;
+    for (const generator_report& line : whole.generators)
+        for (const bool full_form : {false, true}) {
+            const stream_outcome& stream = full_form ? line.battery.full : line.battery.sample;
+            constexpr std::string_view lead = "incomplete: ";
+            const std::string name = "\n    " + line.name + (full_form ? ", full: " : ", sample: ");
+            if (stream.judged == verdict::incomplete && stream.problem.starts_with(lead))
+                lines += name + stream.problem.substr(lead.size());
+            else if (stream.problem.starts_with("bad result: "))
+                lines += name + stream.problem;
+        }
+    if (lines.empty())
+        return "";
+    const std::string folder = shell_word(chosen.out);
+    return "the plan in " + chosen.out + " is not done:" + lines +
+           "\nrun the rest with (a job whose result is in ends at once)\n"
+           "    parallel --bar -j " + std::to_string(chosen.jobs) + " < " + folder + "/jobs.txt\n"
+           "then again\n"
+           "    " + suite_program_from_root("prngreport") + " --collect " + folder;
 }
 
 int run_planned_job(const std::string& directory, const std::string& key)

@@ -32,6 +32,15 @@ std::vector<battery_job> planned_jobs(const options& chosen, const dieharder_lis
 // it); false with the reason when it cannot.
 bool write_jobs(const std::string& directory, const std::vector<battery_job>& jobs, std::string& why);
 
+// What --plan says once the plan is written: how long its jobs take, and
+// the commands that run them and collect their results.
+std::string plan_commands(const options& chosen, const std::vector<battery_job>& jobs);
+
+// What --collect says of a plan that is not done: a line a stream that
+// misses results or holds a bad one, and the command that runs the rest
+// (a job whose result is in ends at once); "" for a plan that is done.
+std::string plan_not_done(const options& chosen, const report& whole);
+
 // --run-job DIR KEY: the job KEY of the plan in DIR, run as the one-command
 // run runs it and its result kept there. 0 once its result is there (run now
 // or before), 1 when it failed (said on standard error), 2 for a key that
