@@ -15,6 +15,7 @@
 #include "prngreport/columns/ent.h"
 #include "prngreport/columns/load_state_draws.h"
 #include "prngreport/columns/stream_columns.h"
+#include "prngreport/plan.h"
 #include "prngreport/process/find_program.h"
 #include "prngreport/say.h"
 
@@ -54,7 +55,7 @@ double seconds_since(std::chrono::steady_clock::time_point start)
 
 }  // namespace
 
-report build_report(const options& chosen)
+report build_report(const options& chosen, const dieharder_listing& listing)
 {
     const std::string ent = find_program("ent");
     if (ent.empty())
@@ -78,9 +79,9 @@ report build_report(const options& chosen)
     if (!why.empty())
         whole.problems.push_back("ent -u: " + why);
     if (has_dieharder) {
-        whole.dieharder_version = dieharder_version(chosen.limits.query(), why);
-        if (!why.empty())
-            whole.problems.push_back(why);
+        whole.dieharder_version = listing.version;
+        if (!listing.stopped.empty())
+            whole.problems.push_back("dieharder -l: " + listing.stopped);
         if (whole.dieharder_version.empty())
             whole.dieharder_version = "found, version unknown";
     }
@@ -95,7 +96,7 @@ report build_report(const options& chosen)
     say("pictures and samples");
     draw_pictures_and_samples(whole.generators, chosen.jobs, ent, chosen.limits.ent());
     say("rates, and the columns of the streams given");
-    const std::string samplestream = own_directory() + "/samplestream";
+    const std::string samplestream = suite_program("samplestream");
     measure_streams(whole.generators, samplestream, chosen.epochs, ent, chosen.limits);
     // A plan's battery runs elsewhere; a collected one is read from the
     // plan's results; a run with an output folder keeps its results there.
@@ -104,8 +105,9 @@ report build_report(const options& chosen)
             for (stream_outcome* stream : {&line.battery.sample, &line.battery.full})
                 stream->problem = "planned: its jobs are in " + chosen.out + "/jobs.txt";
     } else {
-        run_batteries(whole.generators, chosen.battery, chosen.jobs, samplestream, chosen.limits, chosen.out,
-                      chosen.mode == battery_mode::run);
+        const result_store store{chosen.out, chosen.out.empty() ? "" : plan_digest(plan_identity(chosen))};
+        run_batteries(whole.generators, chosen.battery, chosen.jobs, samplestream, chosen.limits, store,
+                      chosen.mode == battery_mode::run, &listing);
     }
     whole.seconds = seconds_since(start);
     return whole;

@@ -7,10 +7,10 @@
 #include "command_line/version.h"
 #include "platform/error_output.h"
 #include "platform/output_stream.h"
-#include "platform/whole_file.h"
 #include "prngreport/build_report.h"
 #include "prngreport/battery/battery.h"
 #include "prngreport/battery/progress.h"
+#include "prngreport/battery/result_files.h"
 #include "prngreport/options.h"
 #include "prngreport/plan.h"
 #include "prngreport/process/find_program.h"
@@ -23,11 +23,10 @@ namespace {
 
 bool write_file(const std::string& path, const std::string& bytes)
 {
-    char reason[256];
-    if (write_whole_file(path.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()),
-                         static_cast<uint32_t>(bytes.size()), reason, sizeof reason))
+    std::string why;
+    if (write_text_file(path, bytes, why))
         return true;
-    say(path + " not written: " + reason);
+    say(why);
     return false;
 }
 
@@ -72,6 +71,8 @@ int main(int argc, char** argv)
         return 2;
     }
     options chosen = parsed.chosen;
+    if (chosen.mode == battery_mode::run_job)
+        return run_planned_job(chosen.out, chosen.job);
     if (chosen.mode == battery_mode::collect) {
         // The plan says what it reports on.
         std::vector<std::string> arguments;
@@ -105,8 +106,7 @@ int main(int argc, char** argv)
         }
         // Results of another build or other options are never mixed in.
         if (chosen.battery != battery_choice::none &&
-            !claim_plan(chosen.out, plan_identity(chosen, own_directory() + "/samplestream"), chosen.command_line,
-                        reason)) {
+            !claim_plan(chosen.out, plan_identity(chosen), chosen.command_line, reason)) {
             say(reason);
             return 1;
         }
@@ -116,21 +116,21 @@ int main(int argc, char** argv)
         say("dieharder not found on PATH: a plan runs it by its path here; scripts/install-packages installs it");
         return 1;
     }
-    const report whole = build_report(chosen);
+    const dieharder_listing listing = dieharder_available() ? list_dieharder(chosen.limits.query()) : dieharder_listing{};
+    const report whole = build_report(chosen, listing);
     bool failed = !print(format_table(whole), "table") || !whole.problems.empty();
     if (chosen.mode == battery_mode::plan) {
-        std::vector<double> seconds;
         std::string why;
-        if (!write_jobs(chosen.out, whole.generators, chosen.battery, own_directory() + "/samplestream", chosen.limits,
-                        seconds, why)) {
+        const std::vector<battery_job> jobs = planned_jobs(chosen, listing, why);
+        if (jobs.empty() || !write_jobs(chosen.out, jobs, why)) {
             say("the plan not written: " + why);
             return 1;
         }
-        const size_t jobs = seconds.size();
-        say(estimate_line("jobs in " + chosen.out + "/jobs.txt", seconds, chosen.jobs) + "; run them with\n    parallel --joblog " + chosen.out + "/joblog --resume -j N < " +
-            chosen.out + "/jobs.txt\nor\n    sbatch --array=1-" + std::to_string(jobs) + "%M " + chosen.out +
-            "/slurm-array.sh\nthen\n    prngreport --collect " + chosen.out);
+        say(plan_commands(chosen, jobs));
     }
+    const std::string not_done = chosen.mode == battery_mode::collect ? plan_not_done(chosen, whole) : "";
+    if (!not_done.empty())
+        say(not_done);
     for (const generator_report& line : whole.generators)
         failed = failed || has_failure(line);
     if (!chosen.out.empty() && !write_output(chosen.out, whole))

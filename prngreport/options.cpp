@@ -50,6 +50,9 @@ std::string help_text()
         "                   DIR/slurm-array.sh (for sbatch --array), each leaving its\n"
         "                   result in DIR/results\n"
         "  --collect DIR    the report of the plan in DIR from the results there\n"
+        "  --run-job DIR KEY\n"
+        "                   run the one job KEY of the plan in DIR, as a line of\n"
+        "                   DIR/jobs.txt does: exit 0 once its result is in DIR/results\n"
         "  --help           this text\n"
         "  --version        the version and the commit it was built from\n"
         "\n"
@@ -73,6 +76,7 @@ enum option_id {
     stream_option,
     plan_option,
     collect_option,
+    run_job_option,
     help_option,
     version_option
 };
@@ -80,8 +84,8 @@ enum option_id {
 const gnu_option prngreport_options[] = {
     {"--out", true, out_option},         {"--battery", true, battery_option}, {"--jobs", true, jobs_option},
     {"--epochs", true, epochs_option},   {"--timeout", true, timeout_option}, {"--stream", true, stream_option},
-    {"--plan", true, plan_option},       {"--collect", true, collect_option}, {"--help", false, help_option},
-    {"-h", false, help_option},          {"--version", false, version_option}};
+    {"--plan", true, plan_option},       {"--collect", true, collect_option}, {"--run-job", true, run_job_option},
+    {"--help", false, help_option},      {"-h", false, help_option},          {"--version", false, version_option}};
 
 constexpr size_t longest_stream_name = 40;
 
@@ -117,6 +121,16 @@ bool read_count(const char* text, unsigned greatest, unsigned& value)
     return true;
 }
 
+// What in a folder's name no line of a job list or of a scheduler's script
+// can hold (a newline or another control character); "" when nothing.
+std::string unplannable(const std::string& directory)
+{
+    for (const char c : directory)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return c == '\n' ? "a newline" : "a control character";
+    return "";
+}
+
 parsed_command_line bad(const std::string& message)
 {
     parsed_command_line parsed;
@@ -143,6 +157,12 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
         const std::string value = argument.text != nullptr ? argument.text : "";
         switch (argument.id) {
         case gnu_operand: {
+            if (chosen.mode == battery_mode::run_job) {
+                if (!chosen.job.empty())
+                    return bad("--run-job DIR KEY takes one KEY, a job of DIR/jobs.txt");
+                chosen.job = value;
+                break;
+            }
             const generator_row* row = find_generator(value.c_str());
             if (row == nullptr) {
                 char text[512];
@@ -161,13 +181,16 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
             return parsed;
         case out_option:
         case plan_option:
-        case collect_option: {
-            const std::string option =
-                argument.id == out_option ? "--out" : argument.id == plan_option ? "--plan" : "--collect";
+        case collect_option:
+        case run_job_option: {
+            const std::string option = argument.id == out_option       ? "--out"
+                                       : argument.id == plan_option    ? "--plan"
+                                       : argument.id == collect_option ? "--collect"
+                                                                       : "--run-job";
             if (value.empty())
                 return bad(option + " needs a directory");
             if (chosen.mode != battery_mode::run && argument.id != out_option)
-                return bad("--plan and --collect are each a whole run: give one of them, once");
+                return bad("--plan, --collect and --run-job are each a whole run: give one of them, once");
             // A plan's folder is its output folder: a second name for it
             // would leave one of the two unused.
             if (!folder_option.empty() && folder_option != option)
@@ -178,6 +201,12 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
                 chosen.mode = battery_mode::plan;
             if (argument.id == collect_option)
                 chosen.mode = battery_mode::collect;
+            if (argument.id == run_job_option) {
+                // Nothing before it either: the key is the one operand.
+                if (!chosen.rows.empty())
+                    return bad("--run-job DIR KEY takes nothing else: the plan in DIR says what the job is");
+                chosen.mode = battery_mode::run_job;
+            }
             break;
         }
         case battery_option:
@@ -219,12 +248,20 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
         return bad(walk.fault);
     if (chosen.mode == battery_mode::collect && walk.arguments.size() != 1)
         return bad("--collect DIR takes nothing else: the plan in DIR says what to report");
+    if (chosen.mode == battery_mode::run_job && (walk.arguments.size() != 2 || chosen.job.empty()))
+        return bad("--run-job DIR KEY takes a KEY of DIR/jobs.txt and nothing else");
+    if (chosen.mode == battery_mode::plan) {
+        const std::string unfit = unplannable(chosen.out);
+        if (!unfit.empty())
+            return bad("--plan: the folder's name holds " + unfit +
+                       ", which no line of a job list or of a scheduler's script can hold");
+    }
     if (chosen.mode == battery_mode::plan && chosen.battery == battery_choice::none)
         return bad("--plan needs a battery to plan: brief or full");
+    // A stream under a generator's name would pass for that generator.
     for (const user_stream& stream : chosen.streams)
-        for (const generator_row* row : chosen.rows)
-            if (stream.name == row->name)
-                return bad("--stream: the name \"" + stream.name + "\" is already a row of the report");
+        if (find_generator(stream.name.c_str()) != nullptr)
+            return bad("--stream: the name \"" + stream.name + "\" is a generator of the suite; give the stream another");
     if (chosen.rows.empty() && chosen.streams.empty())
         for (const generator_row& row : generator_table)
             chosen.rows.push_back(&row);

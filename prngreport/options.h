@@ -12,13 +12,15 @@ extern const char* const usage_line;
 std::string help_text();
 
 // What becomes of the battery: run here; handed to a scheduler as a plan
-// (--plan DIR); or read back from a plan's results (--collect DIR).
-enum class battery_mode { run, plan, collect };
+// (--plan DIR); or read back from a plan's results (--collect DIR); or one
+// job of a plan run, as a line of its job list does (--run-job DIR KEY).
+enum class battery_mode { run, plan, collect, run_job };
 
 struct options {
     std::vector<std::string> command_line;    // as given
     battery_mode mode = battery_mode::run;
     std::string out;                          // --out DIR; "" writes no files
+    std::string job;                          // --run-job's KEY
     battery_choice battery = battery_choice::brief;  // --battery
     unsigned jobs = 0;                        // --jobs N; by default the processors available
     unsigned epochs = 0;                      // --epochs N; by default default_epochs

@@ -1,20 +1,32 @@
 #include "prngreport/plan.h"
 
 #include <algorithm>
+#include <string_view>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 #include "platform/whole_file.h"
+#include "platform/error_output.h"
 #include "prngreport/battery/battery.h"
+#include "prngreport/battery/run_jobs.h"
 #include "prngreport/battery/result_files.h"
+#include "prngreport/battery/progress.h"
 #include "prngreport/battery/test_list.h"
-#include "prngreport/json_bytes.h"
+#include "prngreport/model/json_bytes.h"
 #include "prngreport/process/find_program.h"
 #include "prngreport/process/shell_words.h"
+#include "prngreport/process/spawn.h"
 
 namespace {
 
 using json = nlohmann::ordered_json;
+
+// 2: each result a checked KEY.json, each job a line of the suite's runner.
+constexpr int plan_schema = 2;
 
 // A program told apart from another build of it: its path, size and time
 // of change.
@@ -30,7 +42,7 @@ json program_identity(const std::string& path)
 
 }  // namespace
 
-std::string plan_identity(const options& chosen, const std::string& samplestream)
+std::string plan_identity(const options& chosen)
 {
     json streams = json::array();
     for (const user_stream& stream : chosen.streams)
@@ -38,13 +50,26 @@ std::string plan_identity(const options& chosen, const std::string& samplestream
     json rows = json::array();
     for (const generator_row* row : chosen.rows)
         rows.push_back(row->name);
-    return json{{"prngreport", program_identity(own_directory() + "/prngreport")},
-                {"samplestream", program_identity(samplestream)},
+    return json{{"prngreport", program_identity(suite_program("prngreport"))},
+                {"samplestream", program_identity(suite_program("samplestream"))},
                 {"dieharder", program_identity(find_program("dieharder"))},
                 {"battery", battery_choice_name(chosen.battery)},
                 {"rows", rows},
                 {"streams", streams}}
         .dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string plan_digest(const std::string& identity)
+{
+    // FNV-1a: the same digest from every build, on every machine.
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : identity) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
 }
 
 bool claim_plan(const std::string& directory, const std::string& identity, const std::vector<std::string>& arguments,
@@ -54,7 +79,13 @@ bool claim_plan(const std::string& directory, const std::string& identity, const
     std::string text;
     if (read_text_file(path, text)) {
         const json recorded = json::parse(text, nullptr, false);
-        if (recorded.is_discarded() || !recorded.contains("made_from") || recorded["made_from"].dump() != identity) {
+        if (!recorded.is_discarded() && recorded.is_object() && recorded.value("schema", 0) == 1) {
+            why = directory + " holds a plan of an earlier layout (" + path +
+                  ": schema 1, its results as KEY.out files); give another folder, or remove " + directory +
+                  "/results and " + path;
+            return false;
+        }
+        if (recorded.is_discarded() || !recorded.contains("made_from") || recorded["made_from"].dump(-1, ' ', false, json::error_handler_t::replace) != identity) {
             why = directory + " holds the results of another plan (" + path +
                   ": another build, other generators or another battery); give another folder, or remove " +
                   directory + "/results and " + path;
@@ -69,43 +100,48 @@ bool claim_plan(const std::string& directory, const std::string& identity, const
     json kept = json::array();
     for (const std::string& argument : arguments)
         kept.push_back(json_of_bytes(argument));
-    const json plan = {{"schema", 1}, {"made_from", json::parse(identity)}, {"arguments", kept}};
+    const json plan = {{"schema", plan_schema}, {"made_from", json::parse(identity)}, {"arguments", kept}};
     return write_text_file(path, plan.dump(2, ' ', false, json::error_handler_t::replace) + "\n", why);
 }
 
-bool write_jobs(const std::string& directory, const std::vector<generator_report>& lines, battery_choice choice,
-                const std::string& samplestream, const deadlines& limits, std::vector<double>& seconds,
-                std::string& why)
+std::vector<battery_job> planned_jobs(const options& chosen, const dieharder_listing& listing, std::string& why)
 {
-    const std::vector<dieharder_test> tests = battery_tests(choice, limits, why);
+    const std::vector<dieharder_test> tests = battery_tests(chosen.battery, listing, why);
     if (tests.empty())
+        return {};
+    const battery_streams streams =
+        streams_to_test(records_of(chosen.rows, chosen.streams), suite_program("samplestream"));
+    return jobs_of(streams.sources, tests, chosen.battery, chosen.limits);
+}
+
+bool write_jobs(const std::string& directory, const std::vector<battery_job>& jobs, std::string& why)
+{
+    char* whole = realpath(directory.c_str(), nullptr);
+    if (whole == nullptr) {
+        why = "cannot find " + directory + ": " + system_reason(errno);
         return false;
-    const std::string dieharder = find_program("dieharder");
-    struct job {
-        double seconds;
-        std::string command;
-    };
-    std::vector<job> list;
-    for (const stream_source& source : battery_sources(lines, samplestream))
-        for (const dieharder_test& test : tests) {
-            const test_request request{test};
-            list.push_back({expected_seconds(test),
-                            result_job(directory, result_key(source, request), source, request, choice, dieharder)});
-        }
-    std::stable_sort(list.begin(), list.end(), [](const job& a, const job& b) { return a.seconds > b.seconds; });
-    std::string text;
-    seconds.clear();
-    for (const job& each : list) {
-        text += each.command + "\n";
-        seconds.push_back(each.seconds);
     }
-    const size_t jobs = list.size();
+    const std::string plan = whole;
+    std::free(whole);
+    const std::string prngreport = suite_program("prngreport");
+    std::string text;
+    for (const battery_job& job : jobs)
+        text += job_line(prngreport, plan, job) + "\n";
+    // sbatch reads an #SBATCH line's value as a shell would a word in double
+    // quotes, and the output's name by its own patterns, in which %% is %.
+    std::string output;
+    for (const char c : plan) {
+        if (c == '"' || c == '\\')
+            output += '\\';
+        output += c == '%' ? std::string("%%") : std::string(1, c);
+    }
+    output += "/slurm-%A_%a.out";
     const std::string array = "#!/bin/sh\n"
-                              "# One line of jobs.txt a task: sbatch --array=1-" + std::to_string(jobs) +
-                              "%M " + directory + "/slurm-array.sh\n"
+                              "# One line of jobs.txt a task: sbatch --array=1-" + std::to_string(jobs.size()) +
+                              "%M " + shell_word(plan + "/slurm-array.sh") + "\n"
                               "#SBATCH --job-name=prngreport\n"
-                              "#SBATCH --output=" + directory + "/slurm-%A_%a.out\n"
-                              "line=$(sed -n \"${SLURM_ARRAY_TASK_ID}p\" " + shell_word(directory + "/jobs.txt") + ")\n"
+                              "#SBATCH --output=\"" + output + "\"\n"
+                              "line=$(sed -n \"${SLURM_ARRAY_TASK_ID}p\" " + shell_word(plan + "/jobs.txt") + ")\n"
                               "exec /bin/sh -c \"$line\"\n";
     if (!write_text_file(directory + "/jobs.txt", text, why) || !write_text_file(directory + "/slurm-array.sh", array, why))
         return false;
@@ -132,4 +168,77 @@ bool plan_arguments(const std::string& directory, std::vector<std::string>& argu
             return false;
         }
     return true;
+}
+
+std::string plan_commands(const options& chosen, const std::vector<battery_job>& jobs)
+{
+    std::vector<double> seconds;
+    for (const battery_job& job : jobs)
+        seconds.push_back(job.expected);
+    const std::string folder = shell_word(chosen.out);
+    return estimate_line("jobs", seconds, chosen.jobs) +
+           "\nthe jobs run the longest first (in a full battery nothing ends for\n"
+           "minutes); they are the lines of " + chosen.out + "/jobs.txt; run them with\n"
+           "    parallel --bar -j " + std::to_string(chosen.jobs) + " < " + folder + "/jobs.txt\n"
+           "or\n"
+           "    sbatch --array=1-" + std::to_string(jobs.size()) + "%M " + folder + "/slurm-array.sh\n"
+           "then\n"
+           "    " + suite_program_from_root("prngreport") + " --collect " + folder;
+}
+
+std::string plan_not_done(const options& chosen, const report& whole)
+{
+    std::string lines;
+    for (const generator_report& line : whole.generators)
+        for (const bool full_form : {false, true}) {
+            const stream_outcome& stream = full_form ? line.battery.full : line.battery.sample;
+            constexpr std::string_view lead = "incomplete: ";
+            const std::string name = "\n    " + line.name + (full_form ? ", full: " : ", sample: ");
+            if (stream.judged == verdict::incomplete && stream.problem.starts_with(lead))
+                lines += name + stream.problem.substr(lead.size());
+            else if (stream.problem.starts_with("bad result: "))
+                lines += name + stream.problem;
+        }
+    if (lines.empty())
+        return "";
+    const std::string folder = shell_word(chosen.out);
+    return "the plan in " + chosen.out + " is not done:" + lines +
+           "\nrun the rest with (a job whose result is in ends at once)\n"
+           "    parallel --bar -j " + std::to_string(chosen.jobs) + " < " + folder + "/jobs.txt\n"
+           "then again\n"
+           "    " + suite_program_from_root("prngreport") + " --collect " + folder;
+}
+
+int run_planned_job(const std::string& directory, const std::string& key)
+{
+    auto fail = [](const std::string& text, int code) {
+        write_error_line(("prngreport: " + text).c_str());
+        return code;
+    };
+    std::vector<std::string> arguments;
+    std::string why;
+    if (!plan_arguments(directory, arguments, why))
+        return fail(why, 1);
+    const parsed_command_line planned = parse_command_line(arguments);
+    if (planned.outcome != parsed_command_line::run)
+        return fail(directory + "/plan.json: " + planned.message, 1);
+    const std::string identity = plan_identity(planned.chosen);
+    if (!claim_plan(directory, identity, arguments, why))
+        return fail(why, 1);
+    const dieharder_listing listing =
+        planned.chosen.battery == battery_choice::full ? list_dieharder(planned.chosen.limits.query())
+                                                       : dieharder_listing{};
+    const std::vector<battery_job> jobs = planned_jobs(planned.chosen, listing, why);
+    const auto job = std::find_if(jobs.begin(), jobs.end(), [&](const battery_job& each) { return each.key == key; });
+    if (job == jobs.end())
+        return fail(jobs.empty() ? why : "no job " + key + " in the plan in " + directory, jobs.empty() ? 1 : 2);
+    const result_store store{directory, plan_digest(identity)};
+    const test_run run = run_and_keep(*job, store);
+    if (!run.problem.empty())
+        return fail(key + ": " + run.problem, 1);
+    // Done means its result is there for --collect to take.
+    test_run kept;
+    if (load_result(store, *job, kept, why) != kept_result::good)
+        return fail(key + ": its result is not kept" + (why.empty() ? "" : ": " + why), 1);
+    return 0;
 }

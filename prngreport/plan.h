@@ -6,24 +6,46 @@
 #include <string>
 #include <vector>
 
+#include "prngreport/battery/battery.h"
+#include "prngreport/battery/job.h"
 #include "prngreport/model/report.h"
 #include "prngreport/options.h"
 
 // What the battery's results depend on: the build (prngreport,
 // samplestream, dieharder) and the options that choose its tests, as JSON.
-std::string plan_identity(const options& chosen, const std::string& samplestream);
+std::string plan_identity(const options& chosen);
+
+// A short digest of an identity, which each kept result records.
+std::string plan_digest(const std::string& identity);
 
 // Makes `directory` the home of the plan of this identity: records it if it
 // holds none, and gives false with the reason when it holds another's.
 bool claim_plan(const std::string& directory, const std::string& identity, const std::vector<std::string>& arguments,
                 std::string& why);
 
-// Writes DIR/jobs.txt (one shell command a test, the longest first, every
-// path absolute) and DIR/slurm-array.sh for the report's rows, and gives
-// each job's expected seconds; false with the reason when it cannot.
-bool write_jobs(const std::string& directory, const std::vector<generator_report>& lines, battery_choice choice,
-                const std::string& samplestream, const deadlines& limits, std::vector<double>& seconds,
-                std::string& why);
+// The battery's jobs for the rows and streams chosen, the longest first;
+// empty with the reason when there are none.
+std::vector<battery_job> planned_jobs(const options& chosen, const dieharder_listing& listing, std::string& why);
+
+// Writes DIR/jobs.txt (one command a job, each the suite's own runner of
+// that job, every path absolute) and DIR/slurm-array.sh (a task a line of
+// it); false with the reason when it cannot.
+bool write_jobs(const std::string& directory, const std::vector<battery_job>& jobs, std::string& why);
+
+// What --plan says once the plan is written: how long its jobs take, and
+// the commands that run them and collect their results.
+std::string plan_commands(const options& chosen, const std::vector<battery_job>& jobs);
+
+// What --collect says of a plan that is not done: a line a stream that
+// misses results or holds a bad one, and the command that runs the rest
+// (a job whose result is in ends at once); "" for a plan that is done.
+std::string plan_not_done(const options& chosen, const report& whole);
+
+// --run-job DIR KEY: the job KEY of the plan in DIR, run as the one-command
+// run runs it and its result kept there. 0 once its result is there (run now
+// or before), 1 when it failed (said on standard error), 2 for a key that
+// the plan does not hold.
+int run_planned_job(const std::string& directory, const std::string& key);
 
 // The arguments a plan in `directory` was made with, for --collect.
 bool plan_arguments(const std::string& directory, std::vector<std::string>& arguments, std::string& why);

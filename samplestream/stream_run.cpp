@@ -12,6 +12,7 @@
 #include "platform/error_output.h"
 #include "platform/output_stream.h"
 #include "samplestream/arguments.h"
+#include "samplestream/count_line.h"
 
 namespace {
 
@@ -165,6 +166,6 @@ int run_samplestream(int argc, const char* const* argv)
     const int code = stream(*row, request, handed);
     // Last, after whatever ended the stream, and never on standard output.
     if (request.count_line)
-        report("%s bytes written", std::to_string(handed).c_str());
+        write_error_line(count_line(handed).c_str());
     return code;
 }

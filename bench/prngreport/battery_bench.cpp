@@ -82,8 +82,8 @@ int main(int argc, char** argv)
                     round + 1, wall, processor, efficiencies.back());
     }
 
-    std::string why;
-    const std::string version = dieharder_version(deadlines{}.query(), why);
+    const dieharder_listing listing = list_dieharder(deadlines{}.query());
+    const std::string version = listing.version;
     std::printf("\ndieharder %s, %u processors, %u jobs, stream program %s\n", version.c_str(),
                 processors, jobs, stream_program.c_str());
     std::printf("%-18s %-28s %s\n", "generator", "sample form", "full form");
@@ -101,7 +101,7 @@ int main(int argc, char** argv)
         // processor time split evenly, as a scheduler's queue does.
         std::string why;
         double per_generator = 0;
-        for (const dieharder_test& test : battery_tests(choice, deadlines{}, why))
+        for (const dieharder_test& test : battery_tests(choice, listing, why))
             per_generator += 2 * expected_seconds(test);
         const double measured_per_generator = wall.median * processors * efficiency.median / rows.size();
         std::printf("\nthe full battery per generator: %.0f processor-seconds measured, %.0f expected from the test "

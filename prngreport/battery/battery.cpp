@@ -5,6 +5,7 @@
 
 #include "generators/output_forms.h"
 #include "prngreport/battery/dieharder_lines.h"
+#include "prngreport/battery/job.h"
 #include "prngreport/battery/run_jobs.h"
 #include "prngreport/battery/test_list.h"
 #include "prngreport/process/find_program.h"
@@ -45,11 +46,10 @@ void gather(stream_outcome& outcome, const std::vector<const test_run*>& runs)
     outcome = stream_outcome{};
     outcome.problem.clear();
     size_t problems = 0, missing = 0;
-    std::string missing_tests;
     for (const test_run* run : runs) {
         outcome.tests.insert(outcome.tests.end(), run->outcomes.begin(), run->outcomes.end());
         if (run->missing) {
-            missing_tests += (missing++ == 0 ? "" : ", ") + run->problem.substr(run->problem.find(' ') + 1);
+            ++missing;
             continue;
         }
         if (!run->problem.empty() && problems++ == 0)
@@ -63,8 +63,8 @@ void gather(stream_outcome& outcome, const std::vector<const test_run*>& runs)
     // Results still to come: no verdict but how far it has got.
     if (missing > 0 && problems == 0) {
         outcome.judged = verdict::incomplete;
-        outcome.problem = "incomplete (" + std::to_string(runs.size() - missing) + " of " +
-                          std::to_string(runs.size()) + " tests); missing: " + missing_tests;
+        outcome.problem = "incomplete: " + std::to_string(missing) + " of " + std::to_string(runs.size()) +
+                          " tests missing";
     }
 }
 
@@ -105,124 +105,120 @@ bool dieharder_available()
     return !find_program("dieharder").empty();
 }
 
-std::string dieharder_version(double seconds, std::string& why)
+dieharder_listing list_dieharder(double seconds)
 {
     const pipeline_run run = run_pipeline({{{"dieharder", "-l"}}}, {}, {seconds});
-    why = run.stopped.empty() ? "" : "dieharder -l: " + run.stopped;
-    return parse_dieharder_version(run.output);
+    dieharder_listing listing;
+    listing.version = parse_dieharder_version(run.output);
+    listing.usable = parse_dieharder_usable_tests(run.output);
+    const child_outcome& lister = run.children[0];
+    listing.stopped = run.stopped;
+    listing.ending = lister.started ? describe_ending(lister) : lister.start_error;
+    return listing;
 }
 
-std::vector<stream_source> battery_sources(const std::vector<generator_report>& lines,
-                                           const std::string& samplestream_path)
-{
-    std::vector<stream_source> sources;
-    std::map<std::pair<const generator_row*, bool>, bool> listed;
-    for (const generator_report& line : lines) {
-        if (line.row == nullptr) {
-            sources.push_back(command_source(line.name, line.command));
-            continue;
-        }
-        for (const bool full_form : {false, true}) {
-            const stream_ref same = same_stream_as(*line.row, full_form);
-            if (!listed[{same.row, same.full_form}]) {
-                listed[{same.row, same.full_form}] = true;
-                sources.push_back(samplestream_source(samplestream_path, *same.row, same.full_form));
-            }
-        }
-    }
-    return sources;
-}
-
-void run_batteries(std::vector<generator_report>& lines, battery_choice choice, unsigned jobs,
-                   const std::string& samplestream_path, const deadlines& limits, const std::string& results,
-                   bool run_missing)
+battery_streams streams_to_test(const std::vector<generator_report>& lines, const std::string& samplestream_path)
 {
     // Two streams a row of the suite, each tested once however many rows it
     // is the stream of; a user's stream is bytes as they come, in no other
     // form.
-    std::vector<stream_source> sources;
-    std::vector<stream_outcome*> outcomes;
-    std::vector<std::pair<stream_outcome*, stream_ref>> copies;
-    std::map<std::pair<const generator_row*, bool>, stream_outcome*> tested;
-    for (generator_report& line : lines) {
+    battery_streams streams;
+    std::map<std::pair<const generator_row*, bool>, size_t> tested;
+    std::vector<std::pair<stream_use, stream_ref>> copies;
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const generator_report& line = lines[l];
         if (line.row == nullptr) {
-            sources.push_back(command_source(line.name, line.command));
-            outcomes.push_back(&line.battery.sample);
-            line.battery.full.problem = "a stream of bytes has no other form";
+            streams.uses.push_back({l, false, streams.sources.size(), false});
+            streams.sources.push_back(command_source(line.name, line.command));
             continue;
         }
         for (const bool full_form : {false, true}) {
-            stream_outcome* outcome = full_form ? &line.battery.full : &line.battery.sample;
             const stream_ref same = same_stream_as(*line.row, full_form);
             if (!(same == stream_ref{line.row, full_form})) {
-                copies.push_back({outcome, same});
+                copies.push_back({{l, full_form, 0, true}, same});
                 continue;
             }
-            sources.push_back(samplestream_source(samplestream_path, *line.row, full_form));
-            outcomes.push_back(outcome);
-            tested[{line.row, full_form}] = outcome;
+            tested[{line.row, full_form}] = streams.sources.size();
+            streams.uses.push_back({l, full_form, streams.sources.size(), false});
+            streams.sources.push_back(samplestream_source(samplestream_path, *line.row, full_form));
         }
     }
     // A stream that is another's bytes by construction, and whose first is
     // not in the report, is tested as that one.
-    for (auto& [outcome, same] : copies)
-        if (tested.count({same.row, same.full_form}) == 0) {
-            sources.push_back(samplestream_source(samplestream_path, *same.row, same.full_form));
-            outcomes.push_back(outcome);
-            tested[{same.row, same.full_form}] = outcome;
-            same.row = nullptr;
+    for (auto& [use, same] : copies) {
+        const auto first = tested.find({same.row, same.full_form});
+        if (first != tested.end()) {
+            use.source = first->second;
+        } else {
+            use.source = tested[{same.row, same.full_form}] = streams.sources.size();
+            use.same_as = false;
+            streams.sources.push_back(samplestream_source(samplestream_path, *same.row, same.full_form));
         }
-    run_battery(sources, outcomes, choice, jobs, limits, results, run_missing);
-    for (const auto& [outcome, same] : copies)
-        if (same.row != nullptr) {
-            *outcome = *tested.at({same.row, same.full_form});
+        streams.uses.push_back(use);
+    }
+    return streams;
+}
+
+void run_batteries(std::vector<generator_report>& lines, battery_choice choice, unsigned jobs,
+                   const std::string& samplestream_path, const deadlines& limits, const result_store& store,
+                   bool run_missing, const dieharder_listing* listing)
+{
+    const battery_streams streams = streams_to_test(lines, samplestream_path);
+    auto outcome_of = [&](const stream_use& use) {
+        generator_battery& battery = lines[use.line].battery;
+        return use.full_form ? &battery.full : &battery.sample;
+    };
+    std::vector<stream_outcome*> outcomes(streams.sources.size(), nullptr);
+    for (const stream_use& use : streams.uses)
+        if (!use.same_as)
+            outcomes[use.source] = outcome_of(use);
+    for (generator_report& line : lines)
+        if (line.row == nullptr)
+            line.battery.full.problem = "a stream of bytes has no other form";
+    run_battery(streams.sources, outcomes, choice, jobs, limits, store, run_missing, listing);
+    for (const stream_use& use : streams.uses)
+        if (use.same_as) {
+            stream_outcome& outcome = *outcome_of(use);
+            outcome = *outcomes[use.source];
             // Without a battery there is nothing to have tested once.
-            if (outcome->judged != verdict::not_run)
-                outcome->same_as = std::string(same.row->name) + (same.full_form ? ", full" : ", sample");
+            if (outcome.judged != verdict::not_run) {
+                const stream_source& source = streams.sources[use.source];
+                outcome.same_as = std::string(source.row->name) + (source.full_form ? ", full" : ", sample");
+            }
         }
 }
 
-std::vector<dieharder_test> battery_tests(battery_choice choice, const deadlines& limits, std::string& why)
+std::vector<dieharder_test> battery_tests(battery_choice choice, const dieharder_listing& listing, std::string& why)
 {
     if (choice != battery_choice::full)
         return brief_tests();
-    const pipeline_run listing = run_pipeline({{{"dieharder", "-l"}}}, {}, {limits.query()});
-    const std::vector<dieharder_test> tests = full_tests(parse_dieharder_usable_tests(listing.output));
-    const child_outcome& lister = listing.children[0];
+    const std::vector<dieharder_test> tests = full_tests(listing.usable);
     if (tests.empty())
-        why = "dieharder died: no list of its tests: " + (!listing.stopped.empty() ? listing.stopped
-                                                          : !lister.started        ? lister.start_error
-                                                                                   : describe_ending(lister));
+        why = "dieharder died: no list of its tests: " + (!listing.stopped.empty() ? listing.stopped : listing.ending);
     return tests;
 }
 
 void run_battery(const std::vector<stream_source>& sources, const std::vector<stream_outcome*>& outcomes,
-                 battery_choice choice, unsigned jobs, const deadlines& limits, const std::string& results,
-                 bool run_missing)
+                 battery_choice choice, unsigned jobs, const deadlines& limits, const result_store& store,
+                 bool run_missing, const dieharder_listing* listing)
 {
     if (choice == battery_choice::none || !dieharder_available()) {
         same_for_all(outcomes, verdict::not_run, "not run");
         return;
     }
     std::string why;
-    const std::vector<dieharder_test> tests = battery_tests(choice, limits, why);
+    const std::vector<dieharder_test> tests =
+        battery_tests(choice, listing != nullptr ? *listing : list_dieharder(limits.query()), why);
     if (tests.empty()) {
         same_for_all(outcomes, verdict::error, why);
         return;
     }
 
-    std::vector<battery_job> work;
-    for (const stream_source& source : sources)
-        for (const dieharder_test& test : tests)
-            work.push_back({&source, {test}, expected_seconds(test)});
-    // The longest start first, so that the last to end are short ones and no
-    // processor idles long at the end.
-    std::stable_sort(work.begin(), work.end(),
-                     [](const battery_job& a, const battery_job& b) { return a.weight > b.weight; });
-    const std::vector<test_run> runs = run_jobs(work, jobs, "tests", choice, limits, results, run_missing);
+    const std::vector<battery_job> work = jobs_of(sources, tests, choice, limits);
+    const std::vector<test_run> runs = run_jobs(work, jobs, "tests", store, run_missing);
 
     // Back into test order, stream by stream.
-    std::map<std::pair<const stream_source*, size_t>, const test_run*> by_test;
+    std::map<std::pair<size_t, size_t>, const test_run*> by_test;
     for (size_t i = 0; i < work.size(); ++i) {
         const size_t test = static_cast<size_t>(
             std::find_if(tests.begin(), tests.end(),
@@ -231,12 +227,12 @@ void run_battery(const std::vector<stream_source>& sources, const std::vector<st
                                     each.ntuple == work[i].request.test.ntuple;
                          }) -
             tests.begin());
-        by_test[{work[i].source, test}] = &runs[i];
+        by_test[{work[i].stream, test}] = &runs[i];
     }
     for (size_t s = 0; s < sources.size(); ++s) {
         std::vector<const test_run*> in_order;
         for (size_t test = 0; test < tests.size(); ++test)
-            in_order.push_back(by_test.at({&sources[s], test}));
+            in_order.push_back(by_test.at({s, test}));
         gather(*outcomes[s], in_order);
         for (test_outcome& test : outcomes[s]->tests)
             test.periods_drawn = periods_drawn(sources[s], test.bytes_drawn);
@@ -264,12 +260,13 @@ void run_battery(const std::vector<stream_source>& sources, const std::vector<st
             request.scale = static_cast<double>(request.psamples) / std::max(test.psamples, 1);
         }
         for (const auto& [key, request] : suspects) {
-            again.push_back({&sources[s], request, request.scale * expected_seconds(request.test)});
+            again.push_back(make_job(sources[s], request, choice, limits));
+            again.back().stream = s;
             again_stream.push_back(s);
         }
     }
     // Re-tests are few and short: collected results get theirs here.
-    const std::vector<test_run> reruns = run_jobs(again, jobs, "re-tests of suspect results", choice, limits, results);
+    const std::vector<test_run> reruns = run_jobs(again, jobs, "re-tests", store);
     for (size_t i = 0; i < again.size(); ++i) {
         stream_outcome& outcome = *outcomes[again_stream[i]];
         const test_request& request = again[i].request;

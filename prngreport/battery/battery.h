@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "prngreport/battery/result_files.h"
 #include "prngreport/battery/stream_source.h"
 #include "prngreport/battery/test_list.h"
 #include "prngreport/model/deadlines.h"
@@ -13,33 +14,52 @@
 
 bool dieharder_available();  // on PATH
 
-// dieharder's version from its banner, e.g. "3.31.1"; "" when it gives
-// none, with the reason in `why` when it did not end by itself in `seconds`.
-std::string dieharder_version(double seconds, std::string& why);
+// What `dieharder -l` says of itself: its version from its banner ("3.31.1",
+// "" when it gives none) and the tests it does not mark "Do Not Use".
+struct dieharder_listing {
+    std::string version;
+    std::vector<int> usable;
+    std::string stopped;  // why it was ended: "timed out after 10 s"; "" when it ended by itself
+    std::string ending;   // how it ended: "exit status 0", "could not be started: ..."
+};
+dieharder_listing list_dieharder(double seconds);
+
+// The streams the battery tests for the report's rows, each once: two a row
+// of the suite (its sample form and its full form), one a user's stream. A
+// stream that is another's bytes by construction is tested as that one,
+// and shown as such when that one is in the report.
+struct stream_use {
+    size_t line;        // the report's line
+    bool full_form;     // which of its two streams
+    size_t source;      // the stream it takes its outcome from
+    bool same_as;       // the same bytes as another line's stream, tested there
+};
+struct battery_streams {
+    std::vector<stream_source> sources;
+    std::vector<stream_use> uses;  // a user's stream has no full form, and no use for it
+};
+battery_streams streams_to_test(const std::vector<generator_report>& lines, const std::string& samplestream_path);
 
 // Fills each line's battery: every test of the choice on both streams of its
-// row, `jobs` dieharder tests at once (at least one), each within its
-// deadline, with progress on standard error while it runs. Only the results
-// of the test asked for count. With no battery chosen, or no dieharder,
-// every stream is not run.
-// With `results` (an output folder; "" for none), each test's result is kept
-// there as it ends, and a test whose result is there is not run again.
+// row, `jobs` tests at once (at least one), each within its deadline, with
+// progress on standard error while it runs. Only the results of the test
+// asked for count. With no battery chosen, or no dieharder, every stream is
+// not run.
+// With a store (an output folder), each test's result is kept there as it
+// ends, and a test whose result is there is not run again.
 // With `run_missing` false, only what is kept there is read: a stream with
-// tests missing is PARTIAL, "incomplete (K of M tests)".
+// tests missing is PARTIAL, "incomplete: K of M tests missing".
+// `listing` is dieharder's, when it has been asked already.
 void run_batteries(std::vector<generator_report>& lines, battery_choice choice, unsigned jobs,
-                   const std::string& samplestream_path, const deadlines& limits, const std::string& results = "",
-                   bool run_missing = true);
+                   const std::string& samplestream_path, const deadlines& limits, const result_store& store = {},
+                   bool run_missing = true, const dieharder_listing* listing = nullptr);
 
 // The same for any streams: each source's outcome filled (outcomes beside
 // sources).
 void run_battery(const std::vector<stream_source>& sources, const std::vector<stream_outcome*>& outcomes,
-                 battery_choice choice, unsigned jobs, const deadlines& limits, const std::string& results = "",
-                 bool run_missing = true);
+                 battery_choice choice, unsigned jobs, const deadlines& limits, const result_store& store = {},
+                 bool run_missing = true, const dieharder_listing* listing = nullptr);
 
-// The streams that run_batteries tests for the report's rows, each once.
-std::vector<stream_source> battery_sources(const std::vector<generator_report>& lines,
-                                           const std::string& samplestream_path);
-
-// The tests of the choice: the brief list, or every usable test that
-// dieharder lists; empty with the reason when it lists none.
-std::vector<dieharder_test> battery_tests(battery_choice choice, const deadlines& limits, std::string& why);
+// The tests of the choice: the brief list, or every usable test of the
+// listing; empty with the reason when it lists none.
+std::vector<dieharder_test> battery_tests(battery_choice choice, const dieharder_listing& listing, std::string& why);

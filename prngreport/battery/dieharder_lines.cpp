@@ -87,6 +87,23 @@ std::vector<test_outcome> parse_dieharder_results(std::string_view output)
     return outcomes;
 }
 
+std::string dieharder_result_text(std::string_view output)
+{
+    std::string text;
+    int pass_psamples = 0;
+    for_each_line(output, [&](std::string_view line) {
+        const auto result = parse_dieharder_result(line);
+        if (!result)
+            return;
+        if (result->psamples != pass_psamples)
+            text.clear();
+        pass_psamples = result->psamples;
+        text.append(line);
+        text += '\n';
+    });
+    return text;
+}
+
 std::string parse_dieharder_version(std::string_view output)
 {
     constexpr std::string_view mark = "dieharder version ";

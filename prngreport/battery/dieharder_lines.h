@@ -19,6 +19,10 @@ std::optional<test_outcome> parse_dieharder_result(std::string_view line);
 // each with more p-value samples than the last; only its last pass counts.
 std::vector<test_outcome> parse_dieharder_results(std::string_view output);
 
+// The result lines of the run's last pass, as printed, each ended by '\n':
+// what parse_dieharder_results reads back as the run's results.
+std::string dieharder_result_text(std::string_view output);
+
 // "3.31.1" from the banner "#   dieharder version 3.31.1 Copyright ...";
 // "" if there is none.
 std::string parse_dieharder_version(std::string_view output);

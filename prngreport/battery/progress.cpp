@@ -46,7 +46,7 @@ std::string estimate_line(const std::string& what, const std::vector<double>& se
     for (const double each : seconds)
         total += each;
     return "dieharder: " + std::to_string(seconds.size()) + " " + what + ", about " + describe_duration(total) +
-           " of processor time, about " + describe_duration(expected_wall_seconds(seconds, jobs)) + " on " +
+           " of processor time,\n  about " + describe_duration(expected_wall_seconds(seconds, jobs)) + " on " +
            std::to_string(std::max(jobs, 1u)) + (jobs == 1 ? " job" : " jobs") +
-           " (each test's expected time as measured on a 15-processor Xeon build machine)";
+           " (times measured on a 15-processor Xeon)";
 }

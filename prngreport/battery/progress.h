@@ -18,6 +18,7 @@ std::string progress_line(const char* what, size_t done, size_t total, double el
 // run longest first, each to the processor free soonest.
 double expected_wall_seconds(std::vector<double> seconds, unsigned jobs);
 
-// "dieharder: 198 tests, about 9 min 50 s of processor time, about 42 s on
-// 15 jobs (expected durations measured ...)", said before the jobs start.
+// "dieharder: 198 tests, about 9 min 50 s of processor time,\n  about 42 s
+// on 15 jobs (times measured on ...)", said before the jobs
+// start: two lines that each fit 80 columns.
 std::string estimate_line(const std::string& what, const std::vector<double>& seconds, unsigned jobs);

@@ -1,29 +1,57 @@
 #include "prngreport/battery/result_files.h"
 
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/file_system.h"
 #include "platform/whole_file.h"
-#include "prngreport/process/shell_words.h"
+#include "prngreport/model/json_bytes.h"
+#include "prngreport/process/spawn.h"
 
 namespace {
 
-std::string results_of(const std::string& directory)
+using json = nlohmann::ordered_json;
+
+constexpr int result_schema = 1;
+
+// "a FIFO", "a directory": what a path that is no regular file is.
+std::string kind_of(mode_t mode)
 {
-    return directory + "/results";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISDIR(mode))
+        return "a directory";
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "not a regular file";
+}
+
+json record_of(const result_store& store, const battery_job& job)
+{
+    // A user's command need not be UTF-8: its words are kept byte for byte.
+    json stream = json::array();
+    for (const std::string& word : job_stream(job))
+        stream.push_back(json_of_bytes(word));
+    return {{"result", result_schema},
+            {"plan", store.plan},
+            {"key", json_of_bytes(job.key)},
+            {"stream", stream},
+            {"engine", job_engine(job)}};
 }
 
 }  // namespace
 
 bool read_text_file(const std::string& path, std::string& text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream whole;
-    whole << in.rdbuf();
-    text = whole.str();
-    return true;
+    std::string why;
+    return read_checked_file(path, size_t{64} << 20, text, why) == file_read::read;
 }
 
 bool write_text_file(const std::string& path, const std::string& text, std::string& why)
@@ -36,42 +64,94 @@ bool write_text_file(const std::string& path, const std::string& text, std::stri
     return false;
 }
 
-std::string result_key(const stream_source& source, const test_request& request)
+file_read read_checked_file(const std::string& path, size_t bound, std::string& text, std::string& why)
 {
-    std::string key = source.row ? std::string(source.row->name) + (source.full_form ? ".full" : ".sample")
-                                 : source.label + ".stream";
-    key += ".d" + std::to_string(request.test.number);
-    if (request.test.ntuple >= 0)
-        key += "n" + std::to_string(request.test.ntuple);
-    if (request.skip > 0 || request.psamples > 0)
-        key += ".skip" + std::to_string(request.skip) + "p" + std::to_string(request.psamples);
-    return key;
+    // O_NONBLOCK: opening a FIFO for reading would wait for a writer.
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (file < 0) {
+        const int error = errno;
+        struct stat status {};
+        if (error == ENOENT)
+            return file_read::absent;
+        why = error == ELOOP && lstat(path.c_str(), &status) == 0 ? kind_of(status.st_mode) + ", not a regular file"
+                                                                  : "cannot be read: " + system_reason(error);
+        return file_read::refused;
+    }
+    struct stat status {};
+    file_read outcome = file_read::refused;
+    if (fstat(file, &status) != 0)
+        why = "cannot be read: " + system_reason(errno);
+    else if (!S_ISREG(status.st_mode))
+        why = kind_of(status.st_mode) + ", not a regular file";
+    else if (static_cast<uint64_t>(status.st_size) > bound)
+        why = "too large: " + std::to_string(status.st_size) + " bytes, past the bound of " + std::to_string(bound);
+    else {
+        text.clear();
+        char buffer[8192];
+        ssize_t count = 0;
+        while (text.size() <= bound && (count = read(file, buffer, sizeof buffer)) != 0) {
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                break;
+            text.append(buffer, static_cast<size_t>(count));
+        }
+        if (count < 0)
+            why = "cannot be read: " + system_reason(errno);
+        else if (text.size() > bound)
+            why = "grew past " + std::to_string(bound) + " bytes while it was read";
+        else
+            outcome = file_read::read;
+    }
+    close(file);
+    return outcome;
 }
 
-bool load_result(const std::string& directory, const std::string& key, const test_request& request, test_run& run)
+std::string result_path(const result_store& store, const battery_job& job)
 {
-    std::string output, count;
-    if (!read_text_file(results_of(directory) + "/" + key + ".out", output))
-        return false;
-    read_text_file(results_of(directory) + "/" + key + ".count", count);
-    read_test_output(output, request, bytes_written(count), run);
-    return true;
+    return store.directory + "/results/" + job.key + ".json";
 }
 
-bool store_result(const std::string& directory, const std::string& key, const test_run& run, std::string& why)
+kept_result load_result(const result_store& store, const battery_job& job, test_run& run, std::string& why)
 {
-    const std::string base = results_of(directory) + "/" + key;
-    return write_text_file(base + ".count", "samplestream: " + std::to_string(run.bytes_drawn) + " bytes written\n", why) &&
-           write_text_file(base + ".out", run.output, why);
+    const std::string path = result_path(store, job);
+    // What a writer that was killed left is no one's.
+    remove_stale_temporaries(path.c_str());
+    std::string text;
+    const file_read read = read_checked_file(path, result_file_bound, text, why);
+    if (read == file_read::absent)
+        return kept_result::none;
+    auto refuse = [&](const std::string& cause) {
+        why = path + ": " + cause;
+        return kept_result::bad;
+    };
+    if (read == file_read::refused)
+        return refuse(why);
+    if (text.empty())
+        return refuse("empty");
+    const json kept = json::parse(text, nullptr, false);
+    if (kept.is_discarded() || !kept.is_object() || !kept.contains("result"))
+        return refuse("not a result of prngreport");
+    const json expected = record_of(store, job);
+    if (kept.value("plan", json()) != expected["plan"])
+        return refuse("the result of another plan");
+    if (kept.value("key", json()) != expected["key"] || kept.value("stream", json()) != expected["stream"] ||
+        kept.value("engine", json()) != expected["engine"])
+        return refuse("the result of another job (" +
+                      (kept.value("key", json()).is_string() ? kept["key"].get<std::string>() : "unnamed") + ")");
+    std::string lines;
+    if (kept.value("result", json()) != result_schema || !kept.contains("bytes_drawn") ||
+        !kept["bytes_drawn"].is_number_unsigned() || !kept.contains("lines") || !bytes_of_json(kept["lines"], lines))
+        return refuse("not a result of prngreport");
+    if (!read_test_output(lines, job.request, kept["bytes_drawn"].get<uint64_t>(), run))
+        return refuse(run.problem);
+    return kept_result::good;
 }
 
-std::string result_job(const std::string& directory, const std::string& key, const stream_source& source,
-                       const test_request& request, battery_choice choice, const std::string& dieharder)
+bool store_result(const result_store& store, const battery_job& job, const test_run& run, std::string& why)
 {
-    std::vector<std::string> arguments = request_arguments(request, choice);
-    arguments[0] = dieharder;
-    const std::vector<std::string> feed = source.command(source, request.skip);
-    return "cd " + shell_word(results_of(directory)) + " && " + shell_command(feed) + " 2>" + key + ".count.tmp | " +
-           shell_command(arguments) + " >" + key + ".out.tmp && mv -f " + key + ".count.tmp " + key + ".count && mv -f " +
-           key + ".out.tmp " + key + ".out";
+    json record = record_of(store, job);
+    record["bytes_drawn"] = run.bytes_drawn;
+    record["lines"] = json_of_bytes(run.output);
+    return write_text_file(result_path(store, job), record.dump(1, ' ', false, json::error_handler_t::replace) + "\n", why);
 }

@@ -1,14 +1,16 @@
 #pragma once
-// A battery's results kept as files, one a test, so that a run stopped
-// half way (Ctrl-C, a kill, a reboot) goes on where it stopped, and so that
-// a scheduler's jobs can each leave theirs: DIR/results/KEY.out holds what
-// dieharder printed, DIR/results/KEY.count what the stream said of its
-// bytes. Each is put in place whole, the .out last: a test is done once its
-// .out is there.
+// A battery's results kept as files, one a job, so that a run stopped half
+// way (Ctrl-C, a kill, a reboot) goes on where it stopped, and so that a
+// scheduler's jobs can each leave theirs: DIR/results/KEY.json records what
+// it is the result of (the plan, the stream's command, the engine's
+// arguments), the bytes the stream gave and the engine's result lines. Each
+// is put in place whole; a job is done once its file is there and holds
+// the result of that very job.
+#include <cstddef>
 #include <string>
 
+#include "prngreport/battery/job.h"
 #include "prngreport/battery/run_test.h"
-#include "prngreport/battery/stream_source.h"
 
 // A file's bytes; false when it cannot be read.
 bool read_text_file(const std::string& path, std::string& text);
@@ -16,18 +18,28 @@ bool read_text_file(const std::string& path, std::string& text);
 // A file put in place whole; false with the reason when it cannot be.
 bool write_text_file(const std::string& path, const std::string& text, std::string& why);
 
-// "tesk_nrandom.sample.d201n3", "my_gen.stream.d0.skip1048576p200".
-std::string result_key(const stream_source& source, const test_request& request);
+// A file read without trusting it: never through a link, never a FIFO or
+// a device (it would block, or never end), never past `bound` bytes.
+enum class file_read { absent, read, refused };
+file_read read_checked_file(const std::string& path, size_t bound, std::string& text, std::string& why);
 
-// The test's kept result, read as its run would have given it; false when
-// there is none yet.
-bool load_result(const std::string& directory, const std::string& key, const test_request& request, test_run& run);
+// Where results are kept: a folder ("" for none) and the digest of the
+// plan they belong to.
+struct result_store {
+    std::string directory;
+    std::string plan;
+};
 
-// Keeps a run that gave its results; false with the reason when a file
-// cannot be written.
-bool store_result(const std::string& directory, const std::string& key, const test_run& run, std::string& why);
+// The most a result file holds: the longest list of result lines dieharder
+// gives (sts_serial's 31) takes some 2 KiB.
+constexpr size_t result_file_bound = 16 * 1024;
 
-// The shell command that runs the test and leaves its result files whole:
-// for a scheduler's job list, every path absolute.
-std::string result_job(const std::string& directory, const std::string& key, const stream_source& source,
-                       const test_request& request, battery_choice choice, const std::string& dieharder);
+std::string result_path(const result_store& store, const battery_job& job);
+
+// The job's kept result: none yet; one read as its run would have given it;
+// or one that cannot be taken, with the file and the reason in `why`.
+enum class kept_result { none, good, bad };
+kept_result load_result(const result_store& store, const battery_job& job, test_run& run, std::string& why);
+
+// Keeps a run that gave its results; false with the reason when it cannot.
+bool store_result(const result_store& store, const battery_job& job, const test_run& run, std::string& why);

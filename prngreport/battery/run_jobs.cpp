@@ -15,11 +15,47 @@ namespace {
 
 using run_clock = std::chrono::steady_clock;
 
+void say_line(const std::string& line)
+{
+    const std::string text = line + "\n";
+    if (write(2, text.data(), text.size()) < 0) {
+        // A courtesy, as the progress is.
+    }
+}
+
+// The job run, and its results kept when it gave them; `not_kept` says why
+// they could not be.
+test_run run_and_store(const battery_job& job, const result_store& store, std::string& not_kept)
+{
+    test_run run = run_test(job);
+    if (!store.directory.empty() && run.problem.empty())
+        store_result(store, job, run, not_kept);
+    return run;
+}
+
 }  // namespace
 
+test_run run_and_keep(const battery_job& job, const result_store& store)
+{
+    test_run run;
+    std::string why;
+    if (!store.directory.empty()) {
+        const kept_result kept = load_result(store, job, run, why);
+        if (kept == kept_result::good)
+            return run;
+        if (kept == kept_result::bad)
+            say_line("prngreport: " + why + "; run again");
+    }
+    std::string not_kept;
+    run = run_and_store(job, store, not_kept);
+    if (!not_kept.empty())
+        // A result that could not be kept only costs a later run its time.
+        say_line("prngreport: a result not kept: " + not_kept);
+    return run;
+}
+
 std::vector<test_run> run_jobs(const std::vector<battery_job>& jobs, unsigned threads, const char* what,
-                               battery_choice choice, const deadlines& limits, const std::string& kept,
-                               bool run_missing)
+                               const result_store& store, bool run_missing)
 {
     std::vector<test_run> results(jobs.size());
     if (jobs.empty())
@@ -27,32 +63,40 @@ std::vector<test_run> run_jobs(const std::vector<battery_job>& jobs, unsigned th
     // What a run stopped before left is taken as it is.
     std::vector<size_t> to_run;
     std::vector<double> expected;
-    for (size_t i = 0; i < jobs.size(); ++i)
-        if (kept.empty() || !load_result(kept, result_key(*jobs[i].source, jobs[i].request), jobs[i].request, results[i])) {
-            to_run.push_back(i);
-            expected.push_back(jobs[i].weight);
+    size_t bad = 0;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        std::string why;
+        const kept_result kept =
+            store.directory.empty() ? kept_result::none : load_result(store, jobs[i], results[i], why);
+        if (kept == kept_result::good)
+            continue;
+        if (kept == kept_result::bad) {
+            ++bad;
+            if (!run_missing) {
+                results[i].problem = "bad result: " + why;
+                continue;
+            }
+            say_line("prngreport: " + why + "; run again");
+            results[i] = test_run{};
         }
-    if (to_run.size() < jobs.size()) {
-        const std::string resuming = "resuming: " + std::to_string(jobs.size() - to_run.size()) + " of " +
-                                     std::to_string(jobs.size()) + " " + what + " already done\n";
-        if (write(2, resuming.data(), resuming.size()) < 0) {
-            // A courtesy, as the progress is.
-        }
+        to_run.push_back(i);
+        expected.push_back(jobs[i].expected);
     }
+    const size_t done_before = jobs.size() - to_run.size() - (run_missing ? 0 : bad);
+    if (done_before > 0)
+        say_line("resuming: " + std::to_string(done_before) + " of " + std::to_string(jobs.size()) + " " + what +
+                 " already done");
     if (!run_missing) {
         for (const size_t index : to_run) {
             results[index].missing = true;
             results[index].problem = "missing: " + describe_test(jobs[index].request.test) + " of " +
-                                     jobs[index].source->label;
+                                     jobs[index].source.label;
         }
         return results;
     }
     if (to_run.empty())
         return results;
-    const std::string estimate = estimate_line(what, expected, threads) + "\n";
-    if (write(2, estimate.data(), estimate.size()) < 0) {
-        // Like the progress, a courtesy.
-    }
+    say_line(estimate_line(what, expected, threads));
     std::atomic<size_t> next{0};
     std::mutex lock;
     std::condition_variable changed;
@@ -68,16 +112,15 @@ std::vector<test_run> run_jobs(const std::vector<battery_job>& jobs, unsigned th
         for (size_t slot; (slot = next++) < to_run.size();) {
             const size_t index = to_run[slot];
             const battery_job& each = jobs[index];
-            results[index] = run_test(*each.source, each.request, choice, limits);
-            std::string why;
-            if (!kept.empty() && results[index].problem.empty() &&
-                !store_result(kept, result_key(*each.source, each.request), results[index], why)) {
+            std::string not_kept;
+            results[index] = run_and_store(each, store, not_kept);
+            if (!not_kept.empty()) {
                 std::lock_guard<std::mutex> held(keeping);
-                keep_problem = why;
+                keep_problem = not_kept;
             }
             std::lock_guard<std::mutex> held(lock);
             ++done;
-            expected_done += each.weight;
+            expected_done += each.expected;
             changed.notify_one();
         }
     };
@@ -127,11 +170,8 @@ std::vector<test_run> run_jobs(const std::vector<battery_job>& jobs, unsigned th
     for (std::thread& worker : workers)
         worker.join();
     // A result that could not be kept only costs a later run its time.
-    if (!keep_problem.empty()) {
-        const std::string line = "prngreport: a result not kept: " + keep_problem + "\n";
-        if (write(2, line.data(), line.size()) < 0) {
-        }
-    }
+    if (!keep_problem.empty())
+        say_line("prngreport: a result not kept: " + keep_problem);
     return results;
 }
 

@@ -1,25 +1,24 @@
 #pragma once
-// Many battery tests at once, with their progress on standard error.
+// Many battery jobs at once, with their progress on standard error.
 #include <vector>
 
+#include "prngreport/battery/job.h"
 #include "prngreport/battery/result_files.h"
 #include "prngreport/battery/run_test.h"
 
-struct battery_job {
-    const stream_source* source;
-    test_request request;
-    double weight;  // its expected seconds, for the time left
-};
+// The job run here as every runner runs it: a result kept in the store
+// (when it has a folder) is read back and the job is done; else the job is
+// run, and a run that gave its results is kept. A kept result that cannot
+// be taken is said, with its file and its cause, and the job is run again.
+test_run run_and_keep(const battery_job& job, const result_store& store);
 
 // Runs every job on up to `threads` threads (those that can be started; this
 // one when none can) and shows the progress from this one: one live line on
 // a terminal, a plain line every little while otherwise ("dieharder: 3 of 18
 // tests done", `what` naming the jobs). Gives each job's run, in order.
-// With `results` (an output folder; "" for none) a job whose result is kept
-// there is read back, not run again, and each job that gives its results
-// keeps them there as it ends.
-// Without `run_missing` only kept results are read, and a job without one is
-// missing.
+// Each job is run by run_and_keep.
+// Without `run_missing` only kept results are read: a job without one is
+// missing, and one whose kept result cannot be taken is an error that says
+// why.
 std::vector<test_run> run_jobs(const std::vector<battery_job>& jobs, unsigned threads, const char* what,
-                               battery_choice choice, const deadlines& limits, const std::string& results = "",
-                               bool run_missing = true);
+                               const result_store& store = {}, bool run_missing = true);

@@ -50,17 +50,9 @@ std::string foreign_result(const std::vector<test_outcome>& outcomes, const dieh
 
 }  // namespace
 
-std::vector<std::string> request_arguments(const test_request& request, battery_choice choice)
-{
-    std::vector<std::string> arguments = dieharder_arguments(request.test, choice);
-    if (request.psamples > 0)
-        arguments.insert(arguments.begin() + 1, {"-p", std::to_string(request.psamples)});
-    return arguments;
-}
-
 bool read_test_output(const std::string& output, const test_request& request, uint64_t bytes_drawn, test_run& run)
 {
-    run.output = output;
+    run.output = dieharder_result_text(output);
     run.bytes_drawn = bytes_drawn;
     run.outcomes = parse_dieharder_results(output);
     for (test_outcome& outcome : run.outcomes) {
@@ -70,7 +62,7 @@ bool read_test_output(const std::string& output, const test_request& request, ui
     const std::string name = describe_test(request.test);
     const std::string foreign = foreign_result(run.outcomes, request.test);
     if (run.outcomes.empty())
-        run.problem = "dieharder died: " + name + ": no result line";
+        run.problem = "no result: " + name + ": no result line";
     else if (!foreign.empty())
         run.problem = "wrong result: " + name + " gave one of " + foreign;
     if (!foreign.empty())
@@ -78,40 +70,45 @@ bool read_test_output(const std::string& output, const test_request& request, ui
     return run.problem.empty();
 }
 
-test_run run_test(const stream_source& source, const test_request& request, battery_choice choice,
-                  const deadlines& limits)
+test_run run_test(const battery_job& job)
 {
-    const std::vector<std::string> arguments = request_arguments(request, choice);
-    const std::vector<std::string> feed_command = source.command(source, request.skip);
-    // The full battery resolves a weak result with passes of more samples
-    // (-Y 1), as many as it takes: its tests may run many times as long.
-    const double resolving = choice == battery_choice::full ? 30 : 1;
+    const test_request& request = job.request;
+    const stream_source& source = job.source;
+    const std::vector<std::string> feed_command = job_stream(job);
     const pipeline_run run =
-        run_pipeline({{feed_command, true, source.relayed}, {arguments}}, {},
-                     {limits.battery_test(resolving * request.scale * expected_seconds(request.test))});
+        run_pipeline({{feed_command, true, source.relayed}, {job_engine(job)}}, {}, {job.deadline});
     const child_outcome& feed = run.children[0];
     const child_outcome& dieharder = run.children[1];
     test_run result;
-    test_run read;
-    read_test_output(run.output, request, source.relayed ? run.relayed : bytes_written(feed.errors), read);
-    result.outcomes = read.outcomes;
-    result.bytes_drawn = read.bytes_drawn;
-    result.output = run.output;
+    const uint64_t drawn = source.relayed ? run.relayed : bytes_written(feed.errors);
+    const bool gave_results = read_test_output(run.output, request, drawn, result);
     const std::string name = describe_test(request.test);
-    const std::string& program = feed_command[0];
+    const std::string stream = source.row ? feed_command[0] + " " + source.row->name : "'" + source.shell_command + "'";
+    // The stream ended while its reader still read: a stream relayed here
+    // is seen to; samplestream ends by itself only when it fails. (Which
+    // child the system shows ended first says nothing: a reader's pipe is
+    // closed, and its writer may end, before the reader is shown ended.)
+    const bool ended_first = source.relayed ? run.relayed_output_ended : !stream_ended_well(feed.status);
     if (!run.stopped.empty())
         result.problem = "stopped: " + name + ": " + run.stopped;
     else if (!feed.started)
-        result.problem = "stream failed: cannot start " + program + ": " + feed.start_error;
-    else if (!run.writers_ended && !stream_ended_well(feed.status))
-        result.problem = "stream failed: " + (source.row ? program + " " + source.row->name : "'" + source.shell_command + "'") + ": " +
-                         describe_wait_status(feed.status) + first_said(feed.errors);
+        result.problem = "stream failed: cannot start " + feed_command[0] + ": " + feed.start_error;
     else if (!dieharder.started)
         result.problem = "dieharder died: " + name + ": cannot start dieharder: " + dieharder.start_error;
+    // A reader that gave its results had read all it needed, however its
+    // writer ended afterwards (a Python writer with a traceback of its
+    // broken pipe, a shell with 128 + SIGPIPE).
+    else if (gave_results && exited_cleanly(dieharder))
+        return result;
+    else if (ended_first && !run.writers_ended)
+        result.problem = "stream failed: " + stream + " ended after " + std::to_string(drawn) + " bytes, before " +
+                         name + " was done (" + describe_wait_status(feed.status) + first_said(feed.errors) + ")";
     else if (!exited_cleanly(dieharder))
         result.problem = "dieharder died: " + name + ": " + describe_wait_status(dieharder.status) +
                          first_said(dieharder.errors);
-    else if (!read.problem.empty())
-        result.problem = read.problem + (read.problem.ends_with("no result line") ? first_said(dieharder.errors) : "");
+    else if (result.problem.starts_with("no result"))
+        result.problem = "no result: " + name + ": dieharder ended (exit status 0) without a result line" +
+                         first_said(dieharder.errors);
+    result.outcomes.clear();
     return result;
 }

@@ -1,7 +1,6 @@
 #include "prngreport/battery/stream_source.h"
 
-#include <charconv>
-#include <string_view>
+#include "samplestream/count_line.h"
 
 namespace {
 
@@ -16,9 +15,7 @@ std::vector<std::string> samplestream_command(const stream_source& source, uint6
 
 std::vector<std::string> shell_command(const stream_source& source, uint64_t skip)
 {
-    if (skip == 0)
-        return {"/bin/sh", "-c", source.shell_command};
-    return {"/bin/sh", "-c", "(" + source.shell_command + ") | tail -c +" + std::to_string(skip + 1)};
+    return {"/bin/sh", "-c", skipped_command(source.shell_command, skip)};
 }
 
 }  // namespace
@@ -39,15 +36,10 @@ stream_source samplestream_source(const std::string& samplestream, const generat
 
 uint64_t bytes_written(const std::string& errors)
 {
-    constexpr std::string_view lead = "samplestream: ", tail = " bytes written";
-    const size_t at = errors.rfind(tail);
-    if (at == std::string::npos)
-        return 0;
-    const size_t start = errors.rfind(lead, at);
-    if (start == std::string::npos)
-        return 0;
-    uint64_t count = 0;
-    const char* first = errors.data() + start + lead.size();
-    const auto [stop, error] = std::from_chars(first, errors.data() + at, count);
-    return error == std::errc{} && stop == errors.data() + at ? count : 0;
+    return count_line_bytes(errors);
+}
+
+std::string skipped_command(const std::string& command, uint64_t skip)
+{
+    return skip == 0 ? command : "(" + command + ") | tail -c +" + std::to_string(skip + 1);
 }

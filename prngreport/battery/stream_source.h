@@ -33,3 +33,7 @@ stream_source command_source(const std::string& name, const std::string& command
 // How many bytes the stream's command says it wrote, from its standard
 // error; 0 when it does not say.
 uint64_t bytes_written(const std::string& errors);
+
+// A user's command with the first `skip` bytes of its stream left out, as
+// /bin/sh reads it.
+std::string skipped_command(const std::string& command, uint64_t skip);

@@ -51,6 +51,9 @@ void measure_costs(std::vector<generator_report>& lines, unsigned epochs)
     for (generator_report& line : lines)
         if (line.row != nullptr)
             timed.push_back(&line);
+    // A report of streams alone has nothing to time, nor any epoch to tell of.
+    if (timed.empty())
+        return;
     // Epoch by epoch, every row in turn: a burst of load from elsewhere lands
     // on one epoch of many rows, not on every epoch of one.
     const size_t rows = timed.size();

@@ -22,6 +22,10 @@ struct deadlines {
     {
         return timeout != 0 ? timeout : std::max(60.0, 10 * expected);
     }
+    // The same in the full battery, which resolves a weak result with passes
+    // of more samples (-Y 1), as many as it takes: its tests may run thirty
+    // times as long.
+    double full_battery_test(double expected) const { return battery_test(30 * expected); }
 
 private:
     double capped(double fitted) const { return timeout != 0 ? std::min<double>(fitted, timeout) : fitted; }

@@ -37,3 +37,21 @@ std::string own_directory()
     const std::string whole(path, static_cast<size_t>(length));
     return whole.substr(0, whole.rfind('/'));
 }
+
+std::string suite_program(const std::string& name)
+{
+    return own_directory() + "/" + name;
+}
+
+std::string suite_program_from_root(const std::string& name)
+{
+    const std::string directory = own_directory();
+    const size_t build = directory.rfind("/build/");
+    if (build != std::string::npos) {
+        const size_t preset_end = directory.find('/', build + 7);
+        const std::string preset = directory.substr(build + 7, preset_end - build - 7);
+        if (!preset.empty())
+            return "build/" + preset + "/bin/" + name;
+    }
+    return suite_program(name);
+}

@@ -69,6 +69,7 @@ struct relay {
     std::vector<char> buffer = std::vector<char>(65536);
     size_t held = 0, sent = 0;
     uint64_t passed = 0;
+    bool writer_ended_first = false;
 };
 
 struct watched_child {
@@ -187,6 +188,7 @@ void serve(pid_t group, std::vector<watched_child>& children, int to_first, std:
                     passing.sent = 0;
                 } else if (count == 0 || errno != EINTR) {
                     // Its writer has ended: its reader sees the end too.
+                    passing.writer_ended_first = passing.to >= 0;
                     close_descriptor(passing.from);
                     close_descriptor(passing.to);
                 }
@@ -348,6 +350,7 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
             close_descriptor(each.descriptor);
     }
     run.relayed = passing.passed;
+    run.relayed_output_ended = passing.writer_ended_first;
     for (size_t i = 0; i < started.size(); ++i)
         run.children[i].status = wait_for_child(started[i].pid);
     if (group != 0)

@@ -47,6 +47,9 @@ struct pipeline_run {
     // standard output". Its children then show as killed.
     std::string stopped;
     uint64_t relayed = 0;  // bytes passed on from a relayed command
+    // The relayed command's output ended while its reader still took it:
+    // the writer ended (or closed its output) first.
+    bool relayed_output_ended = false;
     // The last command ended and the ones before it, writers with no reader
     // left that did not end by themselves, were ended by this process.
     bool writers_ended = false;

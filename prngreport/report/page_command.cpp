@@ -1,12 +1,10 @@
 #include "prngreport/report/page_command.h"
 
-#include <algorithm>
-#include <string_view>
 #include <vector>
 
-#include "prngreport/battery/stream_source.h"
+#include "prngreport/battery/job.h"
 #include "prngreport/battery/test_list.h"
-#include "prngreport/process/shell_words.h"
+#include "prngreport/process/find_program.h"
 
 namespace {
 
@@ -27,28 +25,18 @@ dieharder_test listed_test(const test_outcome& test, battery_choice choice)
 std::string pipeline(const generator_report& line, bool full_form, const test_outcome& test, uint64_t skip,
                      int psamples, battery_choice choice)
 {
-    std::string feed_text;
-    if (line.row != nullptr) {
-        // The plain name: where samplestream lies differs from one build to
-        // the next, and the README tells.
-        const stream_source source = samplestream_source("samplestream", *line.row, full_form);
-        std::vector<std::string> feed = source.command(source, skip);
-        // --count only reports the bytes written on standard error, for the
-        // battery's bookkeeping; the stream is the same without it.
-        feed.erase(std::remove(feed.begin(), feed.end(), "--count"), feed.end());
-        feed_text = shell_command(feed);
-    } else {
-        feed_text = skip == 0 ? line.command : "(" + line.command + ") | tail -c +" + std::to_string(skip + 1);
-    }
-    std::vector<std::string> dieharder = dieharder_arguments(listed_test(test, choice), choice);
-    // Right after the program's name, where the battery's own run puts it.
-    if (psamples > 0)
-        dieharder.insert(dieharder.begin() + 1, {"-p", std::to_string(psamples)});
-    return feed_text + " | " + shell_command(dieharder);
+    // samplestream as typed from the project's root, where the README's
+    // commands are run.
+    const stream_source source = line.row != nullptr ? samplestream_source(suite_program_from_root("samplestream"),
+                                                                           *line.row, full_form)
+                                                     : command_source(line.name, line.command);
+    test_request request{listed_test(test, choice)};
+    request.skip = skip;
+    request.psamples = psamples;
+    return hand_command(make_job(source, request, choice, deadlines{}));
 }
 
 }  // namespace
-
 
 std::string reproduce_command(const generator_report& line, bool full_form, const test_outcome& test,
                               battery_choice choice)

@@ -9,7 +9,7 @@
 #include "prngreport/model/report.h"
 #include "prngreport/process/shell_words.h"
 
-// "samplestream NAME --form sample | dieharder -g 200 -d 0 ... -c ,", for a
+// "build/linux/bin/samplestream NAME --form sample | dieharder -g 200 -d 0 ... -c ,", for a
 // first run of the test on the row's sample stream or full stream; a user's
 // stream is its own command as given.
 std::string reproduce_command(const generator_report& line, bool full_form, const test_outcome& test,

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "prngreport/json_bytes.h"
+#include "prngreport/model/json_bytes.h"
 
 namespace {
 

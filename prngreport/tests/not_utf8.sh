@@ -42,11 +42,12 @@ run_report --epochs 1 --stream "$stream" pd_rand --out "$out"
 [ "$status" -eq 0 ] || fail "--out again: exit status $status: $(cat "$scratch/err")"
 grep -Eqx 'resuming: ([0-9]+) of \1 tests already done' "$scratch/err" || fail "--out again: $(cat "$scratch/err")"
 
-# A plan in such a folder, its jobs run by bash, collected.
+# A plan in such a folder, its jobs run by bash (with the dieharder the plan
+# was made with), collected.
 run_report --epochs 1 --stream "$stream" --plan "$plan"
 [ "$status" -eq 0 ] || fail "--plan: exit status $status: $(cat "$scratch/err")"
 while IFS= read -r line; do
-    /bin/sh -c "$line" 2>/dev/null
+    PATH=$path /bin/sh -c "$line" 2>/dev/null
 done <"$plan/jobs.txt"
 run_report --collect "$plan"
 [ "$status" -eq 0 ] || fail "--collect: exit status $status: $(cat "$scratch/err")"

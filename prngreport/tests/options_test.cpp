@@ -54,8 +54,34 @@ TEST(options_test, streams_beside_names_or_alone)
     EXPECT_EQ(beside.chosen.streams[1].command, "a=b c");
     const parsed_command_line alone = parse({"--stream", "x=yes"});
     EXPECT_TRUE(alone.chosen.rows.empty()) << "a stream alone is the whole report";
-    // A name of the suite that the report does not hold is free.
-    EXPECT_EQ(parse({"crt_rand", "--stream", "pd_rand=yes"}).outcome, parsed_command_line::run);
+    // A stream's name may begin with '-'.
+    EXPECT_EQ(parse({"--stream", "-x=yes"}).chosen.streams.at(0).name, "-x");
+}
+
+// --plan, --collect and --run-job are each a whole run, with what it takes.
+TEST(options_test, plan_collect_and_one_job)
+{
+    const parsed_command_line plan = parse({"--battery", "full", "--plan", "p", "crt_rand"});
+    ASSERT_EQ(plan.outcome, parsed_command_line::run) << plan.message;
+    EXPECT_EQ(plan.chosen.mode, battery_mode::plan);
+    EXPECT_EQ(plan.chosen.out, "p");
+    const parsed_command_line collect = parse({"--collect", "p"});
+    ASSERT_EQ(collect.outcome, parsed_command_line::run) << collect.message;
+    EXPECT_EQ(collect.chosen.mode, battery_mode::collect);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--run-job", "p", "--", "-x.stream.d0"}, {"--run-job=p", "-x.stream.d0"}}) {
+        const parsed_command_line job = parse(arguments);
+        if (arguments[1] == "-x.stream.d0") {
+            // Without "--" a key that begins with '-' reads as an option.
+            EXPECT_EQ(job.outcome, parsed_command_line::bad);
+            continue;
+        }
+        ASSERT_EQ(job.outcome, parsed_command_line::run) << job.message;
+        EXPECT_EQ(job.chosen.mode, battery_mode::run_job);
+        EXPECT_EQ(job.chosen.out, "p");
+        EXPECT_EQ(job.chosen.job, "-x.stream.d0");
+    }
+    EXPECT_EQ(parse({"--run-job", "p", "tesk_nrandom.sample.d0"}).chosen.job, "tesk_nrandom.sample.d0");
 }
 
 TEST(options_test, help)
@@ -95,7 +121,26 @@ TEST(options_test, bad_usage_says_what_is_wrong)
          "--stream: the name \"" + std::string(41, 'x') + "\" is longer than 40 characters"},
         {{"--stream", "x= "}, "--stream: the command of \"x\" is empty"},
         {{"--stream", "x=cat", "--stream=x=yes"}, "--stream: the name \"x\" is given twice"},
-        {{"pd_rand", "--stream", "pd_rand=cat"}, "--stream: the name \"pd_rand\" is already a row of the report"},
+        {{"pd_rand", "--stream", "pd_rand=cat"},
+         "--stream: the name \"pd_rand\" is a generator of the suite; give the stream another"},
+        {{"--stream", "pd_rand=cat /dev/urandom"},
+         "--stream: the name \"pd_rand\" is a generator of the suite; give the stream another"},
+        {{"--plan", "a", "--collect", "b"}, "--plan, --collect and --run-job are each a whole run: give one of them, once"},
+        {{"--plan", "a", "--plan", "b"}, "--plan, --collect and --run-job are each a whole run: give one of them, once"},
+        {{"--plan", "a", "--battery", "none"}, "--plan needs a battery to plan: brief or full"},
+        {{"--plan", "a\nb"},
+         "--plan: the folder's name holds a newline, which no line of a job list or of a scheduler's script can hold"},
+        {{"--plan", "a\tb"},
+         "--plan: the folder's name holds a control character, which no line of a job list or of a scheduler's "
+         "script can hold"},
+        {{"--collect", "a", "crt_rand"}, "--collect DIR takes nothing else: the plan in DIR says what to report"},
+        {{"--collect", "a", "--epochs", "1"}, "--collect DIR takes nothing else: the plan in DIR says what to report"},
+        {{"--collect="}, "--collect needs a directory"},
+        {{"--run-job", "a"}, "--run-job DIR KEY takes a KEY of DIR/jobs.txt and nothing else"},
+        {{"--run-job", "a", "k", "l"}, "--run-job DIR KEY takes one KEY, a job of DIR/jobs.txt"},
+        {{"--run-job", "a", "k", "--epochs", "1"}, "--run-job DIR KEY takes a KEY of DIR/jobs.txt and nothing else"},
+        {{"crt_rand", "--run-job", "a", "k"},
+         "--run-job DIR KEY takes nothing else: the plan in DIR says what the job is"},
         // What stands first on the line is reported first.
         {{"--jobs", "0", "--frobnicate"}, "--jobs takes a whole number from 1 to 4096, not \"0\""},
         {{"crt_rand", "nosuch"},

@@ -14,19 +14,35 @@ same() {
     /usr/bin/python3 "$here/same_results.py" "$1" "$2" || fail "$3: not the p-values of the one-command run"
 }
 done_count() {
-    ls "$1/results" 2>/dev/null | grep -c '\.out$' || true
+    ls "$1/results" 2>/dev/null | grep -c '\.json$' || true
 }
 
 run_report --epochs 1 --out "$scratch/one" "${names[@]}"
 [ "$status" -eq 0 ] || fatal "the one-command run: exit status $status: $(cat "$scratch/err")"
+
+# The page's command repeats a test as written, from the project's root.
+root=$(cd "$here/../.." && pwd)
+python3 - "$scratch/one" "$root" <<'PY' || fail "the page's command does not repeat its test"
+import html, json, re, subprocess, sys
+folder, root = sys.argv[1:]
+commands = [html.unescape(c) for c in re.findall(r"<code>(.*?)</code>", open(folder + "/index.html").read())]
+command = next(c for c in commands if " crt_rand_asm --form sample " in c and " -d 4 " in c)
+out = subprocess.run(["/bin/sh", "-c", command], cwd=root, capture_output=True, text=True, timeout=120).stdout
+p = [float(line.split(",")[3]) for line in out.splitlines() if line.strip().startswith("diehard_bitstream,")]
+line = next(g for g in json.load(open(folder + "/report.json"))["generators"] if g["name"] == "crt_rand_asm")
+expected = [t["p"] for t in line["battery"]["sample"]["tests"] if t["test"] == "diehard_bitstream"]
+assert p == expected and p, (command, out, expected)
+PY
 
 # A plan, its lines run one by one by bash, collected.
 run_report --epochs 1 --plan "$scratch/bash" "${names[@]}"
 [ "$status" -eq 0 ] || fatal "--plan: exit status $status: $(cat "$scratch/err")"
 jobs=$(wc -l <"$scratch/bash/jobs.txt")
 [ "$jobs" -eq 45 ] || fail "--plan: $jobs jobs, expected 45 (5 streams, pd_rand's full one its sample one, of 9 tests)"
-grep -q "prngreport: dieharder: 45 jobs in $scratch/bash/jobs.txt, about .* of processor time, about .* on [0-9]* jobs" "$scratch/err" ||
+grep -q "^prngreport: dieharder: 45 jobs, about .* of processor time,$" "$scratch/err" &&
+    grep -q "^  about .* on [0-9]* jobs" "$scratch/err" && grep -q "^minutes); they are the lines of $scratch/bash/jobs.txt; run them with" "$scratch/err" ||
     fail "--plan: no estimate: $(cat "$scratch/err")"
+awk 'length > 80 { exit 1 }' <(grep -v "$scratch" "$scratch/err") || fail "--plan: a line past 80 columns: $(cat "$scratch/err")"
 while IFS= read -r line; do
     /bin/sh -c "$line" 2>/dev/null
 done <"$scratch/bash/jobs.txt"
@@ -67,13 +83,20 @@ grep -q "^prngreport: $scratch/again holds the results of another plan" "$scratc
     fail "another plan: $(cat "$scratch/err")"
 
 # What is missing is listed by test and stream, and no verdict is given.
-rm "$scratch/bash/results/crt_rand_asm.sample.d4.out" "$scratch/bash/results/tesk_nrandom.full.d15.out"
+# What is missing is said a line a stream, with the command that runs the
+# rest; running it and collecting again gives the whole report.
+rm "$scratch/bash/results/crt_rand_asm.sample.d4.json" "$scratch/bash/results/tesk_nrandom.full.d15.json"
 run_report --collect "$scratch/bash"
 [ "$status" -eq 1 ] || fail "missing results: exit status $status"
 table=$(tr -s ' \n' '  ' <"$scratch/out")
 grep -q 'crt_rand_asm .* PARTIAL PASSED' <<<"$table" || fail "missing results: $(cat "$scratch/out")"
-grep -qF 'sample PARTIAL: incomplete (8 of 9 tests); missing: test 4 of crt_rand_asm, sample' <<<"$table" ||
-    fail "missing results: $(cat "$scratch/out")"
-grep -qF 'full PARTIAL: incomplete (8 of 9 tests); missing: test 15 of tesk_nrandom, full' <<<"$table" ||
-    fail "missing results: $(cat "$scratch/out")"
+grep -qF 'sample PARTIAL: incomplete: 1 of 9 tests missing' <<<"$table" || fail "missing results: $(cat "$scratch/out")"
+grep -qxF '    tesk_nrandom, full: 1 of 9 tests missing' "$scratch/err" || fail "missing results: $(cat "$scratch/err")"
+grep -qxF '    crt_rand_asm, sample: 1 of 9 tests missing' "$scratch/err" || fail "missing results: $(cat "$scratch/err")"
+rest=$(grep -A1 '^run the rest with' "$scratch/err" | tail -1)
+[[ $rest == "    parallel --bar -j "*" < $scratch/bash/jobs.txt" ]] || fail "missing results: no command: $(cat "$scratch/err")"
+PATH=$path parallel -j 4 <"$scratch/bash/jobs.txt" >/dev/null 2>&1 || fail "the rest: a job failed"
+run_report --collect "$scratch/bash"
+[ "$status" -eq 0 ] || fail "the rest collected: exit status $status: $(cat "$scratch/err")"
+same "$scratch/one/report.json" "$scratch/bash/report.json" "the rest run"
 finish "plan: ok"

@@ -1,5 +1,6 @@
 #!/bin/bash
-# A brief plan run as a Slurm job array on a real single-node cluster
+# A brief plan, in a folder whose name needs quoting, run as a Slurm job
+# array on a real single-node cluster
 # (munge, slurmctld and slurmd started here, as root), then collected: the
 # p-values and verdicts of a one-command run. Skipped (77) with the reason
 # where the cluster cannot start.
@@ -12,16 +13,19 @@ names=(tesk_nrandom crt_rand_asm pd_rand)
 
 run_report --epochs 1 --out "$scratch/one" "${names[@]}"
 [ "$status" -eq 0 ] || fatal "the one-command run: exit status $status: $(cat "$scratch/err")"
-run_report --epochs 1 --plan "$scratch/plan" "${names[@]}"
+plan="$scratch/a plan's \"100%\" folder"
+run_report --epochs 1 --plan "$plan" "${names[@]}"
 [ "$status" -eq 0 ] || fatal "--plan: exit status $status: $(cat "$scratch/err")"
-jobs=$(wc -l <"$scratch/plan/jobs.txt")
+jobs=$(wc -l <"$plan/jobs.txt")
 
 start_slurm
-job=$(sbatch --parsable --array=1-"$jobs"%8 "$scratch/plan/slurm-array.sh") || fatal "sbatch refused the plan"
+job=$(sbatch --parsable --array=1-"$jobs"%8 "$plan/slurm-array.sh") || fatal "sbatch refused the plan"
 states=$(slurm_wait_job "$job" 300) || fatal "the array did not end in 300 s"
 [ "$(grep -vc COMPLETED <<<"$states")" -eq 0 ] || fail "array tasks not completed: $states"
-run_report --collect "$scratch/plan"
+# Each task's log lands in the plan's folder, whatever its name holds.
+ls "$plan" | grep -q "^slurm-${job}_1\.out\$" || fail "no task's log in the plan's folder: $(ls "$plan")"
+run_report --collect "$plan"
 [ "$status" -eq 0 ] || fail "--collect: exit status $status: $(cat "$scratch/err")"
-/usr/bin/python3 "$here/same_results.py" "$scratch/one/report.json" "$scratch/plan/report.json" ||
+/usr/bin/python3 "$here/same_results.py" "$scratch/one/report.json" "$plan/report.json" ||
     fail "the Slurm array's results are not the one-command run's"
 finish "plan under Slurm: ok"

@@ -12,8 +12,8 @@ TEST(real_battery, brief_battery_of_one_generator)
 {
     ASSERT_TRUE(dieharder_available()) << "dieharder is not on PATH; scripts/install-packages installs it";
     const deadlines limits;
-    std::string why;
-    EXPECT_FALSE(dieharder_version(limits.query(), why).empty()) << why;
+    const dieharder_listing listing = list_dieharder(limits.query());
+    EXPECT_FALSE(listing.version.empty()) << listing.stopped << listing.ending;
     std::vector<generator_report> lines = records_of({find_generator("pd_rand")});
     run_batteries(lines, battery_choice::brief, processors_available(), SAMPLESTREAM, limits);
     const std::vector<std::string> expected = {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "generators/tests/from_load_state.h"
 #include "prngreport/battery/battery.h"
 #include "prngreport/battery/dieharder_lines.h"
+#include "prngreport/battery/job.h"
 #include "prngreport/battery/progress.h"
 
 namespace {
@@ -107,9 +109,57 @@ TEST(battery_progress, lines_and_time_left)
     EXPECT_EQ(expected_wall_seconds({1, 5, 10, 4, 5}, 2), 14);
     EXPECT_EQ(expected_wall_seconds({1, 5, 10, 4, 5}, 8), 10);
     EXPECT_EQ(estimate_line("tests", {120, 60, 60}, 2),
-              "dieharder: 3 tests, about 4 min 0 s of processor time, about 2 min 0 s on 2 jobs (each test's expected "
-              "time as measured on a 15-processor Xeon build machine)");
+              "dieharder: 3 tests, about 4 min 0 s of processor time,\n"
+              "  about 2 min 0 s on 2 jobs (times measured on a 15-processor Xeon)");
     EXPECT_EQ(describe_duration(200), "3 min 20 s");
+    // Each line fits 80 columns, with the longest figures a full battery gives.
+    const std::string lines[] = {progress_line("re-tests", 1234, 1580, 3725, 1, 3), progress_line("tests", 1234, 1580, 36000, 1, 3),
+                                 estimate_line("jobs", std::vector<double>(1580, 3600), 4096)};
+    for (const std::string& text : lines)
+        for (size_t start = 0, end; start <= text.size(); start = end + 1) {
+            end = std::min(text.find('\n', start), text.size());
+            EXPECT_LE(end - start, 80u) << text;
+        }
+}
+
+// A job's line reads back through /bin/sh as the very words it was made of,
+// whatever the plan's folder and the stream's name hold.
+TEST(job_lines, every_word_reads_back_as_it_was)
+{
+    const std::string echo = testing::TempDir() + "job_line_words." + std::to_string(getpid());
+    {
+        std::ofstream script(echo);
+        script << "#!/bin/sh\nprintf '%s\\0' \"$@\"\n";
+    }
+    ASSERT_EQ(chmod(echo.c_str(), 0755), 0);
+    struct case_ {
+        std::string plan, name;
+    };
+    const case_ cases[] = {
+        {"/plain/plan", "gen"},
+        {"/a plan/with spaces", "-dash"},
+        {"/it's \"quoted\"", "+plus"},
+        {"/$(touch pwned)`touch pwned2`;rm -rf x", "x@y"},
+        {"/-lead/%A\\back*?[a]", "a.b_c"},
+        {"/tab\tinside", "--"},
+    };
+    for (const case_& each : cases) {
+        SCOPED_TRACE(each.plan + " " + each.name);
+        const battery_job job = make_job(command_source(each.name, "cat /dev/urandom"), {{201, 3}, 4096, 20},
+                                         battery_choice::brief, deadlines{});
+        EXPECT_EQ(job.key, each.name + ".stream.d201n3.skip4096p20");
+        const std::string line = job_line(echo, each.plan, job);
+        EXPECT_EQ(line.find('\n'), std::string::npos);
+        FILE* shell = popen(line.c_str(), "r");
+        ASSERT_NE(shell, nullptr);
+        std::string words;
+        char buffer[512];
+        for (size_t count; (count = std::fread(buffer, 1, sizeof buffer, shell)) > 0;)
+            words.append(buffer, count);
+        EXPECT_EQ(pclose(shell), 0);
+        EXPECT_EQ(words, "--run-job" + std::string(1, '\0') + each.plan + '\0' + "--" + '\0' + job.key + '\0');
+    }
+    std::remove(echo.c_str());
 }
 
 // Each test puts the stand-in first on PATH and tells it what to do; no
@@ -250,9 +300,61 @@ TEST_F(stand_in_battery, full_runs_every_listed_test_but_do_not_use_with_weak_re
     EXPECT_EQ(batteries[0].sample.tests[4].ntuple, 5);
     EXPECT_EQ(batteries[0].full.judged, verdict::passed);
     EXPECT_EQ(batteries[0].full.tests.size(), 5u);
-    std::string why;
-    EXPECT_EQ(dieharder_version(limits.query(), why), "3.31.1");
-    EXPECT_EQ(why, "");
+    const dieharder_listing listing = list_dieharder(limits.query());
+    EXPECT_EQ(listing.version, "3.31.1");
+    EXPECT_EQ(listing.usable, (std::vector<int>{0, 201}));
+    EXPECT_EQ(listing.stopped, "");
+}
+
+// A suspect result is run again on the part of its stream after all that
+// its first run drew, with twice the samples, and settled by that run.
+TEST_F(stand_in_battery, a_suspect_result_is_tested_again_further_on_with_twice_the_samples)
+{
+    struct case_ {
+        const char* mode;
+        verdict settled;
+    };
+    const case_ cases[] = {
+        {"suspect", verdict::passed}, {"suspect_again", verdict::suspect}, {"suspect_fails", verdict::failed}};
+    const generator_row& row = *find_generator("tesk_nrandom");
+    for (const case_& each : cases) {
+        SCOPED_TRACE(each.mode);
+        setenv("BATTERY_STAND_IN", each.mode, 1);
+        std::remove(log.c_str());
+        const auto batteries = batteries_of({&row}, battery_choice::brief, 4, SAMPLESTREAM);
+        std::vector<std::string> expected_reruns;
+        for (const bool full_form : {false, true}) {
+            SCOPED_TRACE(full_form ? "full" : "sample");
+            const stream_outcome& stream = full_form ? batteries[0].full : batteries[0].sample;
+            ASSERT_EQ(stream.problem, "");
+            const test_outcome& first = stream.tests.at(0);
+            ASSERT_EQ(first.test, "diehard_birthdays");
+            EXPECT_EQ(first.psamples, 100);
+            EXPECT_EQ(first.judged, each.settled);
+            ASSERT_TRUE(first.rerun.has_value());
+            EXPECT_EQ(first.rerun->problem, "");
+            EXPECT_EQ(first.rerun->psamples, 200);
+            EXPECT_GT(first.bytes_drawn, 0u);
+            EXPECT_EQ(first.rerun->skip, first.bytes_drawn);
+            for (size_t i = 1; i < stream.tests.size(); ++i)
+                EXPECT_FALSE(stream.tests[i].rerun.has_value()) << stream.tests[i].test << " was not suspect";
+            // The re-run's first bytes are the stream's after the skip.
+            std::vector<uint8_t> bytes(first.rerun->skip + 4);
+            reset();
+            bit_stream bits;
+            if (full_form)
+                fill_full_form(row, bits, bytes.data(), static_cast<uint32_t>(bytes.size()));
+            else
+                fill_sample_form(row, bytes.data(), static_cast<uint32_t>(bytes.size()));
+            expected_reruns.push_back("d0_nnone_Y0_k0_" + first_bytes_hex(bytes.data() + first.rerun->skip) + "_p200");
+        }
+        std::vector<std::string> reruns;
+        for (const std::string& run : runs_given())
+            if (run.ends_with("_p200"))
+                reruns.push_back(run);
+        std::sort(expected_reruns.begin(), expected_reruns.end());
+        EXPECT_EQ(reruns, expected_reruns);
+    }
 }
 
 TEST_F(stand_in_battery, a_child_that_dies_or_says_nothing_is_no_pass)
@@ -264,7 +366,8 @@ TEST_F(stand_in_battery, a_child_that_dies_or_says_nothing_is_no_pass)
     const death deaths[] = {
         {"killed", "dieharder died: test 10: killed by signal 9 (Killed)"},
         {"exits", "dieharder died: test 10: exit status 3: stand-in: cannot go on"},
-        {"silent", "dieharder died: test 10: no result line: # stdin_input_raw(): Error: EOF"},
+        {"silent", "no result: test 10: dieharder ended (exit status 0) without a result line: # stdin_input_raw(): "
+                   "Error: EOF"},
     };
     for (const death& each : deaths) {
         SCOPED_TRACE(each.mode);
@@ -315,8 +418,10 @@ TEST_F(stand_in_battery, a_stream_that_fails_or_ends_is_no_pass)
     const feed_case cases[] = {
         {"/nonexistent/samplestream",
          "stream failed: cannot start /nonexistent/samplestream: No such file or directory; and 8 more of its 9 tests"},
-        {"/bin/false", "stream failed: /bin/false tesk_nrandom: exit status 1; and 8 more of its 9 tests"},
-        {"/bin/true", "dieharder died: test 0: no result line: # stdin_input_raw(): Error: EOF; and 8 more of its 9 tests"},
+        {"/bin/false", "stream failed: /bin/false tesk_nrandom ended after 0 bytes, before test 0 was done (exit status "
+                       "1); and 8 more of its 9 tests"},
+        {"/bin/true", "no result: test 0: dieharder ended (exit status 0) without a result line: # stdin_input_raw(): "
+                      "Error: EOF; and 8 more of its 9 tests"},
     };
     for (const feed_case& each : cases) {
         SCOPED_TRACE(each.feed);
@@ -344,8 +449,7 @@ TEST_F(stand_in_battery, without_dieharder_nothing_runs)
 {
     setenv("PATH", "/nonexistent", 1);
     EXPECT_FALSE(dieharder_available());
-    std::string why;
-    EXPECT_EQ(dieharder_version(limits.query(), why), "");
+    EXPECT_EQ(list_dieharder(limits.query()).version, "");
     const auto batteries = batteries_of(rows_named({"pd_rand", "csp_rand"}), battery_choice::brief, 4, SAMPLESTREAM);
     ASSERT_EQ(batteries.size(), 2u);
     for (const generator_battery& battery : batteries)

@@ -113,6 +113,8 @@ TEST(model_test, deadlines)
     EXPECT_EQ(fitted.ent(), 60);
     EXPECT_EQ(fitted.battery_test(1.2), 60);
     EXPECT_EQ(fitted.battery_test(260), 2600);
+    EXPECT_EQ(fitted.full_battery_test(1.2), 360);
+    EXPECT_EQ(given.full_battery_test(260), 5);
     EXPECT_EQ(given.query(), 5);
     EXPECT_EQ(given.ent(), 5);
     EXPECT_EQ(given.battery_test(260), 5);

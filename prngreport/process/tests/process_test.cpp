@@ -35,11 +35,13 @@ TEST(pipeline_test, bytes_in_and_out_through_one_child_and_a_pipeline)
     EXPECT_TRUE(exited_cleanly(relayed.children[0]));
     EXPECT_EQ(relayed.output, "5000000\n");
     EXPECT_EQ(relayed.relayed, 5000000u);
+    EXPECT_TRUE(relayed.relayed_output_ended) << "the writer ended while its reader still read";
     const pipeline_run cut = run_pipeline({{{"yes"}, true, true}, {{"head", "-c", "100000"}}}, {}, {0, 200000});
     EXPECT_EQ(cut.output.size(), 100000u);
     EXPECT_GE(cut.relayed, 100000u);
     EXPECT_LE(cut.relayed, 100000u + 2 * 65536 + 65536);
     EXPECT_EQ(describe_ending(cut.children[0]), "killed by signal 13 (Broken pipe)");
+    EXPECT_FALSE(cut.relayed_output_ended) << "the reader went first";
 }
 
 TEST(pipeline_test, how_each_child_ended)

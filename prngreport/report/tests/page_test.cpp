@@ -9,6 +9,7 @@
 #include "prngreport/report/tests/measured_line.h"
 #include "prngreport/columns/cost.h"
 #include "prngreport/report/outputs.h"
+#include "prngreport/process/find_program.h"
 
 namespace {
 
@@ -178,20 +179,23 @@ TEST(page_test, each_test_gives_the_command_that_repeats_it_by_hand)
 {
     const std::string page = format_html(small_report());
     const std::string flags = " -D test_name -D ntuple -D psamples -D pvalues -D assessment -c ,";
+    // samplestream as typed from the project's root, whatever the preset.
+    const std::string samplestream = suite_program_from_root("samplestream");
+    ASSERT_TRUE(samplestream.starts_with("build/") && samplestream.ends_with("/bin/samplestream")) << samplestream;
     for (const std::string& command : {
-             "samplestream original_nrandom --form sample | dieharder -g 200 -d 201 -n 3 -Y 1 -k 2" + flags,
-             "samplestream original_nrandom --form sample | dieharder -g 200 -d 102 -Y 1 -k 2" + flags,
-             "samplestream original_nrandom --form sample | dieharder -g 200 -d 15 -Y 1 -k 2" + flags,
-             "samplestream original_nrandom --form sample --skip 123456789 | dieharder -p 200 -g 200 -d 15 -Y 1 -k 2" +
-                 flags,
-             "samplestream csp_rand --form sample --skip 123456789 | dieharder -p 200 -g 200 -d 4 -Y 1 -k 2" + flags,
+             samplestream + " original_nrandom --form sample | dieharder -g 200 -d 201 -n 3 -Y 1 -k 2" + flags,
+             samplestream + " original_nrandom --form sample | dieharder -g 200 -d 102 -Y 1 -k 2" + flags,
+             samplestream + " original_nrandom --form sample | dieharder -g 200 -d 15 -Y 1 -k 2" + flags,
+             samplestream +
+                 " original_nrandom --form sample --skip 123456789 | dieharder -p 200 -g 200 -d 15 -Y 1 -k 2" + flags,
+             samplestream + " csp_rand --form sample --skip 123456789 | dieharder -p 200 -g 200 -d 4 -Y 1 -k 2" + flags,
          })
         EXPECT_EQ(count(page, "<code>" + command + "</code>"), 1u) << command;
 
     report brief = small_report();
     brief.battery = battery_choice::brief;
     brief.generators[1].battery.full = brief.generators[1].battery.sample;
-    EXPECT_NE(format_html(brief).find("<code>samplestream pd_rand --form full | dieharder -g 200 -d 0" + flags +
+    EXPECT_NE(format_html(brief).find("<code>" + samplestream + " pd_rand --form full | dieharder -g 200 -d 0" + flags +
                                       "</code>"),
               std::string::npos);
 }

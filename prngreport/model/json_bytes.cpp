@@ -1,4 +1,4 @@
-#include "prngreport/json_bytes.h"
+#include "prngreport/model/json_bytes.h"
 
 #include "prngreport/model/utf8_text.h"
 

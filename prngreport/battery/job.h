@@ -1,0 +1,57 @@
+#pragma once
+// One job of a battery: one test of its engine on one stream, described
+// once. The one-command run, a plan's line for a scheduler and the page's
+// command to repeat it by hand are each made from this record, so that all
+// run the same test on the same bytes within the same deadline.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "prngreport/battery/stream_source.h"
+#include "prngreport/battery/test_list.h"
+#include "prngreport/model/deadlines.h"
+#include "prngreport/model/report.h"
+
+struct test_request {
+    dieharder_test test;
+    uint64_t skip = 0;  // bytes of the stream left out before the test reads it
+    int psamples = 0;   // 0: the engine's own number of p-value samples
+    double scale = 1;   // its expected time over the test's usual one
+};
+
+struct battery_job {
+    stream_source source;
+    size_t stream = 0;  // the source's place in the list the job was made from
+    test_request request;
+    battery_choice choice = battery_choice::brief;
+    std::string key;        // "tesk_nrandom.sample.d201n3": its result's name
+    double expected = 0;    // seconds, as the test list expects them
+    double deadline = 0;    // seconds, after which its children are ended
+};
+
+battery_job make_job(const stream_source& source, const test_request& request, battery_choice choice,
+                     const deadlines& limits);
+
+// Every test on every stream, the longest first, so that the last to end
+// are short ones and no processor idles long at the end.
+std::vector<battery_job> jobs_of(const std::vector<stream_source>& sources, const std::vector<dieharder_test>& tests,
+                                 battery_choice choice, const deadlines& limits);
+
+// The stream's command, with the skip asked for.
+std::vector<std::string> job_stream(const battery_job& job);
+
+// The engine's command line, its program's name first: the test's
+// arguments, with the samples asked for right after the name.
+std::vector<std::string> job_engine(const battery_job& job);
+
+// The line of a scheduler's job list: `prngreport` run on this one job of
+// the plan in `plan`, every word quoted for /bin/sh.
+std::string job_line(const std::string& prngreport, const std::string& plan, const battery_job& job);
+
+// The pipeline that repeats the job by hand, as a POSIX shell reads it: the
+// stream as the report read it (without its count of bytes) into the
+// engine with the very arguments it was given.
+std::string hand_command(const battery_job& job);
+
+// "tesk_nrandom.sample.d201n3", "my_gen.stream.d0.skip1048576p200".
+std::string result_key(const stream_source& source, const test_request& request);
