@@ -1,0 +1,5 @@
+#include "stream_tests/linear_tests.h"
+
+void add_linear_tests(const stream_layout&, stream_tests&)
+{
+}
