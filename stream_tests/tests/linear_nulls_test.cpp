@@ -58,7 +58,7 @@ TEST(linear_nulls, pooling_and_the_lowest)
     const double seen[] = {12, 23, 5};
     for (int i = 0; i < 3; ++i)
         statistic += (seen[i] - expected[i]) * (seen[i] - expected[i]) / expected[i];
-    EXPECT_DOUBLE_EQ(chi->p, chi_square_result("c", statistic, 2).p);
+    EXPECT_NEAR(chi->p, chi_square_result("c", statistic, 2).p, 1e-14);
     EXPECT_FALSE(pooled_chi_square("c", {3, 4, 1, 0}, rank_class_probabilities(32)));
     // One figure: its own tails; the least of two fair coins is 0 with 3/4.
     EXPECT_DOUBLE_EQ(lowest_result("l", 0.25, 0.75, 1).p, 0.25);

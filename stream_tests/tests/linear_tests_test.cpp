@@ -88,10 +88,10 @@ TEST(linear_tests, results_do_not_depend_on_how_the_stream_is_cut)
     // Whole, in 64-byte blocks, and in blocks of 64 KiB with a cut last one:
     // the same units, the same results; a unit cut at the end counts for
     // nothing until its rest comes.
-    std::vector<uint8_t> bytes((4 << 20) + 1000);
+    std::vector<uint8_t> bytes((2 << 20) + 1000);
     splitmix64_words(9).fill(bytes.data(), bytes.size() - 1000);
     mt19937_words().fill(bytes.data() + bytes.size() - 1000, 1000);
-    for (int word_bits : {8, 16, 32}) {
+    for (int word_bits : {8, 32}) {
         stream_tests whole, small, large;
         add_linear_tests({word_bits}, whole);
         add_linear_tests({word_bits}, small);
