@@ -16,9 +16,9 @@ void add_linear_tests(const stream_layout& layout, stream_tests& tests)
     };
     static constexpr rank_size ranks[] = {
         {32, 4},     // 350 MB/s: one matrix of 128 bytes in 4
-        {64, 4},     // 550 MB/s
+        {64, 5},     // 550 MB/s
         {128, 12},   // 170 MB/s
-        {256, 12},   // 145 MB/s
+        {256, 16},   // 145 MB/s
         {512, 16},   // 115 MB/s
         {1024, 24},  // 75 MB/s: one matrix of 128 KiB per 3 MiB
         {2048, 48},  // 42 MB/s: one matrix of 512 KiB per 24 MiB

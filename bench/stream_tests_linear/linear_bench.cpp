@@ -159,9 +159,12 @@ int main(int argc, char** argv)
     const double at_1_mib = mib;
     const double at_1_gib = 1 << 30;
     mt19937_words mt32;
-    report("mt19937 as words", 32, [&](uint8_t* b, size_t n) { mt32.fill(b, n); }, at_1_gib, "none to 32 GiB");
-    mt19937_words mt8;
-    report("mt19937 as bytes", 8, [&](uint8_t* b, size_t n) { mt8.fill(b, n); }, at_1_gib, nullptr);
+    report("mt19937 as 32-bit words", 32, [&](uint8_t* b, size_t n) { mt32.fill(b, n); }, at_1_gib, "none to 32 GiB");
+    for (int word_bits : {8, 16, 64}) {
+        mt19937_words mt;
+        report(("mt19937 as " + std::to_string(word_bits) + "-bit words").c_str(), word_bits,
+               [&](uint8_t* b, size_t n) { mt.fill(b, n); }, at_1_gib, nullptr);
+    }
     report("pd_rand sample", 32, row_form("pd_rand", false), at_1_mib, "1 MiB");
     report("pd_rand full", 32, row_form("pd_rand", true), at_1_mib, nullptr);
     for (const char* name : {"pd_rand_base_div", "pd_rand_base_mul"}) {
