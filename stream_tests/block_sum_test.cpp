@@ -1,0 +1,112 @@
+#include "stream_tests/block_sum_test.h"
+
+#include <array>
+#include <string>
+
+#include "stream_tests/binomial_half.h"
+#include "stream_tests/distributions.h"
+#include "stream_tests/popcount.h"
+#include "stream_tests/serial_tuples.h"
+
+namespace {
+
+constexpr int finest = 6;  // 64 bits, one little-endian word
+constexpr int scales = 40; // to blocks of 2^45 bits, past any stream tested
+constexpr int block_classes_count = 5;
+
+// As for the weights: a statistic is reported once its least likely cell
+// expects this many.
+constexpr double least_cell = 50;
+
+class block_sum_test final : public stream_test {
+public:
+    block_sum_test()
+    {
+        for (int s = 0; s < scales; ++s)
+            classes_[s] = block_classes(uint64_t{1} << (finest + s));
+        for (int ones = 0; ones <= 64; ++ones)
+            finest_class_[ones] = static_cast<uint8_t>(classes_[0].class_of(ones));
+    }
+
+    void read(const uint8_t* bytes, size_t count) override
+    {
+        while (count > 0 && held_ > 0) {
+            partial_[held_++] = *bytes++;
+            --count;
+            if (held_ == 8) {
+                held_ = 0;
+                uint64_t ones = popcount64(load_le64(partial_));
+                add_sums(0, &ones, 1);
+            }
+        }
+        while (count >= 8) {
+            uint64_t sums[chunk];
+            size_t n = 0;
+            for (; n < chunk && count >= 8; ++n, bytes += 8, count -= 8)
+                sums[n] = static_cast<uint64_t>(popcount64(load_le64(bytes)));
+            add_sums(0, sums, n);
+        }
+        for (; count > 0; --count)
+            partial_[held_++] = *bytes++;
+    }
+
+    void results(std::vector<test_result>& out) const override
+    {
+        for (int s = 0; s < scales; ++s) {
+            const double blocks = static_cast<double>(pairs_[s].symbols());
+            const std::vector<double> p(classes_[s].p.begin(), classes_[s].p.end());
+            if (least_expected(blocks, p, 1) < least_cell)
+                break;
+            const std::vector<double> cores = serial_cores(
+                serial_statistics(pairs_[s].circular_counts(), block_classes_count, 2, p));
+            const std::string scale = " 2^" + std::to_string(finest + s);
+            out.push_back(chi_square_result("bit sums" + scale, cores[0], serial_core_degrees(block_classes_count, 1)));
+            if (least_expected(blocks, p, 2) >= least_cell)
+                out.push_back(chi_square_result("bit sum pairs" + scale, cores[1],
+                                                serial_core_degrees(block_classes_count, 2)));
+        }
+    }
+
+private:
+    static constexpr size_t chunk = 4096;
+
+    // The sums of successive blocks of one scale, in place. Each two of them
+    // make a block of the next scale, a block's first half held over when
+    // the run ends between its halves.
+    void add_sums(int s, uint64_t* sums, size_t n)
+    {
+        for (; n > 0 && s < scales; ++s) {
+            if (s == 0)
+                pairs_[s].add_each(n, [&](size_t i) { return finest_class_[sums[i]]; });
+            else
+                pairs_[s].add_each(n, [&](size_t i) { return classes_[s].class_of(sums[i]); });
+            size_t from = 0, next = 0;
+            if (half_held_[s]) {
+                sums[next++] = half_[s] + sums[from++];
+                half_held_[s] = false;
+            }
+            for (; from + 2 <= n; from += 2)
+                sums[next++] = sums[from] + sums[from + 1];
+            if (from < n) {
+                half_[s] = sums[from];
+                half_held_[s] = true;
+            }
+            n = next;
+        }
+    }
+
+    std::array<binomial_classes, scales> classes_;
+    std::array<uint8_t, 65> finest_class_{};
+    std::array<overlapping_tuples<block_classes_count, 2>, scales> pairs_;
+    std::array<uint64_t, scales> half_{};
+    std::array<bool, scales> half_held_{};
+    uint8_t partial_[8] = {};
+    int held_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<stream_test> make_block_sum_test()
+{
+    return std::make_unique<block_sum_test>();
+}
