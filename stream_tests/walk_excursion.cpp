@@ -23,6 +23,10 @@ double walk_at_least(uint64_t n, int64_t y)
 // against sqrt(n), the lower tail.
 double survival_by_eigenvectors(uint64_t n, uint64_t b)
 {
+    // The one state of b = 1 is left at the first step; its eigenvalue
+    // cos(pi / 2) is 0 only up to rounding.
+    if (b == 1)
+        return n == 0 ? 1 : 0;
     const double pi = std::numbers::pi;
     const double bd = static_cast<double>(b);
     const double nd = static_cast<double>(n);
