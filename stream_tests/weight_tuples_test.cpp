@@ -140,11 +140,11 @@ public:
         if (count_ < 1000)
             return;
         // Each product of successive deviations from the mean has mean 0 and
-        // variance sigma^4 = (w / 4)^2, and they are uncorrelated.
-        const double variance = 2.0 * Bytes * 2.0 * Bytes;
+        // variance sigma^4, sigma^2 = w / 4, and they are uncorrelated.
+        const double sigma2 = 2.0 * Bytes;
         out.push_back(normal_result("weight correlation" + width_name(Bytes),
                                     static_cast<double>(products_) /
-                                        (variance * std::sqrt(static_cast<double>(count_ - 1)))));
+                                        (sigma2 * std::sqrt(static_cast<double>(count_ - 1)))));
     }
 
 private:
