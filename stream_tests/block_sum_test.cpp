@@ -1,5 +1,6 @@
 #include "stream_tests/block_sum_test.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "stream_tests/distributions.h"
 #include "stream_tests/popcount.h"
 #include "stream_tests/serial_tuples.h"
+#include "stream_tests/word_reader.h"
 
 namespace {
 
@@ -30,24 +32,16 @@ public:
 
     void read(const uint8_t* bytes, size_t count) override
     {
-        while (count > 0 && held_ > 0) {
-            partial_[held_++] = *bytes++;
-            --count;
-            if (held_ == 8) {
-                held_ = 0;
-                uint64_t ones = popcount64(load_le64(partial_));
-                add_sums(0, &ones, 1);
+        words_.read(bytes, count, [this](const uint8_t* words, size_t n) {
+            for (size_t done = 0; done < n;) {
+                uint64_t sums[chunk];
+                const size_t run = std::min(chunk, n - done);
+                for (size_t i = 0; i < run; ++i)
+                    sums[i] = static_cast<uint64_t>(popcount64(load_le64(words + 8 * (done + i))));
+                add_sums(0, sums, run);
+                done += run;
             }
-        }
-        while (count >= 8) {
-            uint64_t sums[chunk];
-            size_t n = 0;
-            for (; n < chunk && count >= 8; ++n, bytes += 8, count -= 8)
-                sums[n] = static_cast<uint64_t>(popcount64(load_le64(bytes)));
-            add_sums(0, sums, n);
-        }
-        for (; count > 0; --count)
-            partial_[held_++] = *bytes++;
+        });
     }
 
     void results(std::vector<test_result>& out) const override
@@ -100,8 +94,7 @@ private:
     std::array<overlapping_tuples<block_classes_count, 2>, scales> pairs_;
     std::array<uint64_t, scales> half_{};
     std::array<bool, scales> half_held_{};
-    uint8_t partial_[8] = {};
-    int held_ = 0;
+    word_reader<8> words_;
 };
 
 }  // namespace
