@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "stream_tests/binomial_half.h"
@@ -69,4 +70,27 @@ TEST(walk_excursion, binomial_tails)
     // Far out: P(X >= 2^20 / 2 + 10 sd), normal tail 7.6e-24 within its
     // continuity and kurtosis corrections.
     EXPECT_NEAR(binomial_half_upper(1 << 20, (1 << 19) + 5120) / 7.62e-24, 1, 0.02);
+}
+
+// Long walks, beyond following them step by step: near Brownian motion's
+// law of max |W| on [0, 1] (Feller vol. 2, X.5), P(max < a) =
+// (4/pi) sum_k (-1)^k / (2k+1) exp(-(2k+1)^2 pi^2 / 8a^2), within the
+// walk's O(1/sqrt n); and the two tails, each summed its own way, add to 1.
+TEST(walk_excursion, long_walks_near_the_brownian_limit)
+{
+    const uint64_t n = uint64_t{1} << 30;
+    const double root = std::sqrt(static_cast<double>(n));
+    for (double a : {0.4, 0.8, 1.0, 1.3, 2.0, 3.5}) {
+        double limit = 0;
+        for (int k = 0; k < 50; ++k)
+            limit += (k % 2 ? -4 : 4) / (std::numbers::pi * (2 * k + 1)) *
+                     std::exp(-(2 * k + 1) * (2 * k + 1) * std::numbers::pi * std::numbers::pi / (8 * a * a));
+        const uint64_t b = static_cast<uint64_t>(a * root);
+        const double below = walk_excursion_below(n, b);
+        EXPECT_NEAR(below, limit, 1e-3 * std::min(limit, 1 - limit) + 1e-4 / root) << a;
+        EXPECT_NEAR(below + walk_excursion_at_least(n, b), 1, 1e-12) << a;
+    }
+    // Either side of where the two sums take over from each other.
+    for (uint64_t b = 32767; b <= 32769; ++b)
+        EXPECT_NEAR(walk_excursion_below(n, b) + walk_excursion_at_least(n, b), 1, 1e-12) << b;
 }
