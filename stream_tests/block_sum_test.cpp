@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "stream_tests/binomial_half.h"
@@ -55,6 +56,12 @@ public:
                 serial_statistics(pairs_[s].circular_counts(), block_classes_count, 2, p));
             const std::string scale = " 2^" + std::to_string(finest + s);
             out.push_back(chi_square_result("bit sums" + scale, cores[0], serial_core_degrees(block_classes_count, 1)));
+            // Each product of successive departures 2 X - n has mean 0 and
+            // variance n^2, and they are uncorrelated: a z for the
+            // correlation of successive blocks, the dependence of a density
+            // that wanders with some regularity at this scale.
+            const double bits = static_cast<double>(uint64_t{1} << (finest + s));
+            out.push_back(normal_result("bit sum correlation" + scale, products_[s] / (bits * std::sqrt(blocks - 1))));
             if (least_expected(blocks, p, 2) >= least_cell)
                 out.push_back(chi_square_result("bit sum pairs" + scale, cores[1],
                                                 serial_core_degrees(block_classes_count, 2)));
@@ -74,6 +81,16 @@ private:
                 pairs_[s].add_each(n, [&](size_t i) { return finest_class_[sums[i]]; });
             else
                 pairs_[s].add_each(n, [&](size_t i) { return classes_[s].class_of(sums[i]); });
+            // Twice each block's departure from its mean, times the last one's.
+            const double bits = static_cast<double>(uint64_t{1} << (finest + s));
+            double products = products_[s], previous = previous_[s];
+            for (size_t i = 0; i < n; ++i) {
+                const double departure = 2 * static_cast<double>(sums[i]) - bits;
+                products += previous * departure;
+                previous = departure;
+            }
+            products_[s] = products;
+            previous_[s] = previous;
             size_t from = 0, next = 0;
             if (half_held_[s]) {
                 sums[next++] = half_[s] + sums[from++];
@@ -92,6 +109,8 @@ private:
     std::array<binomial_classes, scales> classes_;
     std::array<uint8_t, 65> finest_class_{};
     std::array<overlapping_tuples<block_classes_count, 2>, scales> pairs_;
+    std::array<double, scales> products_{};
+    std::array<double, scales> previous_{};  // 0 before the first block: no term
     std::array<uint64_t, scales> half_{};
     std::array<bool, scales> half_held_{};
     word_reader<8> words_;

@@ -5,7 +5,8 @@
 // some scale shows there: in the spread of the block sums (the classes
 // alone, a chi-square over five classes with exact probabilities) or in the
 // dependence of successive blocks (overlapping pairs of classes, Good's
-// serial statistic). PractRand's BCFN looks for the same wandering.
+// serial statistic, and the correlation of successive sums as a z).
+// PractRand's BCFN looks for the same wandering.
 #include <memory>
 
 #include "stream_tests/stream_test.h"

@@ -148,6 +148,20 @@ TEST(weight_walk_tests, known_answers)
         // P(30 <= X <= 34) of 64 fair bits.
         EXPECT_NEAR(classes.p[2], 0.4676912240, 1e-9);
     }
+    // 64-bit blocks of 33, 31, 32 and 32 ones: departures 2 -2 0 0, one
+    // product of -4 in every four blocks, against n = 64.
+    {
+        const size_t n = 4000;
+        std::vector<uint8_t> pattern;
+        for (int ones : {33, 31, 32, 32})
+            for (int byte = 0; byte < 8; ++byte) {
+                const int here = std::clamp(ones - 8 * byte, 0, 8);
+                pattern.push_back(static_cast<uint8_t>((1u << here) - 1));
+            }
+        const named_results r = results_of(8, repeated(pattern, n / 4));
+        expect_same_tails(result_named(r, "bit sum correlation 2^6"),
+                          normal_result("", -static_cast<double>(n) / (64 * std::sqrt(n - 1.0))));
+    }
     // Up 128 steps, then 0xaa's steps down and up (lowest bit first):
     // the walk ends at 128 and never passes it.
     {
@@ -224,9 +238,16 @@ TEST(weight_walk_tests, faulty_streams_are_rejected)
          }},
         {"density 0.5 +- 0.005 by blocks of 4096 bits", 2 * 1024 * 1024, "bit sums 2^12",
          [](const std::vector<uint8_t>& before, splitmix& random) {
-             static double density = 0.5;
-             if (before.size() % 512 == 0)
-                 density = random.next() & 1 ? 0.505 : 0.495;
+             const double density = splitmix(before.size() / 512).next() & 1 ? 0.505 : 0.495;
+             uint8_t b = 0;
+             for (int bit = 0; bit < 8; ++bit)
+                 b |= static_cast<uint8_t>((random.uniform() < density) << bit);
+             return b;
+         }},
+        {"density 0.5 + 0.003 and - 0.003 by turns, blocks of 4096 bits", 2 * 1024 * 1024,
+         "bit sum correlation 2^12",
+         [](const std::vector<uint8_t>& before, splitmix& random) {
+             const double density = before.size() / 512 % 2 ? 0.503 : 0.497;
              uint8_t b = 0;
              for (int bit = 0; bit < 8; ++bit)
                  b |= static_cast<uint8_t>((random.uniform() < density) << bit);
