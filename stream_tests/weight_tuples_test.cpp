@@ -1,8 +1,10 @@
 #include "stream_tests/weight_tuples_test.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "stream_tests/binomial_half.h"
 #include "stream_tests/distributions.h"
@@ -44,14 +46,13 @@ class weight_class_test : public stream_test {
 public:
     weight_class_test()
     {
-        const binomial_classes classes = weight_classes_of(8 * Bytes);
-        for (int weight = 0; weight <= 8 * Bytes; ++weight) {
-            const int c = classes.class_of(weight);
-            class_of_[weight] = static_cast<uint8_t>(Classes == weight_classes ? c : run_class_of[c]);
-        }
+        // The five classes, or the three they merge into.
         std::vector<int> merge(weight_classes);
         for (int c = 0; c < weight_classes; ++c)
             merge[c] = Classes == weight_classes ? c : run_class_of[c];
+        const binomial_classes classes = weight_classes_of(8 * Bytes);
+        for (int weight = 0; weight <= 8 * Bytes; ++weight)
+            class_of_[weight] = static_cast<uint8_t>(merge[classes.class_of(weight)]);
         p_ = merge_class_p(std::vector<double>(classes.p.begin(), classes.p.end()), merge, Classes);
     }
 
