@@ -70,11 +70,11 @@ public:
         for (; i < n && symbols_ < Length; ++i)
             add(class_of(i));
         symbols_ += n - i;
-        uint64_t window = window_;
+        uint32_t window = window_;
         uint64_t* counts = counts_.data();
         for (; i < n; ++i) {
             // One lea: a shift by a multiply, the class added in the gap.
-            window = window * (uint64_t{1} << bits) + class_of(i);
+            window = window * (uint32_t{1} << bits) + class_of(i);
             ++counts[window & (packed_cells - 1)];
         }
         window_ = window;
@@ -87,7 +87,7 @@ public:
     std::vector<uint64_t> circular_counts() const
     {
         std::vector<uint64_t> packed = counts_;
-        uint64_t window = window_;
+        uint32_t window = window_;
         for (int i = 0; i < Length - 1; ++i) {
             window = (window << bits) | first_[i];
             ++packed[window & (packed_cells - 1)];
@@ -107,7 +107,9 @@ public:
 
 private:
     std::vector<uint64_t> counts_;
-    uint64_t window_ = 0;
+    // The last classes, the latest lowest; a 32-bit word, for 32-bit
+    // processors, holds more than a window.
+    uint32_t window_ = 0;
     uint64_t symbols_ = 0;
     unsigned first_[Length] = {};
 };
