@@ -13,7 +13,12 @@
 // is exactly the sum over the cores of length t, a sum of squares that is
 // asymptotically chi-square with (k - 1)^2 k^(t-2) degrees of freedom
 // (k - 1 for t = 1), and the differences for different t are asymptotically
-// independent. The class probabilities need not be equal; they must be known.
+// independent. Summed, the first difference Psi2_t - Psi2_{t-1} is all the
+// cores of lengths 1 to t, chi-square with k^t - k^(t-1) degrees: Good's
+// result, which thus holds for unequal probabilities too. The class probabilities need not be equal; they must be known.
+// Psi2_t itself is no chi-square, its overlapping counts being dependent
+// (Marsaglia, "Monkeying with the goodness-of-fit test", J. Statistical
+// Software 2005): only the differences are used.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
