@@ -35,11 +35,8 @@ public:
     {
         words_.read(bytes, count, [this](const uint8_t* words, size_t n) {
             for (size_t done = 0; done < n;) {
-                uint64_t sums[chunk];
                 const size_t run = std::min(chunk, n - done);
-                for (size_t i = 0; i < run; ++i)
-                    sums[i] = static_cast<uint64_t>(popcount64(load_le64(words + 8 * (done + i))));
-                add_sums(0, sums, run);
+                add_finest(words + 8 * done, run);
                 done += run;
             }
         });
@@ -71,39 +68,66 @@ public:
 private:
     static constexpr size_t chunk = 4096;
 
-    // The sums of successive blocks of one scale, in place. Each two of them
-    // make a block of the next scale, a block's first half held over when
-    // the run ends between its halves.
-    void add_sums(int s, uint64_t* sums, size_t n)
+    // The finest blocks, one 64-bit word each, `n` of them at most a chunk:
+    // their counts in small integers, the hot loop.
+    void add_finest(const uint8_t* words, size_t n)
     {
-        for (; n > 0 && s < scales; ++s) {
-            if (s == 0)
-                pairs_[s].add_each(n, [&](size_t i) { return finest_class_[sums[i]]; });
-            else
-                pairs_[s].add_each(n, [&](size_t i) { return classes_[s].class_of(sums[i]); });
-            // Twice each block's departure from its mean, times the last one's.
-            const double bits = static_cast<double>(uint64_t{1} << (finest + s));
-            double products = products_[s], previous = previous_[s];
-            for (size_t i = 0; i < n; ++i) {
-                const double departure = 2 * static_cast<double>(sums[i]) - bits;
-                products += previous * departure;
-                previous = departure;
-            }
-            products_[s] = products;
-            previous_[s] = previous;
-            size_t from = 0, next = 0;
-            if (half_held_[s]) {
-                sums[next++] = half_[s] + sums[from++];
-                half_held_[s] = false;
-            }
-            for (; from + 2 <= n; from += 2)
-                sums[next++] = sums[from] + sums[from + 1];
-            if (from < n) {
-                half_[s] = sums[from];
-                half_held_[s] = true;
-            }
-            n = next;
+        uint8_t ones[chunk];
+        for (size_t i = 0; i < n; ++i)
+            ones[i] = static_cast<uint8_t>(popcount64(load_le64(words + 8 * i)));
+        pairs_[0].add_each(n, [&](size_t i) { return finest_class_[ones[i]]; });
+        // At most 64 * 64 a product: a chunk's sum stays within 32 bits.
+        int32_t products = 0;
+        int previous = static_cast<int>(previous_[0]);
+        for (size_t i = 0; i < n; ++i) {
+            const int departure = 2 * ones[i] - 64;
+            products += previous * departure;
+            previous = departure;
         }
+        products_[0] += products;
+        previous_[0] = previous;
+        uint64_t sums[chunk];
+        for (size_t i = 0; i < n; ++i)
+            sums[i] = ones[i];
+        n = pair_up(0, sums, n);
+        for (int scale = 1; n > 0 && scale < scales; ++scale) {
+            add_scale(scale, sums, n);
+            n = pair_up(scale, sums, n);
+        }
+    }
+
+    void add_scale(int s, const uint64_t* sums, size_t n)
+    {
+        pairs_[s].add_each(n, [&](size_t i) { return classes_[s].class_of(sums[i]); });
+        // Each block's departure 2 X - n from its mean, times the last one's.
+        const double bits = static_cast<double>(uint64_t{1} << (finest + s));
+        double products = products_[s], previous = previous_[s];
+        for (size_t i = 0; i < n; ++i) {
+            const double departure = 2 * static_cast<double>(sums[i]) - bits;
+            products += previous * departure;
+            previous = departure;
+        }
+        products_[s] = products;
+        previous_[s] = previous;
+    }
+
+    // The sums of the blocks of the next scale in place of those of scale
+    // s, two for one, and how many; a block's first half is held over when
+    // the run ends between its halves.
+    size_t pair_up(int s, uint64_t* sums, size_t n)
+    {
+        size_t from = 0, next = 0;
+        if (half_held_[s] && n > 0) {
+            sums[next++] = half_[s] + sums[from++];
+            half_held_[s] = false;
+        }
+        for (; from + 2 <= n; from += 2)
+            sums[next++] = sums[from] + sums[from + 1];
+        if (from < n) {
+            half_[s] = sums[from];
+            half_held_[s] = true;
+        }
+        return next;
     }
 
     std::array<binomial_classes, scales> classes_;
