@@ -1,5 +1,6 @@
 #include "stream_tests/gap_test.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -39,16 +40,31 @@ public:
             open_ += static_cast<uint64_t>(end - at);
             return;
         }
-        uint64_t open = open_;
-        for (size_t i = 0; i < count; ++i) {
-            if (bytes[i] < below_) {
-                counts_[open < longest ? open : longest] += 1;
-                open = 0;
+        // A byte inside the set comes too often for a branch on each byte to
+        // be foretold: 64 bytes at a time make a mask of those inside it,
+        // and each gap is the distance between two of its set bits.
+        size_t at = 0;
+        for (; at + 64 <= count; at += 64) {
+            uint64_t inside = inside_mask(bytes + at);
+            uint64_t from = 0;  // the first bit after the last gap closed
+            while (inside != 0) {
+                const unsigned bit = static_cast<unsigned>(std::countr_zero(inside));
+                const uint64_t gap = open_ + (bit - from);
+                counts_[gap < longest ? gap : longest] += 1;
+                open_ = 0;
+                from = bit + 1;
+                inside &= inside - 1;
+            }
+            open_ += 64 - from;
+        }
+        for (; at < count; ++at) {
+            if (bytes[at] < below_) {
+                counts_[open_ < longest ? open_ : longest] += 1;
+                open_ = 0;
             } else {
-                ++open;
+                ++open_;
             }
         }
-        open_ = open;
     }
 
     void results(std::vector<test_result>& out) const override
@@ -75,6 +91,24 @@ public:
     }
 
 private:
+    // Bit i set where bytes[i] is below `below_`, a power of two: where its
+    // bits from log2(below_) up are all 0. The high bit of a byte of
+    // ((t & 0x7f..) + 0x7f..) | t is set where the byte of t is not 0, and
+    // the multiplication gathers those eight bits into the top byte.
+    uint64_t inside_mask(const uint8_t* bytes) const
+    {
+        const uint64_t high = 0x0101010101010101 * static_cast<uint8_t>(~(below_ - 1));
+        uint64_t mask = 0;
+        for (unsigned word = 0; word < 8; ++word) {
+            uint64_t x;
+            std::memcpy(&x, bytes + 8 * word, 8);
+            const uint64_t t = x & high;
+            const uint64_t zero = ~(((t & 0x7f7f7f7f7f7f7f7f) + 0x7f7f7f7f7f7f7f7f) | t) & 0x8080808080808080;
+            mask |= (((zero >> 7) * 0x0102040810204080) >> 56) << (8 * word);
+        }
+        return mask;
+    }
+
     std::string name_;
     unsigned below_;
     double p_;

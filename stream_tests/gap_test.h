@@ -8,7 +8,8 @@
 
 #include "stream_tests/stream_test.h"
 
-// The test of the byte values below `below` (1 to 255), named `name`.
+// The test of the byte values below `below`, a power of two from 1 to 128,
+// named `name`.
 std::unique_ptr<stream_test> make_gap_test(std::string name, unsigned below);
 
 // The classes a chi-square over `gaps` gaps reads, each with at least
