@@ -153,33 +153,37 @@ TEST(frequency_tests, blocks_cut_nothing)
 }
 
 // On ideal streams each statistic's p-values are uniform: a KS test over
-// the p-values of many small samples, each the least length at which the
-// test gives its result or a little more.
+// the p-values of many small samples, from the least length at which a test
+// gives its result to a few times that.
 TEST(frequency_tests, nulls_hold_on_ideal_streams)
 {
     struct case_ {
-        const char* name;
         size_t bytes;
         int samples;
+        std::vector<std::string> names;  // the results checked at that length
     };
     const case_ cases[] = {
-        {"bytes", 1280, 4000},       {"bytes", 100000, 1000},        {"16-bit words", 655360, 400},
-        {"byte pairs", 655360, 400}, {"gaps of 0", 60000, 2000},     {"gaps below 16", 4000, 4000},
-        {"gaps of 0", 1 << 20, 300}, {"gaps below 16", 1 << 18, 500},
+        {1280, 4000, {"bytes"}},
+        {4000, 4000, {"gaps below 16"}},
+        {60000, 2000, {"bytes", "gaps of 0", "gaps below 16"}},
+        {655360, 300, {"bytes", "16-bit words", "byte pairs", "gaps of 0", "gaps below 16"}},
     };
     for (const case_& each : cases) {
-        std::vector<double> p;
+        std::map<std::string, std::vector<double>> p;
         for (int sample = 0; sample < each.samples; ++sample) {
             stream_tests tests;
             add_frequency_tests({}, tests);
-            const std::vector<uint8_t> bytes = ideal_stream{static_cast<uint64_t>(sample) * 1000003 + each.bytes}.bytes(each.bytes);
+            const std::vector<uint8_t> bytes =
+                ideal_stream{static_cast<uint64_t>(sample) * 1000003 + each.bytes}.bytes(each.bytes);
             std::vector<test_result> out;
             for (auto& test : tests) {
                 test->read(bytes.data(), bytes.size());
                 test->results(out);
             }
-            p.push_back(named(out, each.name).p);
+            for (const std::string& name : each.names)
+                p[name].push_back(named(out, name).p);
         }
-        EXPECT_GT(ks_upper_tail(p), 1e-4) << each.name << " on " << each.bytes << " bytes";
+        for (const std::string& name : each.names)
+            EXPECT_GT(ks_upper_tail(p[name]), 1e-4) << name << " on " << each.bytes << " bytes";
     }
 }
