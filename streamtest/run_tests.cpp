@@ -18,17 +18,21 @@ struct slot {
     std::vector<uint8_t> raw;
     std::vector<std::vector<uint8_t>> folded;  // one per fold
     int ends_length = -1;                      // the length this block completes, if any
+    bool ended = false;                        // the stream's last block
     size_t readers_left = 0;
 };
 
-// A test and the place it has reached: each is read by one thread at a
-// time, block after block.
+// A reader of the blocks: a test, or the folder that makes a fold's bytes
+// from the stream's. Each is read by one thread at a time, block after
+// block.
 struct entry {
-    stream_test* test;
-    size_t set;       // 0: the whole stream; 1 + i: fold i
-    size_t index;     // in the run's order of results
-    uint64_t next = 0;  // the block it reads next
-    bool waiting = true;  // caught up with the stream, in no queue
+    stream_test* test = nullptr;
+    folder* folding = nullptr;  // for a folder: it makes the bytes of set `makes`
+    size_t set = 0;             // the bytes it reads: 0 the whole stream, 1 + i fold i
+    size_t makes = 0;
+    size_t index = 0;           // in the run's order of results
+    uint64_t next = 0;          // the block it reads next
+    bool waiting = true;        // caught up with its bytes, in no queue
 };
 
 // All the run's threads share this; a producer left waiting on a silent
@@ -45,7 +49,7 @@ struct run_state {
     std::mutex lock;
     std::condition_variable work, room, done;
     std::deque<entry*> ready;
-    uint64_t published = 0;       // blocks ready to read
+    std::vector<uint64_t> ready_blocks;  // per set: the blocks whose bytes are ready
     uint64_t free_slots = 0;
     bool stop = false;
     bool producer_done = false;
@@ -57,6 +61,20 @@ struct run_state {
     std::vector<size_t> entries_left;
     size_t lengths_complete = 0;
 };
+
+// One more block of the set's bytes is ready: the readers waiting for it
+// go back in the queue. Under the lock.
+void publish(run_state& run, size_t set)
+{
+    ++run.ready_blocks[set];
+    for (entry& each : run.entries) {
+        if (each.waiting && each.set == set) {
+            each.waiting = false;
+            run.ready.push_back(&each);
+        }
+    }
+    run.work.notify_all();
+}
 
 void produce(const std::shared_ptr<run_state>& state)
 {
@@ -79,8 +97,7 @@ void produce(const std::shared_ptr<run_state>& state)
         run.source->fill(next.raw.data(), static_cast<uint32_t>(wanted), got, problem);
         next.raw.resize(got);
         const bool ended = got < wanted;
-        for (size_t f = 0; f < run.folders.size(); ++f)
-            run.folders[f].fold_block(next.raw.data(), got, ended, next.folded[f]);
+        next.ended = ended;
         position += got;
 
         std::lock_guard<std::mutex> hold(run.lock);
@@ -101,13 +118,7 @@ void produce(const std::shared_ptr<run_state>& state)
             run.entries_left.resize(length);
         }
         next.readers_left = run.entries.size();
-        ++run.published;
-        for (entry& each : run.entries) {
-            if (each.waiting) {
-                each.waiting = false;
-                run.ready.push_back(&each);
-            }
-        }
+        publish(run, 0);
         const bool last = ended || length == run.lengths.size();
         if (last)
             run.producer_done = true;
@@ -131,14 +142,20 @@ void read_tests(run_state& run)
         hold.unlock();
 
         const std::vector<uint8_t>& bytes = each.set == 0 ? block.raw : block.folded[each.set - 1];
-        if (!bytes.empty())
-            each.test->read(bytes.data(), bytes.size());
         std::vector<test_result> found;
-        if (block.ends_length >= 0)
-            each.test->results(found);
+        if (each.folding != nullptr) {
+            each.folding->fold_block(bytes.data(), bytes.size(), block.ended, block.folded[each.makes - 1]);
+        } else {
+            if (!bytes.empty())
+                each.test->read(bytes.data(), bytes.size());
+            if (block.ends_length >= 0)
+                each.test->results(found);
+        }
 
         hold.lock();
-        if (block.ends_length >= 0) {
+        if (each.folding != nullptr)
+            publish(run, each.makes);
+        else if (block.ends_length >= 0) {
             const size_t length = static_cast<size_t>(block.ends_length);
             run.results[length][each.index] = std::move(found);
             if (--run.entries_left[length] == 0)
@@ -148,7 +165,7 @@ void read_tests(run_state& run)
             ++run.free_slots;
             run.room.notify_one();
         }
-        if (++each.next < run.published)
+        if (++each.next < run.ready_blocks[each.set])
             run.ready.push_back(&each);
         else
             each.waiting = true;
@@ -160,6 +177,8 @@ length_results gather(run_state& run, size_t length)
     length_results out;
     out.bytes = run.lengths[length];
     for (const entry& each : run.entries) {
+        if (each.test == nullptr)
+            continue;
         for (test_result& result : run.results[length][each.index]) {
             if (each.set > 0)
                 result.name = run.set_names[each.set] + " " + result.name;
@@ -184,16 +203,33 @@ run_outcome run_tests(std::shared_ptr<byte_source> source, const run_plan& plan,
         run.sets.push_back(make_stream_tests({8}));
         run.folders.emplace_back(kind);
     }
-    for (size_t set = 0; set < run.sets.size(); ++set)
-        for (auto& test : run.sets[set])
-            run.entries.push_back({test.get(), set, run.entries.size()});
+    // The folders first, so that a fold's tests wait as little as may be.
+    for (size_t f = 0; f < run.folders.size(); ++f) {
+        entry folding;
+        folding.folding = &run.folders[f];
+        folding.makes = f + 1;
+        folding.index = run.entries.size();
+        run.entries.push_back(folding);
+    }
+    for (size_t set = 0; set < run.sets.size(); ++set) {
+        for (auto& test : run.sets[set]) {
+            entry reading;
+            reading.test = test.get();
+            reading.set = set;
+            reading.index = run.entries.size();
+            run.entries.push_back(reading);
+        }
+    }
+    run.ready_blocks.assign(run.sets.size(), 0);
     // Enough blocks in hand that a slow test does not hold the others back.
     run.slots.resize(std::max<size_t>(4, 2 * static_cast<size_t>(plan.jobs)));
     for (slot& each : run.slots)
         each.folded.resize(run.folders.size());
     run.free_slots = run.slots.size();
     run.results.assign(run.lengths.size(), std::vector<std::vector<test_result>>(run.entries.size()));
-    run.entries_left.assign(run.lengths.size(), run.entries.size());
+    const size_t tests = static_cast<size_t>(
+        std::count_if(run.entries.begin(), run.entries.end(), [](const entry& each) { return each.test != nullptr; }));
+    run.entries_left.assign(run.lengths.size(), tests);
 
     std::thread producer(produce, state);
     std::vector<std::thread> workers;
