@@ -80,7 +80,8 @@ std::string json_report(const run_summary& run, const char* line_end)
     report["suspect_below"] = suspect_below;
     nlohmann::ordered_json failures = nlohmann::ordered_json::array();
     for (const failure& each : judged.first_failures)
-        failures.push_back({{"test", each.test}, {"length", each.length}, {"p", six_digits(each.p)}});
+        failures.push_back(
+            {{"test", each.test}, {"length", each.length}, {"p", six_digits(each.p)}, {"q", six_digits(each.q)}});
     report["first_failures"] = failures;
     nlohmann::ordered_json lengths = nlohmann::ordered_json::array();
     for (size_t l = 0; l < outcome.lengths.size(); ++l) {
