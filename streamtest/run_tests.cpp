@@ -240,7 +240,9 @@ run_outcome run_tests(std::shared_ptr<byte_source> source, const run_plan& plan,
     std::unique_lock<std::mutex> hold(run.lock);
     for (;;) {
         run.done.wait_for(hold, std::chrono::milliseconds(200), [&] {
-            return run.lengths_complete < run.lengths.size() && run.entries_left[run.lengths_complete] == 0;
+            const bool length_ready =
+                run.lengths_complete < run.lengths.size() && run.entries_left[run.lengths_complete] == 0;
+            return length_ready || (run.producer_done && run.lengths_complete == run.lengths.size());
         });
         if (hooks.interrupted && hooks.interrupted()) {
             outcome.interrupted = true;
