@@ -24,13 +24,13 @@ void report_error(const std::string& text)
     write_error_line(("streamtest: " + text).c_str());
 }
 
-bool write_out(const std::string& text)
+output_status write_out(const std::string& text)
 {
     char reason[256];
     const output_status status = output_write(text.data(), static_cast<uint32_t>(text.size()), reason, sizeof reason);
     if (status == output_status::failed)
         report_error(std::string("cannot write to standard output: ") + reason);
-    return status == output_status::written;
+    return status;
 }
 
 int show_help()
@@ -61,7 +61,7 @@ int show_help()
     add("could not be read; 2 for a bad command line; 130 after an interrupt.");
     add("");
     add("e.g.: samplestream crt_rand | streamtest      streamtest pd_rand --to 64MiB --json");
-    return write_out(text) ? 0 : 1;
+    return write_out(text) == output_status::failed ? 1 : 0;
 }
 
 // The progress line on a terminal: bytes, rate, time left.
@@ -159,13 +159,17 @@ int run_streamtest(int argc, const char* const* argv)
 
     const char* end = output_line_end();
     progress_line progress(request.to);
-    bool output_ok = true;
+    // A reader that has gone (| head -n 3) has all it wants: the run ends
+    // there, as a stream into a pipe does. A failed write is a failure.
+    output_status output = output_status::written;
     std::vector<length_results> seen;
     run_hooks hooks;
     hooks.length_done = [&](const length_results& length) {
         progress.clear();
-        if (!request.json && output_ok)
-            output_ok = write_out(length_line(length) + end);
+        if (!request.json)
+            output = write_out(length_line(length) + end);
+        if (output != output_status::written)
+            return false;
         seen.push_back(length);
         if (request.keep_going)
             return true;
@@ -181,11 +185,13 @@ int run_streamtest(int argc, const char* const* argv)
     const size_t untested = outcome.ended_early ? 0 : plan.lengths.size() - outcome.lengths.size();
     const run_judgement judged = judge_run(outcome.lengths, untested);
     run_summary summary{stream_name(request), plan.word_bits, request.from, request.to, &outcome, &judged};
-    if (output_ok)
-        output_ok = write_out(request.json ? json_report(summary, end) : closing_lines(summary, end));
+    if (output == output_status::written)
+        output = write_out(request.json ? json_report(summary, end) : closing_lines(summary, end));
     if (!outcome.problem.empty())
         report_error(outcome.problem);
     if (outcome.interrupted)
         return 130;
-    return outcome.ended_early || !output_ok ? 1 : 0;
+    if (output == output_status::reader_gone)
+        return 0;
+    return outcome.ended_early || output == output_status::failed ? 1 : 0;
 }

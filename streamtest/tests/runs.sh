@@ -49,4 +49,13 @@ input=$scratch/short test_stream "$out.short.json" --to 8MiB --json
 expect_status 1 "a short stream, --json"
 [ "$(json_field "$out.short.json" 'r["ended_early"], r["tested_to"], r["fails_at"], r["verdict"] in ("PASSED", "SUSPECT")')" = "(True, 2621440, None, True)" ] ||
     fail "a short stream --json: $(head -c 300 "$out.short.json")"
+
+# Output that cannot be written is a failure; a reader that has gone ends
+# the run as it ends a stream into a pipe.
+run_program crt_rand_asm --to 1MiB >/dev/full 2>"$out.full-err" </dev/null
+expect_status 1 "into /dev/full"
+grep -q '^streamtest: cannot write to standard output: ' "$out.full-err" || fail "into /dev/full: $(cat "$out.full-err")"
+run_program csp_rand --to 1TiB --keep-going 2>"$out.gone-err" </dev/null | head -n 1 >/dev/null
+status=${PIPESTATUS[0]}
+expect_status 0 "a reader gone"
 finish
