@@ -46,8 +46,10 @@ for ((round = 1; round <= rounds; ++round)); do
     piped+=("$(seconds "'$samplestream' pd_rand | '$streamtest' --word 32 --to 1GiB --keep-going")")
     in_ratio+=("$(echo "scale=3; ${built_in[-1]} / ${piped[-1]}" | bc)")
     urandom+=("$(seconds "head -c 1073741824 /dev/urandom | '$streamtest' --to 1GiB --keep-going")")
+    their_time=absent
+    [ "$have_practrand" = 1 ] && their_time=$(printf '%.2f s' "${theirs[-1]}")
     printf 'round %d: writer alone %.2f s, streamtest %.2f s, RNG_test %s; pd_rand in-process %.2f s, piped %.2f s; /dev/urandom %.2f s\n' \
-        "$round" "${floor[-1]}" "${ours[-1]}" "${theirs[-1]:-absent}" "${built_in[-1]}" "${piped[-1]}" "${urandom[-1]}"
+        "$round" "${floor[-1]}" "${ours[-1]}" "$their_time" "${built_in[-1]}" "${piped[-1]}" "${urandom[-1]}"
 done
 
 echo
