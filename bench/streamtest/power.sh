@@ -52,8 +52,11 @@ while read -r name form figure unit; do
     if [ "$live" = 1 ] && [ -x "$rng_test" ]; then
         word=8
         [ "$name" = pd_rand ] && word=32
-        here=$("$samplestream" "$name" --form "$form" | "$rng_test" stdin$word -tlmax 1GB 2>/dev/null |
-               awk '/^length= /{len=$2" "$3} /FAIL/{print len; exit}' | sed 's/ \([kmg]\)ilo\?byte.*/\1/;s/megabytes\?/MiB/;s/kilobytes\?/KiB/;s/gigabytes\?/GiB/')
+        # RNG_test's length lines say "(2^N bytes)"; the first FAIL after one is its figure.
+        here=$("$samplestream" "$name" --form "$form" | "$rng_test" stdin$word -tlmin 1MB -tlmax 1GB 2>/dev/null |
+               awk '/^length= /{ match($0, /\(2\^[0-9]+ bytes\)/); n = substr($0, RSTART + 3, RLENGTH - 10) }
+                    /FAIL/ { if (n >= 30) print 2 ^ (n - 30) " GiB"; else if (n >= 20) print 2 ^ (n - 20) " MiB";
+                             else print 2 ^ (n - 10) " KiB"; exit }')
         here=${here:-none}
     fi
     verdict=""
