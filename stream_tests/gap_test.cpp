@@ -97,7 +97,7 @@ private:
     // the multiplication gathers those eight bits into the top byte.
     uint64_t inside_mask(const uint8_t* bytes) const
     {
-        const uint64_t high = 0x0101010101010101 * static_cast<uint8_t>(~(below_ - 1));
+        const uint64_t high = uint64_t{0x0101010101010101} * static_cast<uint8_t>(~(below_ - 1));
         uint64_t mask = 0;
         for (unsigned word = 0; word < 8; ++word) {
             uint64_t x;

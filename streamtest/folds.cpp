@@ -68,7 +68,8 @@ void folder::fold_block(const uint8_t* bytes, size_t count, bool end, std::vecto
 {
     const size_t held = held_.size();
     out.resize(held + count / kind_.unit_bytes * kind_.keep_bits / 8 + 1);
-    std::memcpy(out.data(), held_.data(), held);
+    if (held > 0)
+        std::memcpy(out.data(), held_.data(), held);
     const size_t made = held + fold_any(kind_, bytes, count, out.data() + held);
     const size_t handed = end ? made : made / 64 * 64;
     held_.assign(out.begin() + static_cast<std::ptrdiff_t>(handed), out.begin() + static_cast<std::ptrdiff_t>(made));
