@@ -75,7 +75,8 @@ std::string json_report(const run_summary& run, const char* line_end)
         report["problem"] = outcome.problem;
     report["interrupted"] = outcome.interrupted;
     report["fails_at"] = judged.fails_at ? nlohmann::ordered_json(*judged.fails_at) : nlohmann::ordered_json();
-    report["verdict"] = verdict_word(judged.verdict);
+    // No length tested is no pass.
+    report["verdict"] = outcome.lengths.empty() ? "UNTESTED" : verdict_word(judged.verdict);
     report["failed_below"] = failed_below;
     report["suspect_below"] = suspect_below;
     nlohmann::ordered_json failures = nlohmann::ordered_json::array();
