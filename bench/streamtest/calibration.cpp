@@ -1,14 +1,15 @@
 // How honest the battery's verdicts are on ideal streams.
-// 1. Each test's p-values at 1 MiB over many streams (default 10,000): a
-//    Kolmogorov-Smirnov test of their uniformity, per test and fold. Goal:
-//    every KS p above 0.001 over the number of tests (Bonferroni).
+// 1. Each test's p-values at 256 KiB, 1 MiB and 4 MiB over many streams
+//    (default 10,000): a Kolmogorov-Smirnov test of their uniformity, per
+//    test, fold and length. Goal: every KS p above 0.001 over the number of
+//    such tests (Bonferroni).
 // 2. Whole runs to 16 MiB as streamtest runs them (stopping at a failure),
 //    over many streams (default 2,000): how many are FAILED and SUSPECT.
 //    Goal: at most 1 FAILED in 1,000 streams.
 // The streams alternate between xoshiro256** (Blackman and Vigna), seeded
 // apart for each, and the system's random source (getrandom). Streams run
 // side by side, one test thread each.
-// Usage: calibration [streams at 1 MiB [streams to 16 MiB [threads]]]
+// Usage: calibration [streams to 4 MiB [streams to 16 MiB [threads]]]
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -116,28 +117,32 @@ int main(int argc, char** argv)
     const unsigned threads = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 4;
     std::printf("load %s; %u streams side by side\n\n", load_average().c_str(), threads);
 
-    // 1. p-values at 1 MiB.
+    // 1. p-values at small lengths.
     auto start = bench_clock::now();
     std::mutex lock;
-    std::map<std::string, std::vector<double>> p_values;
+    const std::vector<uint64_t> small = {256 << 10, 1 << 20, 4 << 20};
+    std::map<std::string, std::vector<double>> p_values;  // by length and test
     std::vector<std::string> order;
     side_by_side(small_streams, threads, [&](uint64_t stream) {
-        const run_outcome outcome = run_tests(ideal_source(stream), {{1 << 20}, 8, 1}, {});
+        const run_outcome outcome = run_tests(ideal_source(stream), {small, 8, 1}, {});
         std::lock_guard<std::mutex> hold(lock);
-        for (const test_result& result : outcome.lengths.at(0).results) {
-            if (!p_values.count(result.name))
-                order.push_back(result.name);
-            p_values[result.name].push_back(result.p);
+        for (const length_results& length : outcome.lengths) {
+            for (const test_result& result : length.results) {
+                const std::string key = describe_length(length.bytes) + ": " + result.name;
+                if (!p_values.count(key))
+                    order.push_back(key);
+                p_values[key].push_back(result.p);
+            }
         }
     });
-    std::printf("each test's p-values at 2^20 bytes over %llu streams (%.0f s):\n",
+    std::printf("each test's p-values at each length over %llu streams (%.0f s):\n",
                 static_cast<unsigned long long>(small_streams), seconds_since(start));
     const double goal = 0.001 / static_cast<double>(order.size());
     bool uniform = true;
-    for (const std::string& name : order) {
-        const double ks = ks_upper_tail(p_values[name]);
+    for (const std::string& key : order) {
+        const double ks = ks_upper_tail(p_values[key]);
         uniform = uniform && ks > goal;
-        std::printf("  %-28s %6zu p-values, KS p = %.3g%s\n", name.c_str(), p_values[name].size(), ks,
+        std::printf("  %-50s %6zu p-values, KS p = %.3g%s\n", key.c_str(), p_values[key].size(), ks,
                     ks > goal ? "" : "  <- not uniform");
     }
     std::printf("uniform p-values (every KS p above %.2g): %s\n\n", goal, uniform ? "met" : "missed");
