@@ -18,19 +18,6 @@ bool refuse(char* error, size_t error_size, const char* format, ...)
     return false;
 }
 
-bool parse_form(const char* text, stream_form& form)
-{
-    if (std::strcmp(text, "sample") == 0)
-        form = stream_form::sample;
-    else if (std::strcmp(text, "r256") == 0)
-        form = stream_form::range_256;
-    else if (std::strcmp(text, "full") == 0)
-        form = stream_form::full;
-    else
-        return false;
-    return true;
-}
-
 enum option_id { form_option, skip_option, bytes_option, count_option, help_option, version_option };
 
 const gnu_option samplestream_options[] = {{"--form", true, form_option},   {"--skip", true, skip_option},
@@ -62,7 +49,7 @@ bool parse_arguments(int argc, const char* const* argv, stream_request& request,
             (argument.id == help_option ? request.help : request.version) = true;
             return true;
         case form_option:
-            if (!parse_form(argument.text, request.form))
+            if (!stream_form_named(argument.text, request.form))
                 return refuse(error, error_size, "unknown form '%s'; the forms are sample, r256 and full",
                               argument.text);
             break;

@@ -1,5 +1,29 @@
 #include "samplestream/stream_form.h"
 
+#include <cstring>
+#include <initializer_list>
+
+bool stream_form_named(const char* text, stream_form& form)
+{
+    for (stream_form each : {stream_form::sample, stream_form::range_256, stream_form::full}) {
+        if (std::strcmp(text, stream_form_name(each)) == 0) {
+            form = each;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* stream_form_name(stream_form form)
+{
+    switch (form) {
+    case stream_form::sample: return "sample";
+    case stream_form::range_256: return "r256";
+    case stream_form::full: return "full";
+    }
+    return "";
+}
+
 void fill_stream_block(const generator_row& row, stream_form form, bit_stream& bits,
                        uint8_t* buffer, uint32_t length)
 {

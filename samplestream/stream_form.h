@@ -12,6 +12,12 @@ enum class stream_form {
     full,       // each call's value at the row's full width, bit-packed
 };
 
+// The form that --form names: "sample", "r256" or "full".
+bool stream_form_named(const char* text, stream_form& form);
+
+// Its name as --form takes it.
+const char* stream_form_name(stream_form form);
+
 // Large writes for a fast reader; a multiple of every form's unit, so that
 // every block but a cut last one ends on a whole call.
 constexpr uint32_t stream_block_size = 65536;

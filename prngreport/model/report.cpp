@@ -71,30 +71,14 @@ bool has_picture(const generator_report& line)
     return line.row == nullptr || line.row->viewer_command_id != 0;
 }
 
-double two_sided(double p)
-{
-    return std::min(1.0, 2 * std::min(p, 1 - p));
-}
-
-std::vector<double> holm_adjusted(const std::vector<double>& q)
-{
-    const size_t m = q.size();
-    std::vector<size_t> order(m);
-    for (size_t i = 0; i < m; ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return q[a] < q[b]; });
-    std::vector<double> adjusted(m);
-    double floor = 0;
-    for (size_t rank = 0; rank < m; ++rank) {
-        floor = std::max(floor, std::min(1.0, static_cast<double>(m - rank) * q[order[rank]]));
-        adjusted[order[rank]] = floor;
-    }
-    return adjusted;
-}
-
 verdict judged_by(double adjusted)
 {
-    return adjusted < failed_below ? verdict::failed : adjusted < suspect_below ? verdict::suspect : verdict::passed;
+    switch (verdict_of(adjusted)) {
+    case rule_verdict::failed: return verdict::failed;
+    case rule_verdict::suspect: return verdict::suspect;
+    case rule_verdict::passed: break;
+    }
+    return verdict::passed;
 }
 
 void judge_results(std::vector<test_outcome>& tests)

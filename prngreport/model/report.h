@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "generators/generator_table.h"
+#include "stream_tests/verdict_rule.h"
 
 // Which of dieharder's tests the battery runs: none, a brief set of quick
 // ones, or every test it does not mark "Do Not Use", with WEAK results
@@ -39,11 +40,6 @@ const char* assessment_name(assessment said);
 
 // dieharder's word read back; nothing for another word.
 std::optional<assessment> assessment_named(std::string_view word);
-
-// Below these Holm-adjusted two-sided p-values a result fails, or is
-// suspect and re-tested.
-constexpr double failed_below = 1e-6;
-constexpr double suspect_below = 1e-3;
 
 // The cost column: cycles per call over several epochs, with how far the
 // epochs spread.
@@ -198,16 +194,9 @@ std::vector<generator_report> records_of(const std::vector<const generator_row*>
 // viewer offers.
 bool has_picture(const generator_report& line);
 
-// 2 min(p, 1 - p): how far out in either tail a p-value lies.
-double two_sided(double p);
-
-// Holm's step-down adjustment of the q-values, in their order: the i-th
-// smallest of m is multiplied by m - i + 1, and no adjusted value is below
-// one of a smaller q. It holds its error rate however the tests depend on
-// each other, as tests that read the same bytes do.
-std::vector<double> holm_adjusted(const std::vector<double>& q);
-
-// The verdict of an adjusted q-value.
+// The verdict of an adjusted q-value, by the battery's rule (two_sided,
+// holm_adjusted, failed_below and suspect_below are the rule's): a suspect
+// result is re-tested on a later part of the stream.
 verdict judged_by(double adjusted);
 
 // Fills q, adjusted and judged of every result of one stream.

@@ -15,19 +15,6 @@ std::vector<test_outcome> results_with(std::vector<double> p)
     return tests;
 }
 
-TEST(verdict_rule, holm_adjusted_q_values)
-{
-    // The smallest of m is multiplied by m, the next by m - 1, ...; a larger
-    // q never gets a smaller adjusted value; none exceeds 1.
-    const std::vector<double> adjusted = holm_adjusted({0.04, 0.001, 0.03, 0.5});
-    const std::vector<double> expected = {0.09, 0.004, 0.09, 0.5};
-    ASSERT_EQ(adjusted.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_NEAR(adjusted[i], expected[i], 1e-12) << i;
-    EXPECT_EQ(holm_adjusted({0.6, 0.7}), (std::vector<double>{1, 1}));
-    EXPECT_TRUE(holm_adjusted({}).empty());
-}
-
 TEST(verdict_rule, each_result_by_its_adjusted_two_sided_q)
 {
     struct case_ {

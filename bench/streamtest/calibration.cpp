@@ -1,0 +1,180 @@
+// How honest the battery's verdicts are on ideal streams.
+// 1. Each test's p-values at 256 KiB, 1 MiB and 4 MiB over many streams
+//    (default 10,000): a Kolmogorov-Smirnov test of their uniformity, per
+//    test, fold and length. Goal: every KS p above 0.001 over the number of
+//    such tests (Bonferroni).
+// 2. Whole runs to 16 MiB as streamtest runs them (stopping at a failure),
+//    over many streams (default 2,000): how many are FAILED and SUSPECT.
+//    Goal: at most 1 FAILED in 1,000 streams.
+// The streams alternate between xoshiro256** (Blackman and Vigna), seeded
+// apart for each, and the system's random source (getrandom). Streams run
+// side by side, one test thread each.
+// Usage: calibration [streams to 4 MiB [streams to 16 MiB [threads]]]
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <sys/random.h>
+#include <thread>
+#include <vector>
+
+#include "bench/bench_figures.h"
+#include "stream_tests/tests/uniformity.h"
+#include "streamtest/judgement.h"
+#include "streamtest/lengths.h"
+#include "streamtest/run_tests.h"
+
+namespace {
+
+class xoshiro_source : public byte_source {
+public:
+    explicit xoshiro_source(uint64_t seed)
+    {
+        for (uint64_t& word : state_) {
+            uint64_t z = (seed += 0x9e3779b97f4a7c15);
+            z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
+            z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
+            word = z ^ (z >> 31);
+        }
+    }
+    void fill(uint8_t* buffer, uint32_t count, uint32_t& got, std::string&) override
+    {
+        for (uint32_t at = 0; at < count; at += 8) {
+            const uint64_t value = next();
+            std::memcpy(buffer + at, &value, 8);
+        }
+        got = count;
+    }
+    bool may_wait() const override { return false; }
+
+private:
+    static uint64_t rotate(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+    uint64_t next()
+    {
+        const uint64_t result = rotate(state_[1] * 5, 7) * 9;
+        const uint64_t t = state_[1] << 17;
+        state_[2] ^= state_[0];
+        state_[3] ^= state_[1];
+        state_[1] ^= state_[2];
+        state_[0] ^= state_[3];
+        state_[2] ^= t;
+        state_[3] = rotate(state_[3], 45);
+        return result;
+    }
+    uint64_t state_[4];
+};
+
+class system_source : public byte_source {
+public:
+    void fill(uint8_t* buffer, uint32_t count, uint32_t& got, std::string& problem) override
+    {
+        got = 0;
+        while (got < count) {
+            const ssize_t read = getrandom(buffer + got, count - got, 0);
+            if (read <= 0) {
+                problem = "getrandom failed";
+                return;
+            }
+            got += static_cast<uint32_t>(read);
+        }
+    }
+    bool may_wait() const override { return false; }
+};
+
+std::shared_ptr<byte_source> ideal_source(uint64_t stream)
+{
+    if (stream % 2 == 0)
+        return std::make_shared<xoshiro_source>(stream * 7919 + 17);
+    return std::make_shared<system_source>();
+}
+
+// Runs `count` streams on `threads` threads, calling `each(stream)`.
+template <typename work>
+void side_by_side(uint64_t count, unsigned threads, work each)
+{
+    std::atomic<uint64_t> next{0};
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            for (uint64_t stream; (stream = next++) < count;)
+                each(stream);
+        });
+    for (std::thread& thread : pool)
+        thread.join();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const uint64_t small_streams = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10000;
+    const uint64_t long_streams = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 2000;
+    const unsigned threads = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 4;
+    std::printf("load %s; %u streams side by side\n\n", load_average().c_str(), threads);
+
+    // 1. p-values at small lengths.
+    auto start = bench_clock::now();
+    std::mutex lock;
+    const std::vector<uint64_t> small = {256 << 10, 1 << 20, 4 << 20};
+    std::map<std::string, std::vector<double>> p_values;  // by length and test
+    std::vector<std::string> order;
+    side_by_side(small_streams, threads, [&](uint64_t stream) {
+        const run_outcome outcome = run_tests(ideal_source(stream), {small, 8, 1}, {});
+        std::lock_guard<std::mutex> hold(lock);
+        for (const length_results& length : outcome.lengths) {
+            for (const test_result& result : length.results) {
+                const std::string key = describe_length(length.bytes) + ": " + result.name;
+                if (!p_values.count(key))
+                    order.push_back(key);
+                p_values[key].push_back(result.p);
+            }
+        }
+    });
+    std::printf("each test's p-values at each length over %llu streams (%.0f s):\n",
+                static_cast<unsigned long long>(small_streams), seconds_since(start));
+    const double goal = 0.001 / static_cast<double>(order.size());
+    bool uniform = true;
+    for (const std::string& key : order) {
+        const double ks = ks_upper_tail(p_values[key]);
+        uniform = uniform && ks > goal;
+        std::printf("  %-50s %6zu p-values, KS p = %.3g%s\n", key.c_str(), p_values[key].size(), ks,
+                    ks > goal ? "" : "  <- not uniform");
+    }
+    std::printf("uniform p-values (every KS p above %.2g): %s\n\n", goal, uniform ? "met" : "missed");
+
+    // 2. Whole runs to 16 MiB.
+    start = bench_clock::now();
+    std::atomic<uint64_t> failed{0}, suspect{0};
+    const std::vector<uint64_t> lengths = doublings(1 << 20, 16 << 20);
+    side_by_side(long_streams, threads, [&](uint64_t stream) {
+        std::vector<length_results> seen;
+        run_hooks hooks;
+        hooks.length_done = [&](const length_results& length) {
+            seen.push_back(length);
+            return !judge_run(seen, lengths.size() - seen.size()).fails_at;
+        };
+        const run_outcome outcome = run_tests(ideal_source(stream + small_streams), {lengths, 8, 1}, hooks);
+        const run_judgement judged = judge_run(outcome.lengths, lengths.size() - outcome.lengths.size());
+        if (judged.verdict == rule_verdict::failed) {
+            ++failed;
+            std::lock_guard<std::mutex> hold(lock);
+            std::printf("  stream %llu FAILED at %s: %s, p = %.3g\n", static_cast<unsigned long long>(stream),
+                        describe_length(*judged.fails_at).c_str(), judged.first_failures[0].test.c_str(),
+                        judged.first_failures[0].p);
+        } else if (judged.verdict == rule_verdict::suspect) {
+            ++suspect;
+        }
+    });
+    const double rate = static_cast<double>(failed) / static_cast<double>(long_streams);
+    std::printf("runs to 2^24 bytes over %llu streams (%.0f s): %llu FAILED, %llu SUSPECT; false alarms %.4f, "
+                "goal at most 0.001: %s\n",
+                static_cast<unsigned long long>(long_streams), seconds_since(start),
+                static_cast<unsigned long long>(failed.load()), static_cast<unsigned long long>(suspect.load()), rate,
+                rate <= 0.001 ? "met" : "missed");
+    return 0;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Counts of the stream's overlapping pairs of bytes, and the three tests
+// that read them: frequencies of bytes, of 16-bit words, and Good's serial
+// test of the overlapping pairs.
+#include <memory>
+
+#include "stream_tests/stream_test.h"
+
+// Results "bytes", "16-bit words" and "byte pairs", each once it has read
+// enough for every cell to expect 5 counts.
+std::unique_ptr<stream_test> make_byte_pair_test();
+
+// sum (count - expected)^2 / expected over `cells` counts that each expect
+// `expected`: Pearson's chi-square.
+double pearson_statistic(const uint64_t* counts, size_t cells, double expected);

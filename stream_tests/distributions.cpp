@@ -1,0 +1,37 @@
+#include "stream_tests/distributions.h"
+
+#include <algorithm>
+#include <boost/math/special_functions/gamma.hpp>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A figure that cannot be computed reads as NaN, never as an exception.
+using quiet = boost::math::policies::policy<
+    boost::math::policies::domain_error<boost::math::policies::errno_on_error>,
+    boost::math::policies::overflow_error<boost::math::policies::errno_on_error>,
+    boost::math::policies::evaluation_error<boost::math::policies::errno_on_error>>;
+
+}  // namespace
+
+test_result tails_result(std::string name, double lower, double upper)
+{
+    return {std::move(name), lower, std::min(1.0, 2 * std::min(lower, upper))};
+}
+
+test_result chi_square_result(std::string name, double statistic, double degrees)
+{
+    if (!(statistic >= 0) || !(degrees > 0)) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        return {std::move(name), nan, nan};
+    }
+    return tails_result(std::move(name), boost::math::gamma_p(degrees / 2, statistic / 2, quiet()),
+                        boost::math::gamma_q(degrees / 2, statistic / 2, quiet()));
+}
+
+test_result normal_result(std::string name, double z)
+{
+    // P(Z <= z) = erfc(-z / sqrt 2) / 2, exact in either tail.
+    return tails_result(std::move(name), 0.5 * std::erfc(-z / std::sqrt(2.0)), 0.5 * std::erfc(z / std::sqrt(2.0)));
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The null distributions the tests reduce their statistics to, each giving a
+// test_result with both tails kept exact as far out as a double reaches.
+#include <string>
+
+#include "stream_tests/stream_test.h"
+
+// A chi-square statistic with `degrees` degrees of freedom.
+test_result chi_square_result(std::string name, double statistic, double degrees);
+
+// A standard normal z.
+test_result normal_result(std::string name, double z);
+
+// A figure whose lower tail P(X <= x) and upper tail P(X >= x) are known,
+// as for a discrete statistic.
+test_result tails_result(std::string name, double lower, double upper);

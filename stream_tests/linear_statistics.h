@@ -1,0 +1,22 @@
+#pragma once
+// The two reductions the tests of linear structure share: a chi-square over
+// classes of a discrete figure, and the exact tails of the lowest figure.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "stream_tests/stream_test.h"
+
+// A chi-square of `counts` over ordered classes against their null
+// `probabilities`, each class with too few expected (under
+// `least_expected`, Cochran's rule of thumb) pooled with its smaller
+// neighbour; none while fewer than two classes would be left.
+std::optional<test_result> pooled_chi_square(std::string name, std::vector<double> counts,
+                                             std::vector<double> probabilities,
+                                             double least_expected = 5);
+
+// The least of `count` independent figures, where a single figure is at
+// most the least one seen with probability `at_most` and at least it with
+// probability `at_least`: P(min <= x) = 1 - (1 - at_most)^count, and
+// P(min >= x) = at_least^count.
+test_result lowest_result(std::string name, double at_most, double at_least, double count);

@@ -1,0 +1,32 @@
+#include "streamtest/figures.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+std::string shortest(double value, int digits)
+{
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+    return std::string(text, written.ptr);
+}
+
+}  // namespace
+
+double six_digits(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    const std::string text = shortest(value, 6);
+    double rounded = value;
+    std::from_chars(text.data(), text.data() + text.size(), rounded);
+    return rounded;
+}
+
+std::string describe_p(double p, double q)
+{
+    if (p > 0.5 && q / 2 < 0.01)
+        return "1 - " + shortest(q / 2, 2);
+    return shortest(p, 2);
+}
