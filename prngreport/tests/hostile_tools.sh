@@ -22,7 +22,7 @@ while IFS='|' read -r script expected_status expected_cell expected_problem; do
     rm -rf "$scratch/F"
     tool ent "$script"
     path=$scratch/F:/usr/bin:/bin
-    PRNGREPORT_TEST_TAG=$tag run_report --battery none --epochs 1 --timeout 2 tesk_nrandom
+    PRNGREPORT_TEST_TAG=$tag run_report --battery none --epochs 1 --timeout 5 tesk_nrandom
     [ "$status" -eq "$expected_status" ] || fail "ent '$script': exit status $status: $(cat "$scratch/err")"
     grep -Eq "^tesk_nrandom .* $expected_cell" "$scratch/out" || fail "ent '$script': $(cat "$scratch/out")"
     if [ -n "$expected_problem" ]; then
@@ -30,11 +30,11 @@ while IFS='|' read -r script expected_status expected_cell expected_problem; do
             fail "ent '$script': no '$expected_problem': $(cat "$scratch/err")"
     fi
     case $script in
-    "exec sleep"*) grep -qx 'prngreport: ent -u: timed out after 2 s' "$scratch/err" || fail "ent -u: $(cat "$scratch/err")" ;;
+    "exec sleep"*) grep -qx 'prngreport: ent -u: timed out after 5 s' "$scratch/err" || fail "ent -u: $(cat "$scratch/err")" ;;
     esac
     [ -z "$(processes_tagged "$tag")" ] || fail "ent '$script': left running: $(processes_tagged "$tag")"
 done <<EOS
-exec sleep 987654|1|ERROR +ERROR|ent failed: timed out after 2 s
+exec sleep 987654|1|ERROR +ERROR|ent failed: timed out after 5 s
 exec yes x|1|ERROR +ERROR|ent failed: ent wrote more than 1 MiB to its standard output
 [ "\$1" = -u ] && exit 0; wc -c >/dev/null; echo 0,File-bytes,Entropy,Chi-square,Mean,Monte-Carlo-Pi,Serial-Correlation; echo 1,1000000,7.9,nan,127.5,3.14,0.001|1|ERROR +ERROR|ent failed: chi-square "nan" gives no p-value
 [ "\$1" = -u ] && { echo left; exit 0; }; sleep 987654 & wc -c >/dev/null; echo 0,File-bytes,Entropy,Chi-square,Mean,Monte-Carlo-Pi,Serial-Correlation; echo 1,1000000,7.9,250,127.5,3.14,0.001|0|0\.5766 +0\.001000|

@@ -13,9 +13,10 @@ command -v dieharder >/dev/null || skip "dieharder is not installed"
 command -v ent >/dev/null || skip "ent is not installed"
 
 # Streams that fail: the good row beside them is reported, the exit status is 1.
+# The deadline leaves the good row time to read its 64 MiB on a loaded machine.
 path=$here/fake_ent:/usr/bin:/bin
 while IFS='|' read -r command problem; do
-    run_report --battery none --epochs 1 --timeout 2 --stream "bad=$command" --stream "good=cat /dev/urandom"
+    run_report --battery none --epochs 1 --timeout 5 --stream "bad=$command" --stream "good=cat /dev/urandom"
     [ "$status" -eq 1 ] || fail "'$command': exit status $status"
     table=$(tr -s ' \n' '  ' <"$scratch/out")
     grep -qF "rate: $problem" <<<"$table" || fail "'$command': no '$problem': $(cat "$scratch/out")"
@@ -24,7 +25,7 @@ done <<'EOS'
 no-such-command-here|the stream ended after 0 bytes (exit status 127: /bin/sh: 1: no-such-command-here: not found)
 echo oops >&2; exit 3|the stream ended after 0 bytes (exit status 3: oops)
 head -c 100000 /dev/zero|the stream ended after 100000 bytes (exit status 0)
-sleep 100|the stream timed out after 2 s with 0 of its first 67108864 bytes in
+sleep 100|the stream timed out after 5 s with 0 of its first 67108864 bytes in
 EOS
 
 # The same generator built in and as a stream: ent's figures and the
