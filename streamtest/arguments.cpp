@@ -8,13 +8,24 @@
 
 namespace {
 
-enum option_id { form_option, word_option, from_option, to_option, keep_going_option, json_option, jobs_option, help_option };
+enum option_id {
+    form_option,
+    word_option,
+    from_option,
+    to_option,
+    keep_going_option,
+    json_option,
+    jobs_option,
+    help_option,
+    version_option
+};
 
 const gnu_option streamtest_options[] = {
     {"--form", true, form_option},   {"--word", true, word_option},
     {"--from", true, from_option},   {"--to", true, to_option},
     {"--keep-going", false, keep_going_option}, {"--json", false, json_option},
     {"--jobs", true, jobs_option},   {"--help", false, help_option},
+    {"--version", false, version_option},
 };
 
 bool refuse(std::string& error, std::string text)
@@ -46,7 +57,9 @@ bool parse_streamtest_arguments(int argc, const char* const* argv, streamtest_re
             request.name = argument.text;
             break;
         case help_option:
-            request.help = true;
+        case version_option:
+            // Nothing after --help or --version counts, not even a fault.
+            (argument.id == help_option ? request.help : request.version) = true;
             return true;
         case form_option:
             if (!stream_form_named(argument.text, request.form))

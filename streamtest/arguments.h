@@ -1,6 +1,6 @@
 #pragma once
 // streamtest's command line: [NAME [--form sample|r256|full]] [--word 8|16|32|64]
-// [--from N] [--to N] [--keep-going] [--json] [--jobs N] [--help], in the GNU
+// [--from N] [--to N] [--keep-going] [--json] [--jobs N] [--help] [--version], in the GNU
 // manner (options anywhere, --name=VALUE too, "--" ends the options).
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +19,7 @@ struct streamtest_request {
     bool json = false;
     unsigned jobs = 0;           // 0: as many as processors
     bool help = false;
+    bool version = false;
 };
 
 // Every length a run tests at is a multiple of this, so that a block of

@@ -5,6 +5,8 @@
 #include <string>
 #include <thread>
 
+#include "command_line/gnu_options.h"
+#include "command_line/version.h"
 #include "generators/find_generator.h"
 #include "platform/error_output.h"
 #include "platform/interrupt.h"
@@ -52,6 +54,7 @@ int show_help()
     add("  --json         one JSON object on standard output in place of the lines");
     add("  --jobs N       threads for the tests (default: the processors)");
     add("  --help         show this text");
+    add("  --version      the version and the commit it was built from");
     add("");
     add("Each test runs on the whole stream and on its folds, the low bits of each word ([Low1/8]: the");
     add("low bit of each byte). Holm's step-down over all of a run's results judges each: FAILED below");
@@ -133,11 +136,13 @@ int run_streamtest(int argc, const char* const* argv)
     if (!parse_streamtest_arguments(argc, argv, request, error)) {
         report_error(error);
         write_error_line(usage_line);
-        write_error_line("Try 'streamtest --help'.");
+        write_error_line(try_help_line("streamtest").c_str());
         return 2;
     }
     if (request.help)
         return show_help();
+    if (request.version)
+        return write_out(version_line("streamtest") + output_line_end()) == output_status::failed ? 1 : 0;
     const generator_row* row = nullptr;
     if (request.name != nullptr) {
         row = find_generator(request.name);
@@ -145,7 +150,7 @@ int run_streamtest(int argc, const char* const* argv)
             char text[512];
             describe_no_such_generator(request.name, text, sizeof text);
             report_error(text);
-            write_error_line("Try 'streamtest --help'.");
+            write_error_line(try_help_line("streamtest").c_str());
             return 2;
         }
     }

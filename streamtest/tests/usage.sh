@@ -39,4 +39,8 @@ test_stream "$out" --help
 expect_status 0 "--help"
 [ "$(head -n 1 "$out")" = "$usage" ] || fail "--help: standard output begins $(head -c 100 "$out")"
 [ -s "$out.err" ] && fail "--help: standard error: $(cat "$out.err")"
+
+test_stream "$out" --version --bogus
+expect_status 0 "--version"
+grep -Eqx 'streamtest [0-9]+\.[0-9]+\.[0-9]+ \((commit|built) [^)]+\)\r?' "$out" || fail "--version: $(head -c 200 "$out")"
 finish
