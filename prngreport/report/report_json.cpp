@@ -63,8 +63,9 @@ json picture_of(const generator_report& line)
 {
     const picture_figures& picture = line.picture;
     if (!picture.made)
-        return {{"file", nullptr}, {"problem", text_or_null(picture.problem)}};
+        return {{"file", nullptr}, {"spectrum_file", nullptr}, {"problem", text_or_null(picture.problem)}};
     return {{"file", picture_file(line.name)},
+            {"spectrum_file", spectrum_file(line.name)},
             {"white", number(picture.white)},
             {"count", white_count_of(picture.count, picture_side, picture_pairs)},
             {"large", white_count_of(picture.large, large_side, large_pairs)},
