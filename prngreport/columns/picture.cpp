@@ -118,18 +118,24 @@ white_count judge_white(uint64_t white, uint64_t cells, uint64_t points)
     return count;
 }
 
-uint64_t large_white_pixels(const generator_row& row, uint8_t* spectrum)
+std::vector<uint64_t> plot_large_area(const generator_row& row)
 {
-    std::vector<uint64_t> black(large_pixels / 64, 0);
+    std::vector<uint64_t> hit(large_pixels / 64, 0);
     for (uint64_t pair = 0; pair < large_pairs; ++pair) {
         uint32_t x, y;
         if (next_point(row, large_side, large_side, &x, &y)) {
             const uint64_t at = uint64_t{y} * large_side + x;
-            black[at / 64] |= uint64_t{1} << (at % 64);
+            hit[at / 64] |= uint64_t{1} << (at % 64);
         }
     }
-    draw_spectrum(black, spectrum);
-    return white_pixels_of(black);
+    return hit;
+}
+
+uint64_t large_white_pixels(const generator_row& row, uint8_t* spectrum)
+{
+    const std::vector<uint64_t> hit = plot_large_area(row);
+    draw_spectrum(hit, spectrum);
+    return white_pixels_of(hit);
 }
 
 uint64_t white_pixels_of(const std::vector<uint64_t>& hit)

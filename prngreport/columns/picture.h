@@ -29,6 +29,10 @@ constexpr uint64_t large_pairs = large_pixels;
 // from it.
 white_count judge_white(uint64_t white, uint64_t cells, uint64_t points);
 
+// Plots large_pairs points on the large area by the viewer's rule: its
+// pixels hit, a bit each, row by row from the top left.
+std::vector<uint64_t> plot_large_area(const generator_row& row);
+
 // Plots large_pairs points on the large area by the viewer's rule, draws its
 // spectrum onto `spectrum` (spectrum_pixels bytes, see draw_spectrum) and
 // gives the pixels left white.

@@ -17,11 +17,13 @@ struct fft_free {
     void operator()(void* config) const { kiss_fft_free(config); }
 };
 
-// Power at each frequency (u, v), u from 0 to large_side / 2 along the
-// rows, v along the columns; the other half mirrors it.
-std::vector<float> power_of(const std::vector<uint64_t>& hit, double mean)
+// Puts the power at each frequency (u, v) relative to `noise` into the cell
+// of `strongest` it falls in, where it is the greatest yet: u from 0 to
+// large_side / 2 along the rows, v along the columns, and each mirrored to
+// (-u, -v), as a real area's spectrum is.
+void pool_power(const std::vector<uint64_t>& hit, double mean, double noise, std::vector<double>& strongest)
 {
-    std::vector<kiss_fft_cpx> spectrum(size_t{half} * large_side);
+    std::vector<kiss_fft_cpx> rows_done(size_t{half} * large_side);
     std::vector<kiss_fft_scalar> row(large_side);
     const std::unique_ptr<kiss_fftr_state, fft_free> rows(kiss_fftr_alloc(large_side, 0, nullptr, nullptr));
     for (int32_t y = 0; y < large_side; ++y) {
@@ -29,17 +31,25 @@ std::vector<float> power_of(const std::vector<uint64_t>& hit, double mean)
             const uint64_t at = uint64_t{static_cast<uint32_t>(y)} * large_side + x;
             row[x] = static_cast<float>((hit[at / 64] >> (at % 64) & 1) - mean);
         }
-        kiss_fftr(rows.get(), row.data(), &spectrum[size_t{half} * y]);
+        kiss_fftr(rows.get(), row.data(), &rows_done[size_t{half} * y]);
     }
     const std::unique_ptr<kiss_fft_state, fft_free> columns(kiss_fft_alloc(large_side, 0, nullptr, nullptr));
     std::vector<kiss_fft_cpx> column(large_side);
-    std::vector<float> power(spectrum.size());
     for (int32_t u = 0; u < half; ++u) {
-        kiss_fft_stride(columns.get(), &spectrum[u], column.data(), half);
-        for (int32_t v = 0; v < large_side; ++v)
-            power[size_t{half} * v + u] = column[v].r * column[v].r + column[v].i * column[v].i;
+        kiss_fft_stride(columns.get(), &rows_done[u], column.data(), half);
+        for (int32_t v = 0; v < large_side; ++v) {
+            if (u == 0 && v == 0)
+                continue;  // the mean, taken out
+            const double relative = (column[v].r * column[v].r + column[v].i * column[v].i) / noise;
+            // Moved so that frequency 0 is at the centre.
+            for (const auto& [fu, fv] : {std::pair{u, v}, std::pair{-u, -v}}) {
+                const int32_t px = ((fu + large_side / 2) & (large_side - 1)) / pooled;
+                const int32_t py = ((fv + large_side / 2) & (large_side - 1)) / pooled;
+                double& cell = strongest[size_t{static_cast<uint32_t>(py)} * spectrum_side + px];
+                cell = std::max(cell, relative);
+            }
+        }
     }
-    return power;
 }
 
 }  // namespace
@@ -54,22 +64,8 @@ void draw_spectrum(const std::vector<uint64_t>& hit, uint8_t* grey)
     // N p (1 - p).
     const double noise = large_pixels * mean * (1 - mean);
     std::vector<double> strongest(spectrum_pixels, 0);
-    if (noise > 0) {
-        const std::vector<float> power = power_of(hit, mean);
-        for (int32_t v = 0; v < large_side; ++v)
-            for (int32_t u = 0; u < half; ++u) {
-                if (u == 0 && v == 0)
-                    continue;  // the mean, taken out
-                const double relative = power[size_t{half} * v + u] / noise;
-                // (u, v) and its mirror (-u, -v), moved so that 0 is at the centre.
-                for (const auto& [fu, fv] : {std::pair{u, v}, std::pair{-u, -v}}) {
-                    const int32_t px = ((fu + large_side / 2) & (large_side - 1)) / pooled;
-                    const int32_t py = ((fv + large_side / 2) & (large_side - 1)) / pooled;
-                    double& cell = strongest[size_t{static_cast<uint32_t>(py)} * spectrum_side + px];
-                    cell = std::max(cell, relative);
-                }
-            }
-    }
+    if (noise > 0)
+        pool_power(hit, mean, noise, strongest);
     for (int32_t y = 0; y < spectrum_side; ++y)
         for (int32_t x = 0; x < spectrum_side; ++x) {
             double around = 0;
