@@ -11,6 +11,7 @@
 #include "generators/find_generator.h"
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/picture.h"
+#include "prngreport/columns/picture.h"
 #include "prngreport/process/processors.h"
 
 const char* const usage_line =
@@ -226,6 +227,20 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
         for (const generator_row* row : chosen.rows)
             if (stream.name == row->name)
                 return bad("--stream: the name \"" + stream.name + "\" is already a row of the report");
+    // Each row's spectrum is NAME.spectrum.png, which a stream of that name
+    // and the suffix would take for its picture.
+    for (const user_stream& stream : chosen.streams) {
+        std::vector<std::string> names;
+        for (const generator_row* row : chosen.rows)
+            if (has_picture(*row))
+                names.push_back(row->name);
+        for (const user_stream& other : chosen.streams)
+            names.push_back(other.name);
+        for (const std::string& name : names)
+            if (stream.name == name + ".spectrum")
+                return bad("--stream: the name \"" + stream.name + "\" would take " + name + "'s spectrum file, " +
+                           stream.name + ".png");
+    }
     if (chosen.rows.empty() && chosen.streams.empty())
         for (const generator_row& row : generator_table)
             chosen.rows.push_back(&row);

@@ -96,6 +96,10 @@ TEST(options_test, bad_usage_says_what_is_wrong)
         {{"--stream", "x= "}, "--stream: the command of \"x\" is empty"},
         {{"--stream", "x=cat", "--stream=x=yes"}, "--stream: the name \"x\" is given twice"},
         {{"pd_rand", "--stream", "pd_rand=cat"}, "--stream: the name \"pd_rand\" is already a row of the report"},
+        {{"--stream", "x=cat", "--stream", "x.spectrum=cat"},
+         "--stream: the name \"x.spectrum\" would take x's spectrum file, x.spectrum.png"},
+        {{"crt_rand", "--stream", "crt_rand.spectrum=cat"},
+         "--stream: the name \"crt_rand.spectrum\" would take crt_rand's spectrum file, crt_rand.spectrum.png"},
         // What stands first on the line is reported first.
         {{"--jobs", "0", "--frobnicate"}, "--jobs takes a whole number from 1 to 4096, not \"0\""},
         {{"crt_rand", "nosuch"},
