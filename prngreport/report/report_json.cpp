@@ -14,7 +14,8 @@ using json = nlohmann::ordered_json;
 
 // 2: results with their two-sided q, Holm-adjusted q, the report's verdict
 // beside dieharder's assessment, re-runs and bytes drawn; the picture's
-// white counts with their error; fractions in place of percents.
+// white counts with their error; fractions in place of percents; later,
+// beside the picture's file, its large area's spectrum's.
 constexpr int schema = 2;
 
 json text_or_null(const std::string& text)
