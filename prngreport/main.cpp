@@ -48,7 +48,9 @@ bool write_output(const std::string& directory, const report& whole)
     for (const generator_report& line : whole.generators)
         if (line.picture.made)
             written &= write_file(directory + "/" + picture_file(line.name),
-                                  std::string(line.picture.png.begin(), line.picture.png.end()));
+                                  std::string(line.picture.png.begin(), line.picture.png.end())) &&
+                       write_file(directory + "/" + spectrum_file(line.name),
+                                  std::string(line.picture.spectrum_png.begin(), line.picture.spectrum_png.end()));
     written &= write_file(directory + "/report.json", format_json(whole));
     written &= write_file(directory + "/index.html", format_html(whole));
     return written;

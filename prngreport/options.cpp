@@ -11,6 +11,7 @@
 #include "generators/find_generator.h"
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/picture.h"
+#include "prngreport/columns/picture.h"
 #include "prngreport/process/processors.h"
 
 const char* const usage_line =
@@ -33,7 +34,8 @@ std::string help_text()
         "\n"
         "Options:\n"
         "  --out DIR        also write DIR/index.html, DIR/report.json and the\n"
-        "                   pictures DIR/NAME.png (DIR is made if missing)\n"
+        "                   pictures DIR/NAME.png and their spectra DIR/NAME.spectrum.png\n"
+        "                   (DIR is made if missing)\n"
         "  --battery LEVEL  brief (default), full, or none to leave the battery out\n"
         "  --jobs N         children run at once (default: the processors available)\n"
         "  --epochs N       epochs of the cost column (default {}; 1 for a quick run)\n"
@@ -262,6 +264,20 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
     for (const user_stream& stream : chosen.streams)
         if (find_generator(stream.name.c_str()) != nullptr)
             return bad("--stream: the name \"" + stream.name + "\" is a generator of the suite; give the stream another");
+    // Each row's spectrum is NAME.spectrum.png, which a stream of that name
+    // and the suffix would take for its picture.
+    for (const user_stream& stream : chosen.streams) {
+        std::vector<std::string> names;
+        for (const generator_row* row : chosen.rows)
+            if (has_picture(*row))
+                names.push_back(row->name);
+        for (const user_stream& other : chosen.streams)
+            names.push_back(other.name);
+        for (const std::string& name : names)
+            if (stream.name == name + ".spectrum")
+                return bad("--stream: the name \"" + stream.name + "\" would take " + name + "'s spectrum file, " +
+                           stream.name + ".png");
+    }
     if (chosen.rows.empty() && chosen.streams.empty())
         for (const generator_row& row : generator_table)
             chosen.rows.push_back(&row);

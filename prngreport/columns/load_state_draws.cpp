@@ -8,6 +8,7 @@
 #include "platform/error_output.h"
 #include "prngreport/columns/ent.h"
 #include "prngreport/columns/picture.h"
+#include "prngreport/columns/spectrum.h"
 #include "prngreport/process/forked.h"
 
 namespace {
@@ -17,6 +18,7 @@ struct shared_row {
     bool source_failed[3];  // by draw
     uint8_t pixels[picture_pixels];
     uint64_t large_white;
+    uint8_t spectrum[spectrum_pixels];
     uint8_t sample[sample_size];
 };
 
@@ -45,7 +47,7 @@ std::vector<drawn_row> draw_from_load_state(const std::vector<const generator_ro
         };
         if (has_picture(row)) {
             add(picture_draw, [&row, &slot] { plot_picture(row, slot.pixels); });
-            add(large_draw, [&row, &slot] { slot.large_white = large_white_pixels(row); });
+            add(large_draw, [&row, &slot] { slot.large_white = large_white_pixels(row, slot.spectrum); });
         }
         add(sample_draw, [&row, &slot] { fill_sample_form(row, slot.sample, sample_size); });
     }
@@ -69,6 +71,8 @@ std::vector<drawn_row> draw_from_load_state(const std::vector<const generator_ro
             if (what == picture_draw && problem.empty())
                 row.pixels.assign(slot.pixels, slot.pixels + picture_pixels);
             row.large_white = slot.large_white;
+            if (what == large_draw && problem.empty())
+                row.spectrum.assign(slot.spectrum, slot.spectrum + spectrum_pixels);
             break;
         case sample_draw:
             row.sample_problem = problem;
@@ -95,7 +99,7 @@ void draw_pictures_and_samples(std::vector<generator_report>& lines, unsigned jo
     for (size_t i = 0; i < drawable.size(); ++i) {
         generator_report& line = *drawable[i];
         if (drawn[i].picture_problem.empty() && !drawn[i].pixels.empty())
-            line.picture = picture_of(drawn[i].pixels.data(), drawn[i].large_white);
+            line.picture = picture_of(drawn[i].pixels.data(), drawn[i].large_white, drawn[i].spectrum.data());
         else
             line.picture.problem = drawn[i].picture_problem;
         if (!drawn[i].sample_problem.empty()) {

@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include "generators/plot_rule.h"
+#include "prngreport/columns/spectrum.h"
 
 void plot_picture(const generator_row& row, uint8_t* pixels)
 {
@@ -52,19 +53,14 @@ void record_error(png_structp png, png_const_charp message)
 
 void ignore_warning(png_structp, png_const_charp) {}
 
-}  // namespace
-
-std::vector<uint8_t> encode_png(const uint8_t* pixels, std::string& problem)
+// Rows of `side` pixels at `depth` bits each, greyscale, unfiltered.
+std::vector<uint8_t> encode_grey(const uint8_t* packed, int32_t side, int depth, std::string& problem)
 {
     std::vector<uint8_t> out;
-    // Rows packed eight pixels a byte, most significant bit first, 1 for white.
-    std::vector<uint8_t> packed(picture_pixels / 8, 0);
-    for (uint32_t i = 0; i < picture_pixels; ++i)
-        if (pixels[i] == 0)
-            packed[i / 8] |= static_cast<uint8_t>(0x80u >> (i % 8));
-    std::vector<png_bytep> rows(picture_side);
-    for (int32_t y = 0; y < picture_side; ++y)
-        rows[y] = packed.data() + y * (picture_side / 8);
+    std::vector<png_bytep> rows(side);
+    const size_t row_bytes = static_cast<size_t>(side) * depth / 8;
+    for (int32_t y = 0; y < side; ++y)
+        rows[y] = const_cast<png_bytep>(packed + y * row_bytes);
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &problem, record_error, ignore_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -81,12 +77,29 @@ std::vector<uint8_t> encode_png(const uint8_t* pixels, std::string& problem)
     // No row filters: they gain nothing on noise, and an unfiltered file is
     // simple to read back.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_IHDR(png, info, picture_side, picture_side, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, side, side, depth, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_set_rows(png, info, rows.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> encode_png(const uint8_t* pixels, std::string& problem)
+{
+    // Rows packed eight pixels a byte, most significant bit first, 1 for white.
+    std::vector<uint8_t> packed(picture_pixels / 8, 0);
+    for (uint32_t i = 0; i < picture_pixels; ++i)
+        if (pixels[i] == 0)
+            packed[i / 8] |= static_cast<uint8_t>(0x80u >> (i % 8));
+    return encode_grey(packed.data(), picture_side, 1, problem);
+}
+
+std::vector<uint8_t> encode_spectrum_png(const uint8_t* grey, std::string& problem)
+{
+    return encode_grey(grey, spectrum_side, 8, problem);
 }
 
 white_count judge_white(uint64_t white, uint64_t cells, uint64_t points)
@@ -105,23 +118,35 @@ white_count judge_white(uint64_t white, uint64_t cells, uint64_t points)
     return count;
 }
 
-uint64_t large_white_pixels(const generator_row& row)
+std::vector<uint64_t> plot_large_area(const generator_row& row)
 {
-    std::vector<uint64_t> black(large_pixels / 64, 0);
+    std::vector<uint64_t> hit(large_pixels / 64, 0);
     for (uint64_t pair = 0; pair < large_pairs; ++pair) {
         uint32_t x, y;
         if (next_point(row, large_side, large_side, &x, &y)) {
             const uint64_t at = uint64_t{y} * large_side + x;
-            black[at / 64] |= uint64_t{1} << (at % 64);
+            hit[at / 64] |= uint64_t{1} << (at % 64);
         }
     }
+    return hit;
+}
+
+uint64_t large_white_pixels(const generator_row& row, uint8_t* spectrum)
+{
+    const std::vector<uint64_t> hit = plot_large_area(row);
+    draw_spectrum(hit, spectrum);
+    return white_pixels_of(hit);
+}
+
+uint64_t white_pixels_of(const std::vector<uint64_t>& hit)
+{
     uint64_t marked = 0;
-    for (const uint64_t word : black)
+    for (const uint64_t word : hit)
         marked += static_cast<uint64_t>(__builtin_popcountll(word));
     return large_pixels - marked;
 }
 
-picture_figures picture_of(const uint8_t* pixels, uint64_t large_white)
+picture_figures picture_of(const uint8_t* pixels, uint64_t large_white, const uint8_t* spectrum)
 {
     picture_figures picture;
     picture.white = white_fraction(pixels);
@@ -132,6 +157,8 @@ picture_figures picture_of(const uint8_t* pixels, uint64_t large_white)
     picture.large = judge_white(large_white, large_pixels, large_pairs);
     picture.digest = pixel_digest(pixels);
     picture.png = encode_png(pixels, picture.problem);
-    picture.made = !picture.png.empty();
+    if (!picture.png.empty())
+        picture.spectrum_png = encode_spectrum_png(spectrum, picture.problem);
+    picture.made = !picture.png.empty() && !picture.spectrum_png.empty();
     return picture;
 }

@@ -29,9 +29,17 @@ constexpr uint64_t large_pairs = large_pixels;
 // from it.
 white_count judge_white(uint64_t white, uint64_t cells, uint64_t points);
 
-// Plots large_pairs points on the large area by the viewer's rule and gives
-// the pixels left white.
-uint64_t large_white_pixels(const generator_row& row);
+// Plots large_pairs points on the large area by the viewer's rule: its
+// pixels hit, a bit each, row by row from the top left.
+std::vector<uint64_t> plot_large_area(const generator_row& row);
+
+// Plots large_pairs points on the large area by the viewer's rule, draws its
+// spectrum onto `spectrum` (spectrum_pixels bytes, see draw_spectrum) and
+// gives the pixels left white.
+uint64_t large_white_pixels(const generator_row& row, uint8_t* spectrum);
+
+// The pixels of the large area left white, given those hit (a bit each).
+uint64_t white_pixels_of(const std::vector<uint64_t>& hit);
 
 // Only rows that the viewer offers have a picture.
 constexpr bool has_picture(const generator_row& row)
@@ -53,6 +61,10 @@ uint64_t pixel_digest(const uint8_t* pixels);
 // or empty with `problem` set.
 std::vector<uint8_t> encode_png(const uint8_t* pixels, std::string& problem);
 
+// The large area's spectrum as a PNG (8-bit greyscale, the bytes as they
+// stand), or empty with `problem` set.
+std::vector<uint8_t> encode_spectrum_png(const uint8_t* grey, std::string& problem);
+
 // The picture's figures and its PNG from the plotted pixels, and the white
-// pixels of the large area.
-picture_figures picture_of(const uint8_t* pixels, uint64_t large_white);
+// pixels and the spectrum (spectrum_pixels bytes) of the large area.
+picture_figures picture_of(const uint8_t* pixels, uint64_t large_white, const uint8_t* spectrum);

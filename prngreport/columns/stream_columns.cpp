@@ -7,6 +7,7 @@
 #include "platform/error_output.h"
 #include "prngreport/columns/ent.h"
 #include "prngreport/columns/picture.h"
+#include "prngreport/columns/spectrum.h"
 #include "prngreport/process/pipeline.h"
 #include "timing/spread.h"
 
@@ -61,10 +62,9 @@ picture_figures picture_of_words(const std::string& bytes)
                             word_at(bytes, 2 * pair) % large_side;
         black[at / 64] |= uint64_t{1} << (at % 64);
     }
-    uint64_t marked = 0;
-    for (const uint64_t word : black)
-        marked += static_cast<uint64_t>(__builtin_popcountll(word));
-    return picture_of(pixels.data(), large_pixels - marked);
+    std::vector<uint8_t> spectrum(spectrum_pixels);
+    draw_spectrum(black, spectrum.data());
+    return picture_of(pixels.data(), white_pixels_of(black), spectrum.data());
 }
 
 void measure_streams(std::vector<generator_report>& lines, const std::string& samplestream, unsigned epochs,

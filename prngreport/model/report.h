@@ -74,9 +74,10 @@ struct picture_figures {
     std::string problem;  // why not, for a row that has a picture
     double white = 0;     // fraction of the pixels left white
     white_count count;    // of the picture's pixels
-    white_count large;    // of the large area (no picture is made of it)
+    white_count large;    // of the large area
     uint64_t digest = 0;  // pixel_digest
     std::vector<uint8_t> png;
+    std::vector<uint8_t> spectrum_png;  // the large area's spectrum
 };
 
 // ent's figures over the bytes of the sample file.

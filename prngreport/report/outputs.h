@@ -19,6 +19,9 @@ std::string format_html(const report& whole);
 // The file of a row's picture beside report.json: "NAME.png".
 std::string picture_file(const std::string& name);
 
+// The file of its large area's spectrum: "NAME.spectrum.png".
+std::string spectrum_file(const std::string& name);
+
 // At least as many bytes as the files of a report on these rows take: what
 // the output folder must hold before any work starts.
 uint64_t output_size_bound(const std::vector<generator_report>& lines, battery_choice choice);

@@ -6,6 +6,7 @@
 
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/picture.h"
+#include "prngreport/columns/spectrum.h"
 #include "prngreport/report/page_command.h"
 #include "prngreport/report/page_html.h"
 
@@ -13,15 +14,21 @@ namespace {
 
 // The viewer's picture, shown small: a uniform picture reads as an even
 // grey, a lattice or a cycle as a pattern. A click opens it at full size,
-// pixel for pixel, with no script and the image embedded only once.
+// pixel for pixel, with no script and the image embedded only once. Beside
+// it the large area's spectrum, pixel for pixel: what it shows is single
+// dots, which any scaling would blur.
 std::string picture_part(const generator_report& line)
 {
     if (line.picture.made)
         return fmt::format("<details class=\"picture\"><summary><img width=\"{0}\" height=\"{0}\" alt=\"{1}'s "
                            "picture\" src=\"data:image/png;base64,{2}\">\n<span class=\"closed\">{0} &times; {0}: "
                            "click for full size</span><span class=\"opened\">click to close</span></summary>"
-                           "</details>\n",
-                           picture_side, html_escaped(line.name), base64(line.picture.png));
+                           "</details>\n"
+                           "<figure class=\"spectrum\"><img width=\"{3}\" height=\"{3}\" alt=\"the spectrum of "
+                           "{1}'s {4} by {4} area\" src=\"data:image/png;base64,{5}\">\n<figcaption>spectrum of the "
+                           "{4} &times; {4} area: dots are lines the points keep to</figcaption></figure>\n",
+                           picture_side, html_escaped(line.name), base64(line.picture.png), spectrum_side, large_side,
+                           base64(line.picture.spectrum_png));
     if (!has_picture(line))
         return "<div class=\"picture none\">no picture: the viewer does not offer it</div>\n";
     return "<div class=\"picture none\">" + verdict_badge(verdict::error) + " " + html_escaped(line.picture.problem) +

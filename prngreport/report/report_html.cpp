@@ -146,6 +146,13 @@ std::string legend()
         "white pixels lie from a uniform generator's count, on the viewer's {} by {} area at {} points per pixel "
         "(the picture) and on a {} by {} area at 1 point per pixel, which shows a lattice or a short cycle that "
         "the picture fills over. A uniform generator shows one in some 16,000 pictures.</p>\n"
+        "<p><i>Spectrum</i>, beside each picture: how strongly the pixels hit on the {} by {} area repeat at each "
+        "frequency, the slowest at the centre. Points that keep to evenly spaced parallel lines, as a lattice's do, "
+        "give a dark dot and its mirror across the centre: the lines run across the dot's direction from the "
+        "centre, closer together the farther out the dot lies, and the darker the dot, the plainer the lines. A "
+        "row of dots is one set of lines with its overtones; a scatter of them, a lattice. A uniform generator "
+        "leaves the spectrum white (a dot in about one area in 10,000). Points held to a lattice fall on each "
+        "other less often than chance, which is why such a white count is flagged below zero.</p>\n"
         "<p>Sample stream: the sample file's bytes and on in that form; full stream: each value at the "
         "generator's full width; = X: the same stream as X, tested once. Bytes drawn: how much of the stream a test read, to within what a pipe holds. "
         "Each test's line gives the command that repeats it by hand (<code>samplestream</code> lies beside "
@@ -153,7 +160,8 @@ std::string legend()
         verdict_badge(verdict::passed), verdict_badge(verdict::suspect), verdict_badge(verdict::failed),
         verdict_badge(verdict::error), verdict_badge(verdict::not_run), plain_number(failed_below),
         plain_number(suspect_below),
-        html_escaped(unstable_rule()), white_z_flag, picture_side, picture_side, picture_density, large_side, large_side);
+        html_escaped(unstable_rule()), white_z_flag, picture_side, picture_side, picture_density, large_side, large_side,
+        large_side, large_side);
 }
 
 // The tests that gave results on any stream, in the order first met, with

@@ -14,7 +14,8 @@ using json = nlohmann::ordered_json;
 
 // 2: results with their two-sided q, Holm-adjusted q, the report's verdict
 // beside dieharder's assessment, re-runs and bytes drawn; the picture's
-// white counts with their error; fractions in place of percents.
+// white counts with their error; fractions in place of percents; later,
+// beside the picture's file, its large area's spectrum's.
 constexpr int schema = 2;
 
 json text_or_null(const std::string& text)
@@ -63,8 +64,9 @@ json picture_of(const generator_report& line)
 {
     const picture_figures& picture = line.picture;
     if (!picture.made)
-        return {{"file", nullptr}, {"problem", text_or_null(picture.problem)}};
+        return {{"file", nullptr}, {"spectrum_file", nullptr}, {"problem", text_or_null(picture.problem)}};
     return {{"file", picture_file(line.name)},
+            {"spectrum_file", spectrum_file(line.name)},
             {"white", number(picture.white)},
             {"count", white_count_of(picture.count, picture_side, picture_pairs)},
             {"large", white_count_of(picture.large, large_side, large_pairs)},

@@ -166,14 +166,20 @@ std::string picture_file(const std::string& name)
     return name + ".png";
 }
 
+std::string spectrum_file(const std::string& name)
+{
+    return name + ".spectrum.png";
+}
+
 uint64_t output_size_bound(const std::vector<generator_report>& lines, battery_choice choice)
 {
-    // A 1-bit 512 by 512 picture is 32 KiB of pixels, stored whole at worst;
-    // the page holds it again in base64. Each test's result, with its
+    // A 1-bit 512 by 512 picture is 32 KiB of pixels, an 8-bit 256 by 256
+    // spectrum 64 KiB, each stored whole at worst; the page holds them again
+    // in base64. Each test's result, with its
     // re-run, takes some 500 bytes of JSON and 300 of the page; a stream
     // gives a dozen in the brief battery and a few hundred in the full one. The rest of a row, its
     // error texts included, stays within a few KiB.
-    constexpr uint64_t picture = 40 << 10, picture_on_page = 56 << 10, row_rest = 8 << 10, result = 1 << 10;
+    constexpr uint64_t picture = 112 << 10, picture_on_page = 152 << 10, row_rest = 8 << 10, result = 1 << 10;
     const uint64_t results_per_stream = choice == battery_choice::full ? 512 : choice == battery_choice::brief ? 32 : 0;
     uint64_t bound = 16 << 10;
     for (const generator_report& line : lines)

@@ -141,6 +141,10 @@ TEST(options_test, bad_usage_says_what_is_wrong)
         {{"--run-job", "a", "k", "--epochs", "1"}, "--run-job DIR KEY takes a KEY of DIR/jobs.txt and nothing else"},
         {{"crt_rand", "--run-job", "a", "k"},
          "--run-job DIR KEY takes nothing else: the plan in DIR says what the job is"},
+        {{"--stream", "x=cat", "--stream", "x.spectrum=cat"},
+         "--stream: the name \"x.spectrum\" would take x's spectrum file, x.spectrum.png"},
+        {{"crt_rand", "--stream", "crt_rand.spectrum=cat"},
+         "--stream: the name \"crt_rand.spectrum\" would take crt_rand's spectrum file, crt_rand.spectrum.png"},
         // What stands first on the line is reported first.
         {{"--jobs", "0", "--frobnicate"}, "--jobs takes a whole number from 1 to 4096, not \"0\""},
         {{"crt_rand", "nosuch"},

@@ -118,6 +118,11 @@ def check_page(driver, page, number):
         driver.find_element("css selector", "details.picture summary").click()
         full = driver.execute_script("return document.querySelector('details.picture img').clientWidth")
         check(small < 256 and full == 512, f"{name}: a thumbnail {small} px wide opens {full} px wide")
+    # Each spectrum shown pixel for pixel: its dots are single pixels.
+    spectra = driver.execute_script(
+        "return [...document.querySelectorAll('figure.spectrum img')].map(i => [i.clientWidth, i.clientHeight,"
+        " i.naturalWidth, getComputedStyle(i).imageRendering])")
+    check(spectra == [[256, 256, 256, "pixelated"]] * thumbnail, f"{name}: spectra {spectra[:3]}")
 
     open_at(driver, page, 400, 800, True)
     width = driver.execute_script("return [innerWidth, document.documentElement.scrollWidth]")

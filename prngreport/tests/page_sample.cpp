@@ -14,6 +14,7 @@
 #include "prngreport/battery/test_list.h"
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/picture.h"
+#include "prngreport/columns/spectrum.h"
 #include "prngreport/report/outputs.h"
 
 namespace {
@@ -104,6 +105,7 @@ report sample_report()
     whole.generators = records_of(rows, {{"my_generator@home", "my-generator --seed 42 --format raw | tee /dev/null"}});
 
     std::vector<uint8_t> pixels(picture_pixels);
+    std::vector<uint8_t> blank_spectrum(spectrum_pixels, 255);
     uint64_t seed = 1;
     for (generator_report& line : whole.generators) {
         line.rate.measured = true;
@@ -112,7 +114,7 @@ report sample_report()
         line.rate.min = 248.2;
         line.rate.max = 260.9;
         if (line.row == nullptr) {
-            line.picture = picture_of(pixels.data(), static_cast<uint64_t>(large_pixels * std::exp(-1.0)));
+            line.picture = picture_of(pixels.data(), static_cast<uint64_t>(large_pixels * std::exp(-1.0)), blank_spectrum.data());
             line.battery.sample = stream_of(seed++);
             line.battery.full.problem = "a stream of bytes has no other form";
             continue;
@@ -123,7 +125,7 @@ report sample_report()
         if (has_picture(line)) {
             std::fill(pixels.begin(), pixels.end(), 0);
             plot_picture(*line.row, pixels.data());
-            line.picture = picture_of(pixels.data(), static_cast<uint64_t>(large_pixels * std::exp(-1.0)) + seed * 900);
+            line.picture = picture_of(pixels.data(), static_cast<uint64_t>(large_pixels * std::exp(-1.0)) + seed * 900, blank_spectrum.data());
         }
         line.ent.state = ent_figures::ran;
         line.ent.problem.clear();

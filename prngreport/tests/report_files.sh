@@ -69,11 +69,28 @@ def fnv1a(data):
 for name in ("original_nrandom", "csp_rand"):
     g = by_name[name]
     p = g["picture"]
-    assert p["file"] == f"{name}.png", g
+    assert p["file"] == f"{name}.png" and p["spectrum_file"] == f"{name}.spectrum.png", g
+    spectrum = open(f"{directory}/{p['spectrum_file']}", "rb").read(33)
+    assert spectrum[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">II", spectrum[16:24]) == (256, 256), name
     pixels = pixels_of(p["file"])
     assert int(p["digest"], 16) == fnv1a(pixels), name
     assert p["white"] == pixels.count(0) / len(pixels) and p["count"]["white_pixels"] == pixels.count(0), name
     assert p["count"]["side"] == 512 and p["large"]["side"] == 4096 and p["large"]["points"] == 4096**2, p
+# original_nrandom's points keep to the minimal standard's lines, y = 423 x
+# + c mod 4096, so its spectrum's dots lie about the centre row.
+def spectrum_pixels(name):
+    data = open(f"{directory}/{name}.spectrum.png", "rb").read()
+    at, idat = 8, b""
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        if kind == b"IDAT":
+            idat += data[at + 8:at + 8 + length]
+        at += 12 + length
+    raw = zlib.decompress(idat)
+    assert all(raw[y * 257] == 0 for y in range(256)), "row filter"
+    return [raw[y * 257 + 1:(y + 1) * 257] for y in range(256)]
+dark_rows = {y for y, row in enumerate(spectrum_pixels("original_nrandom")) if min(row) < 255}
+assert dark_rows and dark_rows <= {126, 127, 128, 129}, dark_rows
 # Drawn from the state at load although the cost was timed first.
 assert by_name["original_nrandom"]["picture"]["digest"] == "74c3377f16699847"
 assert by_name["original_nrandom"]["picture"]["white"] == 64740 / 512**2
@@ -83,17 +100,17 @@ count = by_name["csp_rand"]["picture"]["count"]
 assert abs(count["expected"] - 87.94) < 0.01 and abs(count["deviation"] - 9.37) < 0.01, count
 assert abs(count["z"] - (count["white_pixels"] - count["expected"]) / count["deviation"]) < 1e-9, count
 assert by_name["original_nrandom"]["picture"]["count"]["flagged"] is True
-assert by_name["pd_rand"]["picture"]["file"] is None
+assert by_name["pd_rand"]["picture"]["file"] is None and by_name["pd_rand"]["picture"]["spectrum_file"] is None
 
 for g in report["generators"]:
     c = g["cycles"]
     assert c["epochs"] == 1 and c["median"] == c["min"] == c["max"] == c["figures"][0] > 0, c
     assert c["unstable"] is False and c["problem"] is None, c
 PY
-[ ! -e "$scratch/report/pd_rand.png" ] || fail "pd_rand has no picture"
+[ ! -e "$scratch/report/pd_rand.png" ] && [ ! -e "$scratch/report/pd_rand.spectrum.png" ] || fail "pd_rand has no picture"
 
 page=$scratch/report/index.html
-[ "$(grep -c 'src="data:image/png;base64,' "$page")" -eq 2 ] || fail "index.html: two pictures embedded"
+[ "$(grep -c 'src="data:image/png;base64,' "$page")" -eq 4 ] || fail "index.html: two pictures and their spectra embedded"
 grep -q 'fake ent, test edition' "$page" || fail "index.html: ent's version"
 grep -q "Processor: $(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2- | cut -c2-)" "$page" ||
     fail "index.html: the processor"

@@ -34,7 +34,7 @@ path=$PATH
 run_report --epochs 1 --out "$scratch/twice" tesk_nrandom --stream "x=$samplestream tesk_nrandom"
 [ "$status" -eq 0 ] || fail "twice: exit status $status: $(cat "$scratch/err")"
 python3 - "$scratch/twice/report.json" <<'PY' || fail "twice: report.json"
-import json, sys
+import json, os, sys
 built_in, stream = json.load(open(sys.argv[1]))["generators"]
 assert stream["name"] == "x" and stream["command"].endswith("samplestream tesk_nrandom"), stream
 assert built_in["sample"] == stream["sample"], (built_in["sample"], stream["sample"])
@@ -42,6 +42,9 @@ p = lambda g: [(t["test"], t["line"], t["p"]) for t in g["battery"]["sample"]["t
 assert p(built_in) == p(stream) and len(p(stream)) == 10, (p(built_in), p(stream))
 assert stream["battery"]["full"]["verdict"] is None and stream["cycles"]["median"] is None, stream
 assert stream["rate"]["median"] > 0 and built_in["rate"]["median"] > 0
+folder = os.path.dirname(sys.argv[1])
+assert stream["picture"]["spectrum_file"] == "x.spectrum.png", stream["picture"]
+assert os.path.getsize(os.path.join(folder, "x.spectrum.png")) > 0
 PY
 
 # The system's random source against 64 KiB of it repeated without end.

@@ -125,6 +125,7 @@ TEST(json_test, every_string_is_utf8_and_every_figure_a_json_number_or_null)
     EXPECT_EQ(generator["battery"]["full"]["problem"], "not run");
     EXPECT_TRUE(generator["sample"]["monte_carlo_pi"].is_null());
     EXPECT_EQ(generator["picture"]["file"], "crt_rand.png");
+    EXPECT_EQ(generator["picture"]["spectrum_file"], "crt_rand.spectrum.png");
     EXPECT_EQ(generator["cycles"]["figures"], nlohmann::json({15, 16, 15}));
     EXPECT_EQ(read["schema"], 2);
 }

@@ -72,6 +72,7 @@ report small_report()
     generator_report original = measured_line("original_nrandom");
     original.picture.made = true;
     original.picture.png = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5};
+    original.picture.spectrum_png = {0x89, 'P', 'N', 'G', 's', 1};
     original.battery.sample = judged({result(0, "diehard_birthdays", 0), result(15, "diehard_runs", 0.00001),
                                       result(201, "rgb_minimum_distance", 0.5, 3),
                                       result(102, "sts_serial", 0.5, 5)});
@@ -90,6 +91,7 @@ report small_report()
     summarise(csp.cost);
     csp.picture.made = true;
     csp.picture.png = {0x89, 'P', 'N', 'G', 9, 8, 7};
+    csp.picture.spectrum_png = {0x89, 'P', 'N', 'G', 's', 2};
     csp.picture.large.z = -5.5;
     csp.battery.sample = judged({result(4, "diehard_bitstream", 0.999996), result(8, "diehard_count_1s_str", 0.5)});
     rerun(csp.battery.sample, 0, "stopped: test 4: timed out after 60 s");
@@ -244,21 +246,34 @@ TEST(page_test, hostile_texts_stay_text_and_every_link_leads_somewhere)
               std::string::npos);
 }
 
-TEST(page_test, each_picture_is_embedded_once_as_a_thumbnail_that_opens)
+TEST(page_test, each_picture_is_embedded_once_as_a_thumbnail_that_opens_beside_its_spectrum)
 {
     const std::string page = format_html(small_report());
-    EXPECT_EQ(count(page, "data:image/png;base64,"), 2u);
+    EXPECT_EQ(count(page, "data:image/png;base64,"), 4u);
     // The PNG bytes in base64, in the generator's section, inside the
-    // summary of a details element.
-    for (const auto& [name, encoded] : {std::pair{"original_nrandom", "iVBORwECAwQF"}, std::pair{"csp_rand", "iVBORwkIBw=="}}) {
-        EXPECT_EQ(count(page, encoded), 1u) << encoded;
-        const std::string picture =
-            part(part(page, std::string("<section class=\"generator\" id=\"") + name + "\">", "</section>"),
-                 "<details class=\"picture\">", "</details>");
-        EXPECT_NE(picture.find(std::string("<summary><img width=\"512\" height=\"512\" alt=\"") + name +
-                               "'s picture\" src=\"data:image/png;base64," + encoded + "\">"),
+    // summary of a details element; the spectrum's after it, at its own size.
+    struct pictured {
+        const char* name;
+        const char* picture;
+        const char* spectrum;
+    };
+    for (const pictured& each : {pictured{"original_nrandom", "iVBORwECAwQF", "iVBOR3MB"},
+                                 pictured{"csp_rand", "iVBORwkIBw==", "iVBOR3MC"}}) {
+        SCOPED_TRACE(each.name);
+        EXPECT_EQ(count(page, each.picture), 1u);
+        EXPECT_EQ(count(page, each.spectrum), 1u);
+        const std::string section =
+            part(page, std::string("<section class=\"generator\" id=\"") + each.name + "\">", "</section>");
+        const std::string picture = part(section, "<details class=\"picture\">", "</details>");
+        EXPECT_NE(picture.find(std::string("<summary><img width=\"512\" height=\"512\" alt=\"") + each.name +
+                               "'s picture\" src=\"data:image/png;base64," + each.picture + "\">"),
                   std::string::npos)
             << picture;
+        const std::string spectrum = part(section, "</details>\n<figure class=\"spectrum\">", "</figure>");
+        EXPECT_NE(spectrum.find(std::string("<img width=\"256\" height=\"256\" alt=\"the spectrum of ") + each.name +
+                                "'s 4096 by 4096 area\" src=\"data:image/png;base64," + each.spectrum + "\">"),
+                  std::string::npos)
+            << section;
     }
     EXPECT_NE(part(page, "<section class=\"generator\" id=\"pd_rand\">", "</section>").find("no picture"),
               std::string::npos);
