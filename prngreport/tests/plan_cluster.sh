@@ -65,7 +65,7 @@ run_report --epochs 1 --jobs 6 --out "$scratch/one" "${names[@]}"
 echo "one-command run: ${SECONDS} s"
 
 if [ -z "$no_parallel" ]; then
-    # GNU parallel, two jobs on each node; node3 dies once it has done a few.
+    # GNU parallel, two jobs on each node; node3 dies once a dozen are done.
     # A job whose ssh dies with its node fails there and runs again elsewhere.
     phase="running the plan under parallel"
     plan=$scratch/parallel
@@ -78,7 +78,7 @@ if [ -z "$no_parallel" ]; then
         --retries 3 --joblog "$plan/joblog" <"$plan/jobs.txt" >"$scratch/parallel.out" 2>&1
     parallel_pid=$spawned
     for ((tries = 0; tries < 1200; ++tries)); do
-        [ "$(done_count "$plan")" -ge 6 ] && testing_on node3 && break
+        [ "$(done_count "$plan")" -ge 12 ] && testing_on node3 && break
         kill -0 "$parallel_pid" 2>/dev/null ||
             fatal "parallel ended at $(done_count "$plan") of $jobs done: $(tail -n 5 "$scratch/parallel.out")"
         sleep 0.05
@@ -115,7 +115,7 @@ if [ -z "$no_parallel" ]; then
 fi
 
 # Slurm: the plan's array on three nodes of two CPUs each, requeued where a
-# node fails; node2 dies once it has done a few tasks.
+# node fails; node2 dies once a dozen are done.
 phase="running the plan under Slurm"
 watch='slurm_cmd squeue -h -t all -o "%i %T %N %r" | grep -v COMPLETED'
 start_slurm
@@ -140,7 +140,7 @@ start=$SECONDS
 job=$(slurm_cmd sbatch --parsable --requeue --array=1-"$jobs" "$plan/slurm-array.sh" 2>&1) ||
     fatal "sbatch refused the plan: $job"
 for ((tries = 0; tries < 1200; ++tries)); do
-    [ "$(done_count "$plan")" -ge 6 ] && testing_on node2 && break
+    [ "$(done_count "$plan")" -ge 12 ] && testing_on node2 && break
     sleep 0.05
 done
 on_node2=$(slurm_cmd squeue -h -j "$job" -w node2 -t running -o %K | sort -n)

@@ -9,9 +9,9 @@
 #                       registers stop_nodes with on_exit; skips the script
 #                       (exit 77) with the reason where namespaces cannot be
 #                       had on this machine
-#   on_head CMD...      runs CMD on the head node (its network, host name
-#                       "head")
-#   on_node NODE CMD... the same on node NODE (head for the head node)
+#   on_node NODE CMD... runs CMD on node NODE (its network and host name;
+#                       head for the head node)
+#   on_head CMD...      on_node head CMD...
 #   spawn_on NODE CMD...
 #                       starts CMD on NODE in the background, with the
 #                       caller's redirections; CMD's own pid in $spawned
@@ -42,21 +42,17 @@ declare -A cluster_addr=()
 declare -A cluster_netns=()
 declare -A cluster_uts=()
 
-# Runs CMD in the network and UTS namespaces of node NAME.
-cluster_enter() {
+on_node() {
     local name=$1
     shift
     nsenter --net="/run/netns/${cluster_netns[$name]}" --uts="${cluster_uts[$name]}" -- "$@"
 }
 
 on_head() {
-    cluster_enter head "$@"
+    on_node head "$@"
 }
 
-on_node() {
-    cluster_enter "$@"
-}
-
+# Not on_node ... &: that would be a subshell, whose pid is not CMD's.
 spawn_on() {
     local name=$1
     shift
@@ -106,7 +102,7 @@ cluster_make_node() {
 }
 
 start_nodes() {
-    local count=$1 command tag dir head node i
+    local count=$1 command tag dir node i
     [ "$(id -u)" = 0 ] || skip "network namespaces for the cluster's nodes need root"
     for command in ip nsenter unshare hostname sysctl; do
         command -v "$command" >/dev/null 2>&1 ||
@@ -161,7 +157,7 @@ stop_nodes() {
         cluster_kill_netns "$ns" || left+=" $(ip netns pids "$ns" | tr '\n' ' ')"
     done
     for name in "${!cluster_uts[@]}"; do
-        umount "${cluster_uts[$name]}" 2>/dev/null
+        umount "${cluster_uts[$name]}" 2>/dev/null || left+=" (the mount of ${cluster_uts[$name]})"
     done
     for ns in "${cluster_namespaces[@]}"; do
         ip netns del "$ns" 2>/dev/null || left+=" (namespace $ns)"

@@ -191,7 +191,7 @@ slurm_missing() {
 }
 
 start_slurm() {
-    local host addr conf i d state node ctld_port slurmd_port listening= daemons missing
+    local host addr conf i d state node ctld_port slurmd_port listening='' daemons missing
     missing=$(slurm_missing)
     [ -z "$missing" ] || skip "$missing"
 
