@@ -29,6 +29,10 @@ on_exit() {
     exit_hooks+=("$1")
 }
 
+on_exit_first() {
+    exit_hooks=("$1" "${exit_hooks[@]}")
+}
+
 e2e_exit() {
     local code=$? hook
     for hook in "${exit_hooks[@]}"; do

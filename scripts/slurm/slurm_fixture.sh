@@ -1,12 +1,21 @@
-# A throwaway single-node Slurm cluster for an end-to-end script, sourced
-# after scripts/e2e.sh. Needs root and Debian's slurm-wlm and munge.
+# A throwaway Slurm cluster for an end-to-end script, sourced after
+# scripts/e2e.sh: one node on this host's loopback, or, after start_nodes of
+# scripts/slurm/cluster_nodes.sh, slurmctld on its head node and a slurmd on
+# each of its nodes. Needs root and Debian's slurm-wlm and munge.
 #
-#   start_slurm         starts munged, slurmctld and slurmd with everything
-#                       (key, configuration, state, spool, logs, pid files,
-#                       munge socket) under $scratch/slurm, waits until the
-#                       node is idle and registers stop_slurm with on_exit;
-#                       skips the script (exit 77) with the reason when the
-#                       cluster cannot be had on this machine
+#   slurm_missing       prints why the cluster cannot start here (not root, a
+#                       tool missing), or nothing: for a script to skip
+#                       before it starts other work
+#   start_slurm         starts munged, slurmctld and the slurmd with
+#                       everything (key, configuration, state, spools, logs,
+#                       pid files, munge socket) under $scratch/slurm, waits
+#                       until every node is idle and registers stop_slurm
+#                       with on_exit_first; skips the script (exit 77) with
+#                       the reason when the cluster cannot be had on this
+#                       machine
+#   slurm_cmd CMD...    runs a client command (sbatch, squeue, sinfo,
+#                       scontrol, scancel) where slurmctld is reachable: here,
+#                       or on the head node
 #   slurm_wait_job ID [SECONDS]
 #                       waits (60 s by default) until job ID, every task of
 #                       an array included, has ended, then prints the state
@@ -18,23 +27,36 @@
 #                       check if any of them outlives it
 #
 # What start_slurm exports for the script and its children:
-#   SLURM_CONF          the cluster's slurm.conf: sbatch, squeue, sinfo,
-#                       scancel, srun and scontrol find the cluster by it
+#   SLURM_CONF          the cluster's slurm.conf: the client commands find
+#                       the cluster by it
 #   slurm_dir           the cluster's folder ($scratch/slurm)
-#   slurm_node          the one node's name (this host's short hostname)
+#   slurm_node          the first node's name (on the loopback, this host's
+#                       short hostname)
 #   slurm_partition     the default partition's name
-#   slurm_cpus          the node's CPU count
+#   slurm_cpus          each node's CPU count (set it before start_slurm to
+#                       choose: by default all of this host's on the
+#                       loopback, 2 on each of the namespaces' nodes)
+# and slurm_nodes, the nodes' names (an array).
+#
+# Failures are found quickly: a requeued job may start again after 5 s (the
+# credentials' lifetime, 120 s by default), and a node that stops answering
+# is marked so (a '*' after its state in sinfo) some 13 s after, once its
+# pings have failed for SlurmdTimeout (6 s) and their MessageTimeout (10 s),
+# and DOWN some 12 s later, its jobs requeued when they may be.
 #
 # The daemons run in the foreground as children of the script, so that
 # their pids are known whatever their pid files say. Nothing here uses
 # cgroups: processes are tracked through their parents (proctrack/linuxproc)
 # and tasks are not bound (task/none), so a container without a usable
-# cgroup hierarchy runs the cluster all the same.
+# cgroup hierarchy runs the cluster all the same. munged serves every node
+# from this host: its socket is a file, which every namespace sees.
 
 slurm_partition=debug
 slurm_start_wait=30     # seconds until the node must be idle
 slurm_stop_wait=10      # seconds a daemon gets to end after SIGTERM
-slurm_pids=()           # slurmctld, slurmd, munged
+slurm_pids=()           # slurmctld, then each slurmd
+slurm_nodes=()
+slurm_on_head=()        # what runs a client command where slurmctld is
 
 # Prints, for each daemon named (munged, slurmctld, slurmd), its fatal
 # lines or else its last errors, from its log or, when that was never
@@ -104,24 +126,31 @@ slurm_cluster_pids() {
     } | sed -nE 's|^/proc/([0-9]+)(/.*)?$|\1|p' | sort -un | grep -vx "$$"
 }
 
-start_slurm() {
-    local command cpus host conf i state
-    [ "$(id -u)" = 0 ] || skip "a Slurm cluster needs root (slurmd runs jobs as their user)"
-    for command in munged slurmctld slurmd sbatch sinfo squeue scancel setpriv; do
-        command -v "$command" >/dev/null 2>&1 ||
-            skip "no $command here: install slurm-wlm and munge (scripts/install-packages)"
-    done
-    getent passwd munge >/dev/null || skip "no munge user: install munge"
+slurm_cmd() {
+    if [ ${#slurm_on_head[@]} -gt 0 ]; then
+        "${slurm_on_head[@]}" "$@"
+    else
+        "$@"
+    fi
+}
 
-    host=$(hostname -s 2>/dev/null || hostname)
-    [ -n "$host" ] || skip "this host has no hostname"
-    cpus=$(nproc)
-    slurm_dir=$scratch/slurm
-    slurm_node=$host
-    slurm_cpus=$cpus
-    slurm_tag=$$-$RANDOM$RANDOM
-    export slurm_dir slurm_node slurm_partition slurm_cpus
+# Starts daemon CMD... in the background on node NODE ("" for this host),
+# its output in log/NAME-output.log and its pid added to slurm_pids.
+slurm_spawn() {
+    local node=$1 name=$2
+    shift 2
+    if [ -n "$node" ]; then
+        SLURM_FIXTURE_TAG=$slurm_tag spawn_on "$node" "$@" </dev/null >"$slurm_dir/log/$name-output.log" 2>&1
+        slurm_pids+=("$spawned")
+    else
+        SLURM_FIXTURE_TAG=$slurm_tag "$@" </dev/null >"$slurm_dir/log/$name-output.log" 2>&1 &
+        slurm_pids+=($!)
+    fi
+}
 
+# Starts munged, its key, socket and log under $slurm_dir/munge.
+slurm_start_munge() {
+    local i
     # munged runs as the munge user and insists that its key, socket and log
     # folders are its own and closed to others; the way there must be open
     # for it to pass.
@@ -135,7 +164,6 @@ start_slurm() {
     chmod 0400 "$slurm_dir/munge/munge.key"
 
     # In the foreground munged logs to standard error.
-    on_exit stop_slurm
     SLURM_FIXTURE_TAG=$slurm_tag setpriv --reuid=munge --regid=munge --init-groups \
         munged --foreground \
         --socket="$slurm_dir/munge/munge.socket" \
@@ -149,32 +177,74 @@ start_slurm() {
         slurm_alive "$slurm_munged_pid" || break
         sleep 0.05
     done
-    if [ ! -S "$slurm_dir/munge/munge.socket" ]; then
-        skip "munged did not start: $(slurm_log_errors munged)"
-    fi
+    [ -S "$slurm_dir/munge/munge.socket" ] || skip "munged did not start: $(slurm_log_errors munged)"
+}
 
-    local ctld_port slurmd_port
-    ctld_port=$(slurm_free_port) && slurmd_port=$(slurm_free_port) ||
-        skip "no free TCP port on the loopback for slurmctld and slurmd"
-    [ "$ctld_port" != "$slurmd_port" ] || slurmd_port=$((ctld_port + 1))
+slurm_missing() {
+    local command
+    [ "$(id -u)" = 0 ] || { echo "a Slurm cluster needs root (slurmd runs jobs as their user)"; return; }
+    for command in munged slurmctld slurmd sbatch sinfo squeue scancel scontrol setpriv; do
+        command -v "$command" >/dev/null 2>&1 ||
+            { echo "no $command here: install slurm-wlm and munge (scripts/install-packages)"; return; }
+    done
+    getent passwd munge >/dev/null || echo "no munge user: install munge"
+}
+
+start_slurm() {
+    local host addr conf i d state node ctld_port slurmd_port listening='' daemons missing
+    missing=$(slurm_missing)
+    [ -z "$missing" ] || skip "$missing"
+
+    slurm_dir=$scratch/slurm
+    slurm_tag=$$-$RANDOM$RANDOM
+    declare -gA slurm_node_addr=()
+    if [ -n "${cluster_nodes[*]-}" ]; then
+        # Each namespace has ports of its own: the defaults are free.
+        host=head
+        addr=$cluster_head_addr
+        ctld_port=6817
+        slurmd_port=6818
+        slurm_on_head=(on_head)
+        slurm_nodes=("${cluster_nodes[@]}")
+        for node in "${slurm_nodes[@]}"; do
+            slurm_node_addr[$node]=${cluster_addr[$node]}
+        done
+        slurm_cpus=${slurm_cpus:-2}
+    else
+        host=$(hostname -s 2>/dev/null || hostname)
+        [ -n "$host" ] || skip "this host has no hostname"
+        addr=127.0.0.1
+        ctld_port=$(slurm_free_port) && slurmd_port=$(slurm_free_port) ||
+            skip "no free TCP port on the loopback for slurmctld and slurmd"
+        [ "$ctld_port" != "$slurmd_port" ] || slurmd_port=$((ctld_port + 1))
+        slurm_on_head=()
+        slurm_nodes=("$host")
+        slurm_node_addr[$host]=127.0.0.1
+        slurm_cpus=${slurm_cpus:-$(nproc)}
+    fi
+    slurm_node=${slurm_nodes[0]}
+    export slurm_dir slurm_node slurm_partition slurm_cpus
+
+    on_exit_first stop_slurm
+    slurm_start_munge
 
     conf=$slurm_dir/slurm.conf
     cat >"$conf" <<EOF
 ClusterName=fixture
-SlurmctldHost=$host(127.0.0.1)
+SlurmctldHost=$host($addr)
 SlurmctldPort=$ctld_port
 SlurmdPort=$slurmd_port
 SlurmUser=root
 SlurmdUser=root
 AuthType=auth/munge
 CredType=cred/munge
-AuthInfo=socket=$slurm_dir/munge/munge.socket
+AuthInfo=socket=$slurm_dir/munge/munge.socket,cred_expire=5
 StateSaveLocation=$slurm_dir/state
-SlurmdSpoolDir=$slurm_dir/spool
+SlurmdSpoolDir=$slurm_dir/spool/%n
 SlurmctldPidFile=$slurm_dir/slurmctld.pid
-SlurmdPidFile=$slurm_dir/slurmd.pid
+SlurmdPidFile=$slurm_dir/slurmd-%n.pid
 SlurmctldLogFile=$slurm_dir/log/slurmctld.log
-SlurmdLogFile=$slurm_dir/log/slurmd.log
+SlurmdLogFile=$slurm_dir/log/slurmd-%n.log
 SlurmctldDebug=info
 SlurmdDebug=info
 ProctrackType=proctrack/linuxproc
@@ -189,43 +259,50 @@ SwitchType=switch/none
 MailProg=/bin/true
 ReturnToService=2
 KillWait=2
+SlurmdTimeout=6
 SchedulerParameters=batch_sched_delay=0,sched_interval=1
 InactiveLimit=0
-NodeName=$host NodeAddr=127.0.0.1 CPUs=$cpus RealMemory=512 State=UNKNOWN
-PartitionName=$slurm_partition Nodes=$host Default=YES MaxTime=INFINITE State=UP
 EOF
+    for node in "${slurm_nodes[@]}"; do
+        echo "NodeName=$node NodeAddr=${slurm_node_addr[$node]} CPUs=$slurm_cpus RealMemory=512 State=UNKNOWN"
+    done >>"$conf"
+    echo "PartitionName=$slurm_partition Nodes=$(IFS=,; echo "${slurm_nodes[*]}") Default=YES MaxTime=INFINITE State=UP" >>"$conf"
     export SLURM_CONF=$conf
 
-    SLURM_FIXTURE_TAG=$slurm_tag slurmctld -D -f "$conf" \
-        </dev/null >"$slurm_dir/log/slurmctld-output.log" 2>&1 &
-    slurm_pids+=($!)
-    SLURM_FIXTURE_TAG=$slurm_tag slurmd -D -f "$conf" -N "$host" \
-        </dev/null >"$slurm_dir/log/slurmd-output.log" 2>&1 &
-    slurm_pids+=($!)
-    slurm_pids+=("$slurm_munged_pid")
+    if [ ${#slurm_on_head[@]} -gt 0 ]; then
+        slurm_spawn head slurmctld slurmctld -D -f "$conf"
+        for node in "${slurm_nodes[@]}"; do
+            slurm_spawn "$node" "slurmd-$node" slurmd -D -f "$conf" -N "$node"
+        done
+    else
+        slurm_spawn "" slurmctld slurmctld -D -f "$conf"
+        slurm_spawn "" "slurmd-$host" slurmd -D -f "$conf" -N "$host"
+    fi
 
     # sinfo tries a controller that does not answer for several seconds:
     # it asks only once slurmctld listens.
-    local listening=
     state=
+    daemons=(slurmctld "${slurm_nodes[@]/#/slurmd-}")
     for i in $(seq $((slurm_start_wait * 10))); do
-        slurm_alive "${slurm_pids[0]}" || skip "slurmctld ended: $(slurm_log_errors slurmctld)"
-        slurm_alive "${slurm_pids[1]}" || skip "slurmd ended: $(slurm_log_errors slurmd)"
-        [ -n "$listening" ] || { (exec 3<>"/dev/tcp/127.0.0.1/$ctld_port") 2>/dev/null && listening=yes; }
+        for ((d = 0; d < ${#daemons[@]}; ++d)); do
+            slurm_alive "${slurm_pids[$d]}" || skip "${daemons[$d]} ended: $(slurm_log_errors "${daemons[$d]}")"
+        done
+        [ -n "$listening" ] ||
+            { slurm_cmd bash -c "exec 3<>/dev/tcp/$addr/$ctld_port" 2>/dev/null && listening=yes; }
         if [ -n "$listening" ]; then
-            state=$(sinfo -h -N -n "$host" -o %T 2>/dev/null)
+            state=$(slurm_cmd sinfo -h -N -o %T 2>/dev/null | sort -u)
             [ "$state" = idle ] && return 0
         fi
         sleep 0.1
     done
-    [ -n "$state" ] && state="$state, $(sinfo -h -N -n "$host" -o %E 2>/dev/null)"
-    skip "the node was not idle within ${slurm_start_wait} s (state: ${state:-none}): $(slurm_log_errors slurmctld slurmd)"
+    [ -n "$state" ] && state=$(slurm_cmd sinfo -h -N -o '%N %T %E' 2>/dev/null | tr '\n' ';')
+    skip "the nodes were not idle within ${slurm_start_wait} s (${state:-no state}): $(slurm_log_errors "${daemons[@]}")"
 }
 
 slurm_wait_job() {
     local id=$1 seconds=${2:-60} i out
     for i in $(seq $((seconds * 10))); do
-        if out=$(squeue -h -j "$id" -t all -o %T 2>&1); then
+        if out=$(slurm_cmd squeue -h -j "$id" -t all -o %T 2>&1); then
             if ! grep -qvE '^(COMPLETED|FAILED|CANCELLED|TIMEOUT|NODE_FAIL|PREEMPTED|BOOT_FAIL|DEADLINE|OUT_OF_MEMORY)$' <<<"$out"; then
                 echo "$out"
                 return 0
@@ -239,19 +316,22 @@ slurm_wait_job() {
 }
 
 stop_slurm() {
-    local pid jobs i left
-    # Jobs first, while slurmctld and slurmd can still end them.
-    if slurm_alive "${slurm_pids[0]-}" && slurm_alive "${slurm_pids[1]-}"; then
-        scancel --quiet --full --user=root 2>/dev/null
+    local i jobs left
+    # Every step is tried, whatever the caller's errexit.
+    local -
+    set +e
+    # Jobs first, while slurmctld and the slurmd can still end them.
+    if slurm_alive "${slurm_pids[0]-}"; then
+        slurm_cmd scancel --quiet --full --user=root 2>/dev/null
         for i in $(seq $((slurm_stop_wait * 10))); do
-            jobs=$(squeue -h -o %i 2>/dev/null) || break
+            jobs=$(slurm_cmd squeue -h -o %i 2>/dev/null) || break
             [ -z "$jobs" ] && break
             sleep 0.1
         done
     fi
-    # slurmd, then slurmctld, munged last.
-    for pid in "${slurm_pids[1]-}" "${slurm_pids[0]-}"; do
-        [ -n "$pid" ] && slurm_end "$pid"
+    # The slurmd, then slurmctld, munged last.
+    for ((i = ${#slurm_pids[@]} - 1; i >= 0; --i)); do
+        slurm_end "${slurm_pids[$i]}"
     done
     # Anything that outlived them (a job step whose slurmd went first, a
     # job's process) has no one left to end it cleanly.
@@ -268,6 +348,11 @@ stop_slurm() {
     [ -n "${slurm_munged_pid-}" ] && slurm_end "$slurm_munged_pid"
     [ -n "${slurm_tag-}" ] || return 0
     left=$(slurm_cluster_pids || true)
-    [ -z "$left" ] || fail "the Slurm cluster left processes running: $(echo $left)"
+    # A failed check, but not fail: a script may make that end it here,
+    # before the other exit hooks.
+    if [ -n "$left" ]; then
+        echo "FAIL: the Slurm cluster left processes running: $(echo $left)" >&2
+        failures=$((failures + 1))
+    fi
     return 0
 }

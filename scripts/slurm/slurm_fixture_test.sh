@@ -96,7 +96,7 @@ expect_entries "$scratch/array" task.1 task.2 task.3 task.4 \
     "slurm-${job}_1.out" "slurm-${job}_2.out" "slurm-${job}_3.out" "slurm-${job}_4.out"
 
 # Stopped, none of the cluster's daemons is left.
-daemons=("${slurm_pids[@]}")
+daemons=("${slurm_pids[@]}" "$slurm_munged_pid")
 stop_slurm
 for pid in "${daemons[@]}"; do
     kill -0 "$pid" 2>/dev/null && fail "daemon $pid still runs after stop_slurm"
