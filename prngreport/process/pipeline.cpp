@@ -44,6 +44,17 @@ bool open_pipe(int ends[2], std::string& why)
     return false;
 }
 
+// A battery reads its stream a page at a time, and a writer blocked on a
+// full pipe is woken for each page it takes. A large pipe between commands
+// lets a writer that paces itself (samplestream) sleep through half of it
+// instead. Where the system refuses, the pipe works as it is.
+constexpr int command_pipe_size = 1 << 20;
+
+void enlarge_pipe(int descriptor)
+{
+    fcntl(descriptor, F_SETPIPE_SZ, command_pipe_size);
+}
+
 std::string program_name(const std::string& path)
 {
     return path.substr(path.rfind('/') + 1);
@@ -270,6 +281,8 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
         opened = open_pipe(ends, why);
         reads[i] = ends[0];
         writes[i] = ends[1];
+        if (opened && i > 0 && i < count)
+            enlarge_pipe(ends[1]);
         if (opened && i < count && commands[i].keep_errors) {
             opened = open_pipe(ends, why);
             error_reads[i] = ends[0];
@@ -285,8 +298,10 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
         opened = open_pipe(ends, why);
         relay_read = ends[0];
         passing.to = ends[1];
-        if (opened)
+        if (opened) {
             fcntl(passing.to, F_SETFL, O_NONBLOCK);
+            enlarge_pipe(passing.to);
+        }
     }
     auto close_all = [](std::vector<int>& descriptors) {
         for (int& descriptor : descriptors)
