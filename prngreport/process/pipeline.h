@@ -47,6 +47,9 @@ struct pipeline_run {
     // standard output". Its children then show as killed.
     std::string stopped;
     uint64_t relayed = 0;  // bytes passed on from a relayed command
+    // Bytes the first command wrote that the second never read: what the
+    // pipe between them still held when the second ended (not relayed).
+    uint64_t unread = 0;
     // The last command ended and the ones before it, writers with no reader
     // left that did not end by themselves, were ended by this process.
     bool writers_ended = false;
