@@ -11,8 +11,9 @@
 // generator runs beside dieharder in a process of its own, so with a
 // processor to spare its share hides behind dieharder's work; the feed's
 // own cost is what is left. On a machine with no processor to spare the
-// shares add up instead: the processor line shows that, the feed's
-// processor time less the generator's over the file's.
+// shares add up instead, and no feed of a generator whose share is large
+// meets it. So a second goal is on processor time, which load disturbs
+// less: the feed's less the generator's, over the file's, at most 1.15.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -236,25 +237,31 @@ int main(int argc, char** argv)
                 directory);
     std::printf("machine: %ld processors online, load average %s before, %s after\n\n", sysconf(_SC_NPROCESSORS_ONLN),
                 load_before.c_str(), load_average().c_str());
-    int met = 0;
+    int met = 0, processor_met = 0;
     for (const cell& c : cells) {
         const spread file_wall = spread_of(c.file), feed_wall = spread_of(c.feed), drawn = spread_of(c.generator);
         const spread ratio = spread_of(c.wall_ratio), processor = spread_of(c.processor_ratio);
         const bool meets = ratio.median <= goal;
         met += meets;
+        processor_met += processor.median <= goal;
         std::printf("%s: %.0f MB fed%s%s\n", describe_test(c.test).c_str(), c.bytes / 1e6,
                     c.rewound.empty() ? "" : ", the file ", c.rewound.c_str());
-        std::printf("  wall: file %.2f s, feed %.2f s, generator alone %.2f s (%.2f of the file's)\n", file_wall.median,
-                    feed_wall.median, drawn.median, drawn.median / file_wall.median);
-        std::printf("  processor: feed less generator over file %.2f [%.2f-%.2f]; context switches: file %.0f, "
-                    "feed %.0f\n", processor.median, processor.least, processor.greatest,
-                    spread_of(c.file_switches).median, spread_of(c.feed_switches).median);
+        std::printf("  wall: file %.2f s, feed %.2f s; the generator alone %.2f s, %.2f of the file's: its share\n",
+                    file_wall.median, feed_wall.median, drawn.median, drawn.median / file_wall.median);
+        std::printf("  context switches: file %.0f, feed %.0f\n", spread_of(c.file_switches).median,
+                    spread_of(c.feed_switches).median);
         if (!c.same_results)
             std::printf("  the file's p-value differs from the feed's: they did not read the same bytes\n");
-        std::printf("  feed/file %.3f [%.3f-%.3f] (goal <= %.2f): %s\n", ratio.median, ratio.least, ratio.greatest,
+        std::printf("  feed/file, wall %.3f [%.3f-%.3f] (goal <= %.2f): %s\n", ratio.median, ratio.least, ratio.greatest,
                     goal, meets ? "met" : "missed");
+        std::printf("  processor: feed less generator over file %.3f [%.3f-%.3f] (goal <= %.2f): %s\n",
+                    processor.median, processor.least, processor.greatest, goal,
+                    processor.median <= goal ? "met" : "missed");
     }
-    std::printf("\nfeed/file (goal <= %.2f on each test): %d of %zu tests: %s\n", goal, met, cells.size(),
-                met == static_cast<int>(cells.size()) ? "met" : "missed");
+    const int tests = static_cast<int>(cells.size());
+    std::printf("\nfeed/file, wall (goal <= %.2f on each test): %d of %d tests: %s\n", goal, met, tests,
+                met == tests ? "met" : "missed");
+    std::printf("feed less generator over file, processor (goal <= %.2f on each test): %d of %d tests: %s\n", goal,
+                processor_met, tests, processor_met == tests ? "met" : "missed");
     return 0;
 }
