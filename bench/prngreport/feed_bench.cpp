@@ -1,13 +1,15 @@
 // What feeding a dieharder test through a pipe costs beside dieharder
 // reading the same bytes from memory. For each test, in turns within each
-// round so that the machine's load falls on all three alike:
+// round so that the machine's load falls on all of them alike:
 // - file: dieharder -g 201 reading a file on tmpfs that holds the start of
 //   the same stream (a test that reads more than the file rewinds it and
 //   reads it again: the same work on other bytes);
 // - feed: samplestream piped into dieharder -g 200, as the report runs it;
+// - large: the same in a pipe of 1 MiB, where samplestream sleeps until half
+//   of it has drained instead of being woken for each page dieharder takes;
 // - generator: the bytes the feed wrote, drawn alone into memory, the cost
 //   that any feed of this generator pays.
-// The goal is on wall time: the feed at most 1.15 of the file. The
+// The goal, for each feed, is on wall time: at most 1.15 of the file. The
 // generator runs beside dieharder in a process of its own, so with a
 // processor to spare its share hides behind dieharder's work; the feed's
 // own cost is what is left. On a machine with no processor to spare the
@@ -145,9 +147,16 @@ void remove_and_end(int signal)
     _exit(128 + signal);
 }
 
+struct feed_figures {
+    const char* name;
+    bool large_pipe;
+    std::vector<double> wall, wall_ratio, processor_ratio, switches;
+};
+
 struct cell {
     dieharder_test test;
-    std::vector<double> file, feed, generator, wall_ratio, processor_ratio, file_switches, feed_switches;
+    std::vector<double> file, generator, file_switches;
+    feed_figures feeds[2] = {{"feed", false, {}, {}, {}, {}}, {"large", true, {}, {}, {}, {}}};
     uint64_t bytes = 0;
     std::string rewound;
     bool same_results = true;
@@ -207,61 +216,74 @@ int main(int argc, char** argv)
             std::vector<std::string> reading = dieharder_arguments(c.test, battery_choice::brief);
             const std::vector<std::string> feed_command = {samplestream, row->name, "--form", full ? "full" : "sample",
                                                            "--count"};
-            const measured fed = run_timed({{feed_command}, {reading}}, name + " fed by samplestream");
+            std::vector<measured> fed;
+            for (const feed_figures& each : c.feeds) {
+                pipeline_command writer{feed_command};
+                writer.large_pipe = each.large_pipe;
+                fed.push_back(run_timed({writer, {reading}}, name + " fed by samplestream (" + each.name + ")"));
+            }
             const auto g = std::find(reading.begin(), reading.end(), "200");
             *g = "201";
             reading.insert(g + 1, {"-f", file});
             const measured read = run_timed({{reading}}, name + " on " + file);
-            const double drawn = time_generator(*row, form, fed.bytes);
-            c.bytes = fed.bytes;
+            const double drawn = time_generator(*row, form, fed[0].bytes);
+            c.bytes = fed[0].bytes;
             c.rewound = rewinds(read.output + read.errors);
-            // Without a rewind both read the same bytes and must agree.
-            if (c.rewound.empty() && parse_dieharder_results(read.output).front().p !=
-                                         parse_dieharder_results(fed.output).front().p)
-                c.same_results = false;
             c.file.push_back(read.wall);
-            c.feed.push_back(fed.wall);
             c.generator.push_back(drawn);
-            c.wall_ratio.push_back(fed.wall / read.wall);
-            c.processor_ratio.push_back((fed.processor - drawn) / read.processor);
             c.file_switches.push_back(static_cast<double>(read.switches));
-            c.feed_switches.push_back(static_cast<double>(fed.switches));
+            for (size_t f = 0; f < fed.size(); ++f) {
+                // Without a rewind both read the same bytes and must agree.
+                if (c.rewound.empty() && parse_dieharder_results(read.output).front().p !=
+                                             parse_dieharder_results(fed[f].output).front().p)
+                    c.same_results = false;
+                feed_figures& each = c.feeds[f];
+                each.wall.push_back(fed[f].wall);
+                each.wall_ratio.push_back(fed[f].wall / read.wall);
+                each.processor_ratio.push_back((fed[f].processor - drawn) / read.processor);
+                each.switches.push_back(static_cast<double>(fed[f].switches));
+            }
         }
     }
     std::remove(file.c_str());
 
-    std::printf("the feed: %s, %s form, %d rounds; dieharder -g 200 fed by samplestream through a pipe beside\n"
-                "dieharder -g 201 reading a %llu MiB file on %s; the generator alone drawing the bytes the feed\n"
-                "wrote; medians [least-greatest] over the rounds\n",
+    std::printf("the feed: %s, %s form, %d rounds; dieharder -g 200 fed by samplestream through the report's pipe\n"
+                "(feed) and through a pipe of 1 MiB (large) beside dieharder -g 201 reading a %llu MiB file on %s;\n"
+                "the generator alone drawing the bytes the feed wrote; medians [least-greatest] over the rounds\n",
                 row->name, full ? "full" : "sample", rounds, static_cast<unsigned long long>(file_bytes >> 20),
                 directory);
     std::printf("machine: %ld processors online, load average %s before, %s after\n\n", sysconf(_SC_NPROCESSORS_ONLN),
                 load_before.c_str(), load_average().c_str());
-    int met = 0, processor_met = 0;
+    int met[2] = {0, 0}, processor_met[2] = {0, 0};
     for (const cell& c : cells) {
-        const spread file_wall = spread_of(c.file), feed_wall = spread_of(c.feed), drawn = spread_of(c.generator);
-        const spread ratio = spread_of(c.wall_ratio), processor = spread_of(c.processor_ratio);
-        const bool meets = ratio.median <= goal;
-        met += meets;
-        processor_met += processor.median <= goal;
+        const spread file_wall = spread_of(c.file), drawn = spread_of(c.generator);
         std::printf("%s: %.0f MB fed%s%s\n", describe_test(c.test).c_str(), c.bytes / 1e6,
                     c.rewound.empty() ? "" : ", the file ", c.rewound.c_str());
-        std::printf("  wall: file %.2f s, feed %.2f s; the generator alone %.2f s, %.2f of the file's: its share\n",
-                    file_wall.median, feed_wall.median, drawn.median, drawn.median / file_wall.median);
-        std::printf("  context switches: file %.0f, feed %.0f\n", spread_of(c.file_switches).median,
-                    spread_of(c.feed_switches).median);
+        std::printf("  file %.2f s (%.0f context switches); the generator alone %.2f s, %.2f of the file's: its share\n",
+                    file_wall.median, spread_of(c.file_switches).median, drawn.median, drawn.median / file_wall.median);
         if (!c.same_results)
-            std::printf("  the file's p-value differs from the feed's: they did not read the same bytes\n");
-        std::printf("  feed/file, wall %.3f [%.3f-%.3f] (goal <= %.2f): %s\n", ratio.median, ratio.least, ratio.greatest,
-                    goal, meets ? "met" : "missed");
-        std::printf("  processor: feed less generator over file %.3f [%.3f-%.3f] (goal <= %.2f): %s\n",
-                    processor.median, processor.least, processor.greatest, goal,
-                    processor.median <= goal ? "met" : "missed");
+            std::printf("  the file's p-value differs from a feed's: they did not read the same bytes\n");
+        for (size_t f = 0; f < std::size(c.feeds); ++f) {
+            const feed_figures& each = c.feeds[f];
+            const spread ratio = spread_of(each.wall_ratio), processor = spread_of(each.processor_ratio);
+            met[f] += ratio.median <= goal;
+            processor_met[f] += processor.median <= goal;
+            std::printf("  %-5s %.2f s (%.0f context switches); wall over the file's %.3f [%.3f-%.3f] (goal <= %.2f): "
+                        "%s\n", each.name, spread_of(each.wall).median, spread_of(each.switches).median, ratio.median,
+                        ratio.least, ratio.greatest, goal, ratio.median <= goal ? "met" : "missed");
+            std::printf("  %-5s processor, less the generator's, over the file's %.3f [%.3f-%.3f] (goal <= %.2f): %s\n",
+                        each.name, processor.median, processor.least, processor.greatest, goal,
+                        processor.median <= goal ? "met" : "missed");
+        }
     }
     const int tests = static_cast<int>(cells.size());
-    std::printf("\nfeed/file, wall (goal <= %.2f on each test): %d of %d tests: %s\n", goal, met, tests,
-                met == tests ? "met" : "missed");
-    std::printf("feed less generator over file, processor (goal <= %.2f on each test): %d of %d tests: %s\n", goal,
-                processor_met, tests, processor_met == tests ? "met" : "missed");
+    std::printf("\n");
+    for (size_t f = 0; f < 2; ++f) {
+        const char* name = cells.front().feeds[f].name;
+        std::printf("%-5s wall (goal <= %.2f of the file's on each test): %d of %d tests: %s\n", name, goal, met[f],
+                    tests, met[f] == tests ? "met" : "missed");
+        std::printf("%-5s processor (goal <= %.2f of the file's on each test): %d of %d tests: %s\n", name, goal,
+                    processor_met[f], tests, processor_met[f] == tests ? "met" : "missed");
+    }
     return 0;
 }

@@ -32,11 +32,13 @@ bool wait_until_writable()
 // some 250 times a megabyte, and the woken writer competes with the reader
 // for its processor. In a large pipe (one its maker enlarged) the writer
 // waits instead until half of it has drained and then fills it again: a
-// few wakeups a megabyte. The pipe is left at the size it was given.
-// Below this size the half that drains lasts too short a time to sleep
-// through.
+// few wakeups a megabyte (a few dozen for the slowest readers). The pipe is
+// left at the size it was given. Below this size the half that drains
+// lasts too short a time to sleep through.
 constexpr int least_paced_size = 256 << 10;
-constexpr double shortest_wait = 100e-6, longest_wait = 20e-3;  // seconds
+// The longest wait bounds how long a reader that speeds up after a slow
+// spell may find the pipe empty.
+constexpr double shortest_wait = 100e-6, longest_wait = 5e-3;  // seconds
 
 int queued_bytes()
 {

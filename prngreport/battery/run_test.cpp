@@ -1,6 +1,5 @@
 #include "prngreport/battery/run_test.h"
 
-#include <algorithm>
 #include <csignal>
 #include <sys/wait.h>
 
@@ -94,9 +93,7 @@ test_run run_test(const stream_source& source, const test_request& request, batt
     const child_outcome& dieharder = run.children[1];
     test_run result;
     test_run read;
-    // What the stream wrote less what dieharder left in the pipe.
-    const uint64_t written = bytes_written(feed.errors);
-    read_test_output(run.output, request, source.relayed ? run.relayed : written - std::min(written, run.unread), read);
+    read_test_output(run.output, request, source.relayed ? run.relayed : bytes_written(feed.errors), read);
     result.outcomes = read.outcomes;
     result.bytes_drawn = read.bytes_drawn;
     result.output = run.output;

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/pidfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,16 +44,7 @@ bool open_pipe(int ends[2], std::string& why)
     return false;
 }
 
-// A battery reads its stream a page at a time, and a writer blocked on a
-// full pipe is woken for each page it takes. A large pipe between commands
-// lets a writer that paces itself (samplestream) sleep through half of it
-// instead. Where the system refuses, the pipe works as it is.
-constexpr int command_pipe_size = 1 << 20;
-
-void enlarge_pipe(int descriptor)
-{
-    fcntl(descriptor, F_SETPIPE_SZ, command_pipe_size);
-}
+constexpr int large_pipe_size = 1 << 20;
 
 std::string program_name(const std::string& path)
 {
@@ -83,15 +73,6 @@ struct relay {
     uint64_t passed = 0;
 };
 
-// A read end of the pipe from the first command to the second, held by this
-// process until the second has ended: what is still in the pipe then was
-// written and never read. Once it is closed the writer learns that its
-// reader has gone.
-struct unread_watch {
-    int descriptor = -1;
-    uint64_t bytes = 0;
-};
-
 struct watched_child {
     pid_t pid;
     int descriptor;  // its process descriptor, -1 once it has ended or without one
@@ -111,8 +92,8 @@ bool has_ended(pid_t child)
 // on a full pipe that this process does not serve, and ends the group at the
 // deadline, at a cap, or once the children are gone.
 void serve(pid_t group, std::vector<watched_child>& children, int to_first, std::string_view input,
-           std::vector<reading> readings, relay& passing, unread_watch& unread, const pipeline_limits& limits,
-           std::string& stopped, bool& writers_ended)
+           std::vector<reading> readings, relay& passing, const pipeline_limits& limits, std::string& stopped,
+           bool& writers_ended)
 {
     auto writers_until = pipeline_clock::time_point::max();
     const auto start = pipeline_clock::now();
@@ -198,12 +179,6 @@ void serve(pid_t group, std::vector<watched_child>& children, int to_first, std:
                 child.ended = true;
                 close_descriptor(child.descriptor);
             }
-        if (unread.descriptor >= 0 && children[1].ended) {
-            int queued = 0;
-            if (ioctl(unread.descriptor, FIONREAD, &queued) == 0 && queued > 0)
-                unread.bytes = static_cast<uint64_t>(queued);
-            close_descriptor(unread.descriptor);
-        }
         for (const pollfd& entry : polled) {
             if (entry.revents == 0)
                 continue;
@@ -264,7 +239,6 @@ void serve(pid_t group, std::vector<watched_child>& children, int to_first, std:
     close_descriptor(to_first);
     close_descriptor(passing.from);
     close_descriptor(passing.to);
-    close_descriptor(unread.descriptor);
     for (reading& each : readings)
         close_descriptor(each.descriptor);
     for (watched_child& child : children)
@@ -298,8 +272,9 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
         opened = open_pipe(ends, why);
         reads[i] = ends[0];
         writes[i] = ends[1];
-        if (opened && i > 0 && i < count)
-            enlarge_pipe(ends[1]);
+        // Where the system refuses, the pipe works at its own size.
+        if (opened && i > 0 && i < count && commands[i - 1].large_pipe && !commands[i - 1].relayed)
+            fcntl(ends[1], F_SETPIPE_SZ, large_pipe_size);
         if (opened && i < count && commands[i].keep_errors) {
             opened = open_pipe(ends, why);
             error_reads[i] = ends[0];
@@ -359,9 +334,6 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
         reads[1] = -1;
         close_descriptor(relay_read);
     }
-    unread_watch unread;
-    if (started.size() > 1 && reads[1] >= 0)
-        unread.descriptor = fcntl(reads[1], F_DUPFD_CLOEXEC, 0);
     for (auto* descriptors : {&reads, &writes, &error_writes})
         close_all(*descriptors);
 
@@ -371,7 +343,7 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
         readings.push_back(
             {error_reads[i], &run.children[i].errors, program_name(commands[i].arguments[0]), "standard error"});
     if (!started.empty()) {
-        serve(group, started, to_first, input, readings, passing, unread, limits, run.stopped, run.writers_ended);
+        serve(group, started, to_first, input, readings, passing, limits, run.stopped, run.writers_ended);
     } else {
         int unused = to_first;
         close_descriptor(unused);
@@ -381,7 +353,6 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
             close_descriptor(each.descriptor);
     }
     run.relayed = passing.passed;
-    run.unread = unread.bytes;
     for (size_t i = 0; i < started.size(); ++i)
         run.children[i].status = wait_for_child(started[i].pid);
     if (group != 0)

@@ -17,6 +17,11 @@ struct pipeline_command {
     // Its standard output passes through this process on its way to the
     // next command, which counts it (the first command only).
     bool relayed = false;
+    // Its standard output a pipe of 1 MiB to the next command, where the
+    // system allows (not relayed): room for a writer that paces itself to
+    // sleep through half of it instead of being woken for each page that
+    // its reader takes.
+    bool large_pipe = false;
 };
 
 // What a tool may print before it is stopped: far more than any tool the
@@ -47,9 +52,6 @@ struct pipeline_run {
     // standard output". Its children then show as killed.
     std::string stopped;
     uint64_t relayed = 0;  // bytes passed on from a relayed command
-    // Bytes the first command wrote that the second never read: what the
-    // pipe between them still held when the second ended (not relayed).
-    uint64_t unread = 0;
     // The last command ended and the ones before it, writers with no reader
     // left that did not end by themselves, were ended by this process.
     bool writers_ended = false;

@@ -26,15 +26,6 @@ TEST(real_battery, brief_battery_of_one_generator)
         for (const test_outcome& test : stream->tests)
             names.push_back(test.test);
         EXPECT_EQ(names, expected);
-        // sts_monobit reads its 10,000,000 words; the count is good to
-        // within dieharder's own buffer and two blocks (the one its end
-        // refused, and one written in the moment it took to see the pipe),
-        // however much the pipe held when dieharder ended.
-        for (const test_outcome& test : stream->tests)
-            if (test.test == "sts_monobit") {
-                EXPECT_GE(test.bytes_drawn, 40'000'000u);
-                EXPECT_LE(test.bytes_drawn, 40'000'000u + 2 * 65536 + 4096);
-            }
     }
 }
 

@@ -41,16 +41,14 @@ TEST(pipeline_test, bytes_in_and_out_through_one_child_and_a_pipeline)
     EXPECT_LE(cut.relayed, 100000u + 2 * 65536 + 65536);
     EXPECT_EQ(describe_ending(cut.children[0]), "killed by signal 13 (Broken pipe)");
 
-    // What the second command left in the pipe: all the first one wrote (it
-    // fits in any pipe) less the one read of 1000 bytes, taken after the
-    // writer has ended.
-    const pipeline_run left =
-        run_pipeline({{{"head", "-c", "60000", "/dev/zero"}}, {{"sh", "-c", "sleep 0.5; dd bs=1000 count=1 status=none"}}});
-    EXPECT_TRUE(exited_cleanly(left.children[0]));
-    EXPECT_TRUE(exited_cleanly(left.children[1]));
-    EXPECT_EQ(left.output.size(), 1000u);
-    EXPECT_EQ(left.unread, 59000u);
-    EXPECT_EQ(counted.unread, 0u);
+    // The pipe to the next command at the size asked for, or as it is.
+    const std::vector<std::string> pipe_size = {"python3", "-c", "import fcntl; print(fcntl.fcntl(0, 1032))"};
+    pipeline_command writer{{"true"}};
+    const pipeline_run plain = run_pipeline({writer, {pipe_size}});
+    writer.large_pipe = true;
+    const pipeline_run large = run_pipeline({writer, {pipe_size}});
+    EXPECT_NE(plain.output, large.output);
+    EXPECT_EQ(large.output, "1048576\n");
 }
 
 TEST(pipeline_test, how_each_child_ended)
