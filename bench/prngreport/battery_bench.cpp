@@ -1,7 +1,8 @@
 // The battery of all eleven generators (or those named), brief unless full
 // is asked for, as prngreport runs it, timed whole: its wall time, and its
 // parallel efficiency, the processor time of the children (dieharder and
-// the streams) over wall time times processors.
+// the streams) over wall time times the jobs that could run at once (those
+// given, at most the processors).
 // Each round runs the same battery; the spread of the rounds says how far
 // to trust one figure on a shared machine.
 #include <algorithm>
@@ -57,6 +58,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "battery_bench: no dieharder on PATH; scripts/install-packages installs it\n");
         return 1;
     }
+    // A job beyond the processors only waits for one.
+    const unsigned slots = std::max(1u, std::min(jobs, processors));
     const battery_choice choice =
         argc > 4 && std::string(argv[4]) == "full" ? battery_choice::full : battery_choice::brief;
     std::vector<const generator_row*> rows;
@@ -77,7 +80,7 @@ int main(int argc, char** argv)
         const double wall = seconds_since(start);
         const double processor = processor_seconds_of_children() - processor_before;
         walls.push_back(wall);
-        efficiencies.push_back(processor / (wall * processors));
+        efficiencies.push_back(processor / (wall * slots));
         std::printf("round %d: %.1f s wall, %.1f s of processor time in the children, efficiency %.2f\n",
                     round + 1, wall, processor, efficiencies.back());
     }
@@ -92,24 +95,38 @@ int main(int argc, char** argv)
                     verdicts(line.battery.full).c_str());
     const spread wall = spread_of(walls), efficiency = spread_of(efficiencies);
     const bool full = choice == battery_choice::full;
-    std::printf("\nwall time   median %.1f s (%.1f to %.1f over %d rounds%s)\n", wall.median, wall.least, wall.greatest,
-                rounds, full ? "" : "; target at most 60 s");
-    std::printf("efficiency  median %.2f (%.2f to %.2f; target at least %.2f)\n", efficiency.median, efficiency.least,
-                efficiency.greatest, full ? 0.8 : 0.7);
+    std::printf("\nwall time   median %.1f s (%.1f to %.1f over %d rounds)", wall.median, wall.least, wall.greatest,
+                rounds);
+    if (full)
+        std::printf("\n");
+    else
+        std::printf("; goal at most 60 s: %s\n", wall.median <= 60 ? "met" : "missed");
+    const double efficiency_goal = full ? 0.8 : 0.7;
+    std::printf("efficiency  median %.2f (%.2f to %.2f) of %u jobs at once; goal at least %.2f: %s\n",
+                efficiency.median, efficiency.least, efficiency.greatest, slots, efficiency_goal,
+                efficiency.median >= efficiency_goal ? "met" : "missed");
     if (full) {
         // The whole full report spread over machines like this one: its
-        // processor time split evenly, as a scheduler's queue does.
+        // processor time split evenly, as a scheduler's queue does, but
+        // never sooner than its longest test, which no machine splits. That
+        // test's time is its expected one scaled as the whole run's was.
         std::string why;
-        double per_generator = 0;
-        for (const dieharder_test& test : battery_tests(choice, listing, why))
+        double per_generator = 0, longest = 0;
+        for (const dieharder_test& test : battery_tests(choice, listing, why)) {
             per_generator += 2 * expected_seconds(test);
-        const double measured_per_generator = wall.median * processors * efficiency.median / rows.size();
+            longest = std::max(longest, expected_seconds(test));
+        }
+        const double measured_per_generator = wall.median * slots * efficiency.median / rows.size();
+        const double floor = per_generator > 0 ? longest * measured_per_generator / per_generator : 0;
         std::printf("\nthe full battery per generator: %.0f processor-seconds measured, %.0f expected from the test "
-                    "list\n", measured_per_generator, per_generator);
-        for (const unsigned machines : {1u, 4u, 16u})
-            std::printf("the whole full report (%zu generators) on %2u such machines: about %.0f min\n",
-                        generator_count, machines, measured_per_generator * generator_count /
-                                                         (processors * efficiency.median * machines) / 60);
+                    "list; its longest test about %.0f s\n", measured_per_generator, per_generator, floor);
+        for (const unsigned machines : {1u, 4u, 16u}) {
+            const double spread_out =
+                measured_per_generator * generator_count / (slots * efficiency.median * machines);
+            std::printf("the whole full report (%u generators) on %2u such machines: about %.0f min%s\n",
+                        static_cast<unsigned>(generator_count), machines, std::max(spread_out, floor) / 60,
+                        spread_out < floor ? ", its longest test" : "");
+        }
     }
     return 0;
 }

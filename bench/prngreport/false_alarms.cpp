@@ -92,15 +92,18 @@ int main(int argc, char** argv)
                 "%.0f s on %u jobs\n", good, results, good_seconds, jobs);
     std::printf("  suspect at first, so re-tested: %zu results (%.2f %% of results; the rule expects about 0.1 %%)\n",
                 suspect_first, 100.0 * suspect_first / std::max<size_t>(results, 1));
-    std::printf("  not PASSED after the re-tests: %zu of %zu streams = %.2f %% (95 %% interval up to %.2f %%; "
-                "goal at most 1 %%), of them %zu errors\n",
-                flagged, good, 100.0 * flagged / good, 100 * upper_95(flagged, good), errors);
+    std::printf("  not PASSED after the re-tests: %zu of %zu streams = %.2f %% (95 %% interval up to %.2f %%), of "
+                "them %zu errors; goal at most 1 %%: %s\n",
+                flagged, good, 100.0 * flagged / good, 100 * upper_95(flagged, good), errors,
+                flagged * 100 <= good ? "met" : "missed");
     std::printf("bad streams, FAILED in how many of %d runs:\n", runs);
     bool all_failed = true;
     for (size_t i = 0; i < std::size(bad); ++i) {
-        std::printf("  %-18s %-6s %d of %d\n", bad[i].first, bad[i].second ? "full" : "sample", failed_runs[i], runs);
+        std::printf("  %-18s %-6s %d of %d; goal all: %s\n", bad[i].first, bad[i].second ? "full" : "sample",
+                    failed_runs[i], runs, failed_runs[i] == runs ? "met" : "missed");
         all_failed = all_failed && failed_runs[i] == runs;
     }
-    std::printf("%s\n", flagged * 100 <= good && all_failed ? "goal met" : "goal NOT met");
+    std::printf("goal (good streams flagged at most 1 %%, every bad one FAILED in every run): %s\n",
+                flagged * 100 <= good && all_failed ? "met" : "missed");
     return 0;
 }

@@ -42,16 +42,16 @@ def show(values):
     return " ".join(f"{v:g}" for v in values)
 
 print(f"{runs} runs each; the report's cost over {epochs} epochs a run")
-print(f"{'generator':17} {'cyclebench figures':20} {'spread':>6}   {'report medians':20} {'spread':>6}  "
-      f"{'target':6}   {'report least':20} {'spread':>6}")
+print(f"{'generator':17} {'cyclebench figures':20} {'spread':>6}   {'report medians':20} {'spread':>6}   "
+      f"{'report least':20} {'spread':>6}  target")
 met = True
 for name in report:
     b, r = bench.get(name, []), report[name]
     middle = sorted(r)[len(r) // 2]
     ok = spread(r) <= max(1, 0.1 * middle)
     met = met and ok
-    print(f"{name:17} {show(b):20} {spread(b) if b else '-':>6}   {show(r):20} {spread(r):>6g}  "
-          f"{'met' if ok else 'MISSED':6}   {show(least[name]):20} {spread(least[name]):>6g}")
-print("target met for every row" if met else "target missed for some row")
+    print(f"{name:17} {show(b):20} {spread(b) if b else '-':>6}   {show(r):20} {spread(r):>6g}   "
+          f"{show(least[name]):20} {spread(least[name]):>6g}  {'met' if ok else 'missed'}")
+print(f"target for every row: {'met' if met else 'missed'}")
 print("(the least figure of each run is shown for comparison; the report's figure is the median)")
 PY

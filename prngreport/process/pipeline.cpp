@@ -44,6 +44,8 @@ bool open_pipe(int ends[2], std::string& why)
     return false;
 }
 
+constexpr int large_pipe_size = 1 << 20;
+
 std::string program_name(const std::string& path)
 {
     return path.substr(path.rfind('/') + 1);
@@ -272,6 +274,9 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
         opened = open_pipe(ends, why);
         reads[i] = ends[0];
         writes[i] = ends[1];
+        // Where the system refuses, the pipe works at its own size.
+        if (opened && i > 0 && i < count && commands[i - 1].large_pipe && !commands[i - 1].relayed)
+            fcntl(ends[1], F_SETPIPE_SZ, large_pipe_size);
         if (opened && i < count && commands[i].keep_errors) {
             opened = open_pipe(ends, why);
             error_reads[i] = ends[0];

@@ -17,6 +17,11 @@ struct pipeline_command {
     // Its standard output passes through this process on its way to the
     // next command, which counts it (the first command only).
     bool relayed = false;
+    // Its standard output a pipe of 1 MiB to the next command, where the
+    // system allows (not relayed): room for a writer that paces itself to
+    // sleep through half of it instead of being woken for each page that
+    // its reader takes.
+    bool large_pipe = false;
 };
 
 // What a tool may print before it is stopped: far more than any tool the

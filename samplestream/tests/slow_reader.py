@@ -4,8 +4,11 @@
 # it), waits until the pipe is full, so that the writer has met a full pipe,
 # then reads a little at a time to the end. Writes what it read to OUT and
 # ends with the command's exit code.
+# --pipe-size N first sets the pipe's capacity (as a maker that enlarges
+# its pipes does); --leave closes the pipe once it is full instead of
+# reading it, and gives the command's exit code once it has ended.
 #
-#   slow_reader.py OUT COMMAND...
+#   slow_reader.py [--pipe-size N] [--leave] OUT COMMAND...
 import fcntl
 import os
 import subprocess
@@ -13,13 +16,22 @@ import sys
 import termios
 import time
 
-out, command = sys.argv[1], sys.argv[2:]
+F_SETPIPE_SZ, F_GETPIPE_SZ = 1031, 1032
+arguments = sys.argv[1:]
+size, leave = None, False
+while arguments and arguments[0].startswith("--"):
+    if arguments[0] == "--pipe-size":
+        size, arguments = int(arguments[1]), arguments[2:]
+    elif arguments[0] == "--leave":
+        leave, arguments = True, arguments[1:]
+out, command = arguments[0], arguments[1:]
 reading, writing = os.pipe()
+if size is not None:
+    fcntl.fcntl(writing, F_SETPIPE_SZ, size)
 fcntl.fcntl(writing, fcntl.F_SETFL, fcntl.fcntl(writing, fcntl.F_GETFL) | os.O_NONBLOCK)
 child = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=writing)
 os.close(writing)
 
-F_GETPIPE_SZ = 1032
 capacity = fcntl.fcntl(reading, F_GETPIPE_SZ)
 deadline = time.monotonic() + 120
 while child.poll() is None and time.monotonic() < deadline:
@@ -28,6 +40,14 @@ while child.poll() is None and time.monotonic() < deadline:
     if int.from_bytes(queued, sys.byteorder) >= capacity:
         break
     time.sleep(0.01)
+
+if leave:
+    os.close(reading)
+    try:
+        sys.exit(child.wait(timeout=60))
+    except subprocess.TimeoutExpired:
+        child.kill()
+        sys.exit("the command went on after its reader had gone")
 
 with open(out, "wb") as kept:
     while True:

@@ -1,7 +1,9 @@
 #!/bin/bash
 # A reader that leaves the pipe non-blocking and reads slowly gets every
 # byte, the same as a file gets, and the stream ends with 0: a full pipe is
-# waited out, not taken for a failure.
+# waited out, not taken for a failure. So too in a pipe enlarged to 1 MiB,
+# which the stream waits out by sleeping until half of it has drained, and
+# whose reader's going ends such a sleep.
 # Usage: slow_reader.sh RUNNER PROGRAM
 source "$(dirname "$0")/../../scripts/e2e.sh"
 source "$(dirname "$0")/checks.sh"
@@ -18,4 +20,21 @@ expect_status 0 "into a non-blocking pipe"
 [ -s "$scratch/pipe.err" ] && fail "standard error: $(head -c 300 "$scratch/pipe.err")"
 [ "$(stat -c %s "$scratch/pipe")" = "$bytes" ] || fail "the reader got $(stat -c %s "$scratch/pipe") of $bytes bytes"
 expect_same_file "$scratch/file" "$scratch/pipe"
+
+big=$((3 * 1048576 + 1))  # three large pipes full, and a cut block
+stream "$scratch/big-file" tesk_nrandom --bytes "$big"
+# shellcheck disable=SC2086
+python3 "$(dirname "$0")/slow_reader.py" --pipe-size 1048576 "$scratch/big-pipe" $runner "$program" tesk_nrandom \
+    --bytes "$big" 2>"$scratch/big-pipe.err"
+status=$?
+expect_status 0 "into a non-blocking pipe of 1 MiB"
+[ -s "$scratch/big-pipe.err" ] && fail "1 MiB pipe: standard error: $(head -c 300 "$scratch/big-pipe.err")"
+expect_same_file "$scratch/big-file" "$scratch/big-pipe"
+
+# shellcheck disable=SC2086
+python3 "$(dirname "$0")/slow_reader.py" --pipe-size 1048576 --leave "$scratch/left" $runner "$program" \
+    tesk_nrandom 2>"$scratch/left.err"
+status=$?
+expect_status 0 "a full pipe of 1 MiB left by its reader"
+[ -s "$scratch/left.err" ] && fail "a full pipe left: standard error: $(head -c 300 "$scratch/left.err")"
 finish

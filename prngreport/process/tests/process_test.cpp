@@ -42,6 +42,15 @@ TEST(pipeline_test, bytes_in_and_out_through_one_child_and_a_pipeline)
     EXPECT_LE(cut.relayed, 100000u + 2 * 65536 + 65536);
     EXPECT_EQ(describe_ending(cut.children[0]), "killed by signal 13 (Broken pipe)");
     EXPECT_FALSE(cut.relayed_output_ended) << "the reader went first";
+
+    // The pipe to the next command at the size asked for, or as it is.
+    const std::vector<std::string> pipe_size = {"python3", "-c", "import fcntl; print(fcntl.fcntl(0, 1032))"};
+    pipeline_command writer{{"true"}};
+    const pipeline_run plain = run_pipeline({writer, {pipe_size}});
+    writer.large_pipe = true;
+    const pipeline_run large = run_pipeline({writer, {pipe_size}});
+    EXPECT_NE(plain.output, large.output);
+    EXPECT_EQ(large.output, "1048576\n");
 }
 
 TEST(pipeline_test, how_each_child_ended)
