@@ -10,7 +10,10 @@
 // A chi-square of `counts` over ordered classes against their null
 // `probabilities`, each class with too few expected (under
 // `least_expected`, Cochran's rule of thumb) pooled with its smaller
-// neighbour; none while fewer than two classes would be left.
+// neighbour; none while fewer than two classes would be left. Its q is the
+// upper tail alone, as NIST SP 800-22 judges rank and complexity (3.5,
+// 3.10): a few hundred counts land on their expectations too often for the
+// lower tail, 128 matrices of 32 by 32 once in 120 at q below 0.001.
 std::optional<test_result> pooled_chi_square(std::string name, std::vector<double> counts,
                                              std::vector<double> probabilities,
                                              double least_expected = 5);

@@ -417,6 +417,7 @@ int main(int argc, char** argv)
     std::printf("calibration: %zu of %zu uniform (goal: all): %s\n", count.met, count.lines,
                 count.met == count.lines ? "met" : "missed");
     std::printf("p-values in %.0f s\n", p_seconds);
+    std::fflush(stdout);
 
     if (opt.alarm_streams > 0) {
         const bench_clock::time_point phase = bench_clock::now();

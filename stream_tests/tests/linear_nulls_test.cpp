@@ -60,6 +60,10 @@ TEST(linear_nulls, pooling_and_the_lowest)
         statistic += (seen[i] - expected[i]) * (seen[i] - expected[i]) / expected[i];
     EXPECT_NEAR(chi->p, chi_square_result("c", statistic, 2).p, 1e-14);
     EXPECT_FALSE(pooled_chi_square("c", {3, 4, 1, 0}, rank_class_probabilities(32)));
+    // Counts on their expectations are an ordinary fit, not a rare one: 128
+    // ideal matrices of 32 by 32 give these once in 120.
+    EXPECT_EQ(pooled_chi_square("c", {30, 30}, {0.5, 0.5})->q, 1);
+    EXPECT_GT(pooled_chi_square("c", {37, 74, 17, 0}, rank_class_probabilities(32))->q, 0.9);
     // One figure: its own tails; the least of two fair coins is 0 with 3/4.
     EXPECT_DOUBLE_EQ(lowest_result("l", 0.25, 0.75, 1).p, 0.25);
     EXPECT_DOUBLE_EQ(lowest_result("l", 0.5, 1, 2).p, 0.75);
