@@ -214,7 +214,13 @@ struct judged_line {
 struct alarm_count {
     uint64_t streams = 0, failed = 0, suspect = 0;
     std::vector<std::string> alarms;  // what each alarm was
+    // Every result's q, before any adjustment: how often each far level
+    // is reached, beside its due.
+    uint64_t results = 0;
+    uint64_t far[3] = {};
 };
+
+constexpr double far_levels[] = {1e-3, 1e-4, 1e-5};
 
 enum class verdict { passed, suspect, failed };
 
@@ -237,9 +243,13 @@ verdict holm_verdict(const std::vector<test_result>& results, std::string& worst
     return adjusted[least] < 1e-6 ? verdict::failed : adjusted[least] < 1e-3 ? verdict::suspect : verdict::passed;
 }
 
-void count_verdict(alarm_count& count, verdict v, const std::string& what)
+void count_verdict(alarm_count& count, verdict v, const std::string& what, const std::vector<test_result>& results)
 {
     ++count.streams;
+    count.results += results.size();
+    for (const test_result& r : results)
+        for (int a = 0; a < 3; ++a)
+            count.far[a] += !(r.q > far_levels[a]);
     if (v == verdict::passed)
         return;
     ++(v == verdict::failed ? count.failed : count.suspect);
@@ -279,8 +289,8 @@ void count_alarms(int word_bits, const options& opt, uint64_t run_seed, alarm_co
         const std::string tag = std::string(source_of(index) == ideal_source::system ? "system" : "xoshiro256**") +
                                 " stream " + std::to_string(index) + ": ";
         std::lock_guard<std::mutex> hold(lock);
-        count_verdict(last_only, v_last, tag + worst_last + " at " + length_name(total));
-        count_verdict(doublings, v_every, tag + worst_every);
+        count_verdict(last_only, v_last, tag + worst_last + " at " + length_name(total), at_last);
+        count_verdict(doublings, v_every, tag + worst_every, every_length);
     });
 }
 
@@ -298,6 +308,13 @@ void print_alarms(const char* what, const alarm_count& count, size_t results_a_s
                 100 * bound, rate <= 0.001 ? "met" : "missed");
     for (const std::string& alarm : count.alarms)
         std::printf("    %s\n", alarm.c_str());
+    if (count.results == 0)
+        return;
+    std::printf("    all %llu results' q:", (unsigned long long)count.results);
+    for (int a = 0; a < 3; ++a)
+        std::printf("  <= %g: %llu (due %.2g, binomial p %.2g)", far_levels[a], (unsigned long long)count.far[a],
+                    far_levels[a] * double(count.results), binomial_at_least(count.results, count.far[a], far_levels[a]));
+    std::printf("\n");
 }
 
 size_t results_a_stream(int word_bits, size_t bytes)
@@ -332,7 +349,7 @@ options parse(int argc, char** argv)
             std::printf("Usage: calibration [--streams N] [--alarm-streams M] [--alarm-mib S] [-j THREADS]\n"
                         "The battery's p-values on N ideal streams a line (default 10000) at 64 KiB, 256 KiB and\n"
                         "1 MiB, and its false alarms over M streams (default 2000) of S MiB (default 16) for\n"
-                        "8- and 32-bit words; M = 0 leaves the false alarms out.\n");
+                        "8- and 32-bit words; N = 0 leaves the p-values out, M = 0 the false alarms.\n");
             std::exit(0);
         }
         if (i + 1 >= argc)
@@ -341,7 +358,7 @@ options parse(int argc, char** argv)
         const unsigned long long value = std::strtoull(argv[++i], &end, 10);
         if (!end || *end != '\0')
             usage_error(("not a count: " + std::string(argv[i])).c_str());
-        if (arg == "--streams" && value > 0)
+        if (arg == "--streams")
             opt.streams = value;
         else if (arg == "--alarm-streams")
             opt.alarm_streams = value;
@@ -371,6 +388,8 @@ int main(int argc, char** argv)
 
     std::vector<judged_line> lines;
     for (int word_bits : {8, 32}) {
+        if (opt.streams == 0)
+            break;
         const bench_clock::time_point phase = bench_clock::now();
         line_table table = collect_p_values(word_bits, opt, run_seed ^ uint64_t(word_bits));
         std::vector<std::pair<line_key, const line_samples*>> ordered;
@@ -389,35 +408,37 @@ int main(int argc, char** argv)
     // below a threshold that keeps the chance of any line missing by chance
     // under 5 %.
     const double threshold = std::min(1e-4, 0.05 / double(std::max<size_t>(1, lines.size())));
-    std::printf("\n%zu lines. A line is judged by the KS test of its p-values against the uniform and by its tail\n"
-                "rates (the share of q <= 0.001, 0.01, 0.1, which must not exceed the level: the binomial p of\n"
-                "the worst, times 3). A discrete statistic (its p-values repeat) is judged by its tail rates\n"
-                "alone, being conservative by construction if right. With %zu lines about %zu KS p below 0.01\n"
-                "are expected by chance; a line misses below p = %.2g (a 5 %% chance that any line does).\n\n",
-                lines.size(), lines.size(), lines.size() / 100, threshold);
-    std::printf("%-4s %-8s %-34s %6s %8s %9s %9s %9s  %-7s %-7s %-7s %9s  %s\n", "word", "length", "result", "n",
-                "KS D", "KS p", "system p", "xoshiro p", "q<=.001", "q<=.01", "q<=.1", "tail p", "goal");
-    calibration_count count;
-    for (const judged_line& line : lines) {
-        const line_figure& f = line.figure;
-        const bool ok = met(f, threshold);
-        ++count.lines;
-        if (ok)
-            ++count.met;
-        else
-            count.missed.push_back(std::to_string(line.word_bits) + "-bit " + length_name(line.length) + " " + line.name);
-        std::printf("%-4d %-8s %-34s %6zu %8.5f %9.3g %9.3g %9.3g  %-7.4f %-7.4f %-7.4f %9.3g  %s%s%s\n",
-                    line.word_bits, length_name(line.length).c_str(), line.name.c_str(), f.n, f.ks.distance,
-                    f.ks.p, f.ks_source[0].p, f.ks_source[1].p, f.tail_rate[0], f.tail_rate[1], f.tail_rate[2],
-                    f.tail_p, ok ? "met" : "missed", f.discrete ? " (discrete: tails)" : "",
-                    f.nan ? " (NaN p)" : "");
+    if (opt.streams > 0) {
+        std::printf("\n%zu lines. A line is judged by the KS test of its p-values against the uniform and by its tail\n"
+                    "rates (the share of q <= 0.001, 0.01, 0.1, which must not exceed the level: the binomial p of\n"
+                    "the worst, times 3). A discrete statistic (its p-values repeat) is judged by its tail rates\n"
+                    "alone, being conservative by construction if right. With %zu lines about %zu KS p below 0.01\n"
+                    "are expected by chance; a line misses below p = %.2g (a 5 %% chance that any line does).\n\n",
+                    lines.size(), lines.size(), lines.size() / 100, threshold);
+        std::printf("%-4s %-8s %-34s %6s %8s %9s %9s %9s  %-7s %-7s %-7s %9s  %s\n", "word", "length", "result", "n",
+                    "KS D", "KS p", "system p", "xoshiro p", "q<=.001", "q<=.01", "q<=.1", "tail p", "goal");
+        calibration_count count;
+        for (const judged_line& line : lines) {
+            const line_figure& f = line.figure;
+            const bool ok = met(f, threshold);
+            ++count.lines;
+            if (ok)
+                ++count.met;
+            else
+                count.missed.push_back(std::to_string(line.word_bits) + "-bit " + length_name(line.length) + " " + line.name);
+            std::printf("%-4d %-8s %-34s %6zu %8.5f %9.3g %9.3g %9.3g  %-7.4f %-7.4f %-7.4f %9.3g  %s%s%s\n",
+                        line.word_bits, length_name(line.length).c_str(), line.name.c_str(), f.n, f.ks.distance,
+                        f.ks.p, f.ks_source[0].p, f.ks_source[1].p, f.tail_rate[0], f.tail_rate[1], f.tail_rate[2],
+                        f.tail_p, ok ? "met" : "missed", f.discrete ? " (discrete: tails)" : "",
+                        f.nan ? " (NaN p)" : "");
+        }
+        for (const std::string& name : count.missed)
+            std::printf("  missed: %s\n", name.c_str());
+        std::printf("calibration: %zu of %zu uniform (goal: all): %s\n", count.met, count.lines,
+                    count.met == count.lines ? "met" : "missed");
+        std::printf("p-values in %.0f s\n", p_seconds);
+        std::fflush(stdout);
     }
-    for (const std::string& name : count.missed)
-        std::printf("  missed: %s\n", name.c_str());
-    std::printf("calibration: %zu of %zu uniform (goal: all): %s\n", count.met, count.lines,
-                count.met == count.lines ? "met" : "missed");
-    std::printf("p-values in %.0f s\n", p_seconds);
-    std::fflush(stdout);
 
     if (opt.alarm_streams > 0) {
         const bench_clock::time_point phase = bench_clock::now();
@@ -438,12 +459,19 @@ int main(int argc, char** argv)
                 into->streams += from.streams;
                 into->failed += from.failed;
                 into->suspect += from.suspect;
+                into->results += from.results;
+                for (int a = 0; a < 3; ++a)
+                    into->far[a] += from.far[a];
             }
         }
         print_alarms("both widths, the last length", all_last, 0);
         print_alarms("both widths, every doubling", all_doublings, 0);
         std::printf("With no alarm in n runs the rate is below 3/n at 95 %%: %llu runs bound it by %.3g %%; "
-                    "a bound of 0.1 %% needs 3000 runs without one.\n",
+                    "a bound of 0.1 %% needs 3000 runs without one.\n"
+                    "Holm over independent results keeps the chance that any adjusted q falls below 1e-3 at about\n"
+                    "1e-3 itself: a battery whose nulls hold has SUSPECT streams at about the goal's rate, and its\n"
+                    "FAILED ones (below 1e-6) a thousand times rarer; the far rates of all results above say\n"
+                    "whether the nulls hold where the verdict reads them.\n",
                     (unsigned long long)all_last.streams, 100 * rate_upper_bound(all_last.streams, 0));
         std::printf("false alarms in %.0f s\n", seconds_since(phase));
     }
