@@ -30,6 +30,14 @@ test_result chi_square_result(std::string name, double statistic, double degrees
                         boost::math::gamma_q(degrees / 2, statistic / 2, quiet()));
 }
 
+test_result chi_square_upper_result(std::string name, double statistic, double degrees)
+{
+    test_result result = chi_square_result(std::move(name), statistic, degrees);
+    if (statistic >= 0 && degrees > 0)
+        result.q = boost::math::gamma_q(degrees / 2, statistic / 2, quiet());
+    return result;
+}
+
 test_result normal_result(std::string name, double z)
 {
     // P(Z <= z) = erfc(-z / sqrt 2) / 2, exact in either tail.

@@ -8,6 +8,11 @@
 // A chi-square statistic with `degrees` degrees of freedom.
 test_result chi_square_result(std::string name, double statistic, double degrees);
 
+// A chi-square statistic judged by its upper tail alone: q = P(X >= x),
+// p as above. For counts few enough that the statistic takes only a few
+// values near 0, where the chi-square's lower tail is far from theirs.
+test_result chi_square_upper_result(std::string name, double statistic, double degrees);
+
 // A standard normal z.
 test_result normal_result(std::string name, double z);
 

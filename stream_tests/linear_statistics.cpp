@@ -33,7 +33,7 @@ std::optional<test_result> pooled_chi_square(std::string name, std::vector<doubl
         const double expected = total * probabilities[i];
         statistic += (counts[i] - expected) * (counts[i] - expected) / expected;
     }
-    return chi_square_result(std::move(name), statistic, double(counts.size() - 1));
+    return chi_square_upper_result(std::move(name), statistic, double(counts.size() - 1));
 }
 
 test_result lowest_result(std::string name, double at_most, double at_least, double count)

@@ -9,11 +9,17 @@
 
 // A chi-square of `counts` over ordered classes against their null
 // `probabilities`, each class with too few expected (under
-// `least_expected`, Cochran's rule of thumb) pooled with its smaller
-// neighbour; none while fewer than two classes would be left.
+// `least_expected`) pooled with its smaller neighbour; none while fewer than
+// two classes would be left. Cochran's rule of thumb, 5, holds at the usual
+// levels but not at the 1e-5 and 1e-6 a verdict over many results reads,
+// where the upper tail of ideal counts came 2 to 4 times as often as its
+// due; from 20 it comes within a third of it. Its q is the
+// upper tail alone, as NIST SP 800-22 judges rank and complexity (3.5,
+// 3.10): a few hundred counts land on their expectations too often for the
+// lower tail, 128 matrices of 32 by 32 once in 120 at q below 0.001.
 std::optional<test_result> pooled_chi_square(std::string name, std::vector<double> counts,
                                              std::vector<double> probabilities,
-                                             double least_expected = 5);
+                                             double least_expected = 20);
 
 // The least of `count` independent figures, where a single figure is at
 // most the least one seen with probability `at_most` and at least it with

@@ -50,7 +50,7 @@ TEST(linear_nulls, complexity_classes_as_published)
 TEST(linear_nulls, pooling_and_the_lowest)
 {
     // 40 in four classes expecting 11.6, 23.1, 5.1 and 0.2: the last pooled.
-    const auto chi = pooled_chi_square("c", {12, 23, 5, 0}, rank_class_probabilities(32));
+    const auto chi = pooled_chi_square("c", {12, 23, 5, 0}, rank_class_probabilities(32), 5);
     ASSERT_TRUE(chi);
     const std::vector<double> p = rank_class_probabilities(32);
     double statistic = 0;
@@ -59,7 +59,17 @@ TEST(linear_nulls, pooling_and_the_lowest)
     for (int i = 0; i < 3; ++i)
         statistic += (seen[i] - expected[i]) * (seen[i] - expected[i]) / expected[i];
     EXPECT_NEAR(chi->p, chi_square_result("c", statistic, 2).p, 1e-14);
-    EXPECT_FALSE(pooled_chi_square("c", {3, 4, 1, 0}, rank_class_probabilities(32)));
+    EXPECT_FALSE(pooled_chi_square("c", {3, 4, 1, 0}, rank_class_probabilities(32), 5));
+    // Counts on their expectations are an ordinary fit, not a rare one: 128
+    // ideal matrices of 32 by 32 give these once in 120.
+    EXPECT_EQ(pooled_chi_square("c", {30, 30}, {0.5, 0.5})->q, 1);
+    EXPECT_GT(pooled_chi_square("c", {37, 74, 17, 0}, rank_class_probabilities(32))->q, 0.9);
+    // By default a class expecting under 20 is pooled: there, 17 of 128
+    // matrices two or more short of full rank.
+    const double full = 128 * p[0];
+    const double short_of_full = 128 - full;
+    const double two_classes = (37 - full) * (37 - full) / full + (91 - short_of_full) * (91 - short_of_full) / short_of_full;
+    EXPECT_NEAR(pooled_chi_square("c", {37, 74, 17, 0}, p)->p, chi_square_result("c", two_classes, 1).p, 1e-14);
     // One figure: its own tails; the least of two fair coins is 0 with 3/4.
     EXPECT_DOUBLE_EQ(lowest_result("l", 0.25, 0.75, 1).p, 0.25);
     EXPECT_DOUBLE_EQ(lowest_result("l", 0.5, 1, 2).p, 0.75);
@@ -130,7 +140,7 @@ TEST(linear_nulls, p_values_on_ideal_streams)
     const small_test cases[] = {
         {"rank 32x32", [] { return make_matrix_rank_test(32, 1); }, 400 * 128},
         {"rank 64x64", [] { return make_matrix_rank_test(64, 1); }, 400 * 512},
-        {"complexity 64 bit 3", [] { return make_linear_complexity_test({8}, 64, 1, false); }, 200 * 64},
+        {"complexity 64 bit 3", [] { return make_linear_complexity_test({8}, 64, 1, false); }, 1000 * 64},
         {"complexity 128 lowest", [] { return make_linear_complexity_test({32}, 128, 1, true); }, 40 * 512},
     };
     splitmix64_words random(11);
