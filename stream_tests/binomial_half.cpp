@@ -3,14 +3,7 @@
 #include <boost/math/special_functions/beta.hpp>
 #include <cmath>
 
-namespace {
-
-using quiet = boost::math::policies::policy<
-    boost::math::policies::domain_error<boost::math::policies::errno_on_error>,
-    boost::math::policies::overflow_error<boost::math::policies::errno_on_error>,
-    boost::math::policies::evaluation_error<boost::math::policies::errno_on_error>>;
-
-}  // namespace
+#include "stream_tests/quiet_math.h"
 
 double binomial_half_upper(uint64_t n, int64_t x)
 {
@@ -19,7 +12,7 @@ double binomial_half_upper(uint64_t n, int64_t x)
     if (static_cast<uint64_t>(x) > n)
         return 0;
     // P(X >= x) = I_{1/2}(x, n - x + 1), the regularised incomplete beta.
-    return boost::math::ibeta(static_cast<double>(x), static_cast<double>(n - x + 1), 0.5, quiet());
+    return boost::math::ibeta(static_cast<double>(x), static_cast<double>(n - x + 1), 0.5, quiet_math());
 }
 
 double binomial_half_lower(uint64_t n, int64_t x)

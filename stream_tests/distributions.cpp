@@ -5,15 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-// A figure that cannot be computed reads as NaN, never as an exception.
-using quiet = boost::math::policies::policy<
-    boost::math::policies::domain_error<boost::math::policies::errno_on_error>,
-    boost::math::policies::overflow_error<boost::math::policies::errno_on_error>,
-    boost::math::policies::evaluation_error<boost::math::policies::errno_on_error>>;
-
-}  // namespace
+#include "stream_tests/quiet_math.h"
 
 test_result tails_result(std::string name, double lower, double upper)
 {
@@ -26,15 +18,15 @@ test_result chi_square_result(std::string name, double statistic, double degrees
         const double nan = std::numeric_limits<double>::quiet_NaN();
         return {std::move(name), nan, nan};
     }
-    return tails_result(std::move(name), boost::math::gamma_p(degrees / 2, statistic / 2, quiet()),
-                        boost::math::gamma_q(degrees / 2, statistic / 2, quiet()));
+    return tails_result(std::move(name), boost::math::gamma_p(degrees / 2, statistic / 2, quiet_math()),
+                        boost::math::gamma_q(degrees / 2, statistic / 2, quiet_math()));
 }
 
 test_result chi_square_upper_result(std::string name, double statistic, double degrees)
 {
     test_result result = chi_square_result(std::move(name), statistic, degrees);
     if (statistic >= 0 && degrees > 0)
-        result.q = boost::math::gamma_q(degrees / 2, statistic / 2, quiet());
+        result.q = boost::math::gamma_q(degrees / 2, statistic / 2, quiet_math());
     return result;
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/bench_figures.h"
+#include "bench/stream_tests/xoshiro256.h"
 #include "stream_tests/tests/uniformity.h"
 #include "streamtest/judgement.h"
 #include "streamtest/lengths.h"
@@ -33,19 +34,11 @@ namespace {
 
 class xoshiro_source : public byte_source {
 public:
-    explicit xoshiro_source(uint64_t seed)
-    {
-        for (uint64_t& word : state_) {
-            uint64_t z = (seed += 0x9e3779b97f4a7c15);
-            z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
-            z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
-            word = z ^ (z >> 31);
-        }
-    }
+    explicit xoshiro_source(uint64_t seed) : generator_(seed) {}
     void fill(uint8_t* buffer, uint32_t count, uint32_t& got, std::string&) override
     {
         for (uint32_t at = 0; at < count; at += 8) {
-            const uint64_t value = next();
+            const uint64_t value = generator_.next();
             std::memcpy(buffer + at, &value, 8);
         }
         got = count;
@@ -53,20 +46,7 @@ public:
     bool may_wait() const override { return false; }
 
 private:
-    static uint64_t rotate(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-    uint64_t next()
-    {
-        const uint64_t result = rotate(state_[1] * 5, 7) * 9;
-        const uint64_t t = state_[1] << 17;
-        state_[2] ^= state_[0];
-        state_[3] ^= state_[1];
-        state_[1] ^= state_[2];
-        state_[0] ^= state_[3];
-        state_[2] ^= t;
-        state_[3] = rotate(state_[3], 45);
-        return result;
-    }
-    uint64_t state_[4];
+    xoshiro256_star_star generator_;
 };
 
 class system_source : public byte_source {

@@ -1,0 +1,38 @@
+#pragma once
+// A good reference generator for the benchmarks, written from its paper.
+#include <cstdint>
+
+// xoshiro256** (Blackman and Vigna 2018, "Scrambled linear pseudorandom
+// number generators"): a linear engine of 256 bits behind a multiplying
+// scrambler, which no test of linear structure here can see through.
+class xoshiro256_star_star {
+public:
+    // The state from SplitMix64, as its authors advise, never all zero.
+    explicit xoshiro256_star_star(uint64_t seed)
+    {
+        for (uint64_t& word : s_) {
+            uint64_t z = (seed += 0x9E3779B97F4A7C15u);
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+            word = z ^ (z >> 31);
+        }
+    }
+
+    uint64_t next()
+    {
+        const uint64_t result = rotl(s_[1] * 5, 7) * 9;
+        const uint64_t t = s_[1] << 17;
+        s_[2] ^= s_[0];
+        s_[3] ^= s_[1];
+        s_[1] ^= s_[2];
+        s_[0] ^= s_[3];
+        s_[2] ^= t;
+        s_[3] = rotl(s_[3], 45);
+        return result;
+    }
+
+private:
+    static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
+    uint64_t s_[4];
+};
