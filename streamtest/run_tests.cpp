@@ -223,7 +223,7 @@ run_outcome run_tests(std::shared_ptr<byte_source> source, const run_plan& plan,
     run.ready_blocks.assign(run.sets.size(), 0);
     // Enough blocks in hand that a slow test does not hold the others back,
     // and never so many that they, not the tests, make the memory used.
-    run.slots.resize(std::clamp<size_t>(2 * static_cast<size_t>(plan.jobs), 4, 64));
+    run.slots.resize(std::clamp<size_t>(8 * static_cast<size_t>(plan.jobs), 4, 64));
     for (slot& each : run.slots)
         each.folded.resize(run.folders.size());
     run.free_slots = run.slots.size();
