@@ -52,8 +52,13 @@ int gf2_rank(uint64_t* rows, int row_count, int words_per_row)
         return rank_of_single_words(rows, row_count);
     // Only the rows below that hold the pivot's bit change, about half of
     // them: they are gathered first, without a branch, so that the others
-    // cost one word's read in place of a whole row's masked rewrite.
-    std::vector<uint64_t*> holding(static_cast<size_t>(row_count));
+    // cost one word's read in place of a whole row's masked rewrite. The
+    // word the pivots' bits lie in is copied out of the rows into one
+    // column, read in a line where the rows would be read one cache line
+    // each; it is copied again only when the pivot moves to another word.
+    std::vector<int> holding(static_cast<size_t>(row_count));
+    std::vector<uint64_t> column(static_cast<size_t>(row_count));
+    int column_word = -1;
     int rank = 0;
     for (int i = 0; i < row_count; ++i) {
         const uint64_t* const pivot = rows + size_t(i) * words_per_row;
@@ -64,15 +69,22 @@ int gf2_rank(uint64_t* rows, int row_count, int words_per_row)
             continue;
         const int shift = std::countr_zero(pivot[word]);
         ++rank;
+        if (word != column_word) {
+            for (int r = i + 1; r < row_count; ++r)
+                column[r] = rows[size_t(r) * words_per_row + word];
+            column_word = word;
+        }
         size_t held = 0;
         for (int r = i + 1; r < row_count; ++r) {
-            uint64_t* const row = rows + size_t(r) * words_per_row;
-            holding[held] = row;
-            held += (row[word] >> shift) & 1;
+            holding[held] = r;
+            held += (column[r] >> shift) & 1;
         }
         // The pivot's words left of `word` are zero: they change nothing.
-        for (size_t h = 0; h < held; ++h)
-            add_row(holding[h] + word, pivot + word, words_per_row - word);
+        for (size_t h = 0; h < held; ++h) {
+            const int r = holding[h];
+            add_row(rows + size_t(r) * words_per_row + word, pivot + word, words_per_row - word);
+            column[r] ^= pivot[word];
+        }
     }
     return rank;
 }
