@@ -7,7 +7,11 @@
 // that it reads about 1.5 GB/s or more on one core of an AMD EPYC:
 // elimination costs some n^3 / 192 word operations a matrix of n^2 bits,
 // Berlekamp-Massey some M^2 / 64 a block of M bits. The rate each reads when
-// it examines every unit is in the comment beside it.
+// it examines every unit is in the comment beside it. The run's whole time
+// is the sum of every test's, folds and all, on processors that a loaded
+// machine shares: the costliest units are examined least often, which costs
+// power only past the first unit, where a linear generator's units are
+// already all low.
 void add_linear_tests(const stream_layout& layout, stream_tests& tests)
 {
     struct rank_size {
@@ -19,16 +23,16 @@ void add_linear_tests(const stream_layout& layout, stream_tests& tests)
         {64, 5},     // 550 MB/s
         {128, 12},   // 170 MB/s
         {256, 16},   // 145 MB/s
-        {512, 16},   // 115 MB/s
-        {1024, 24},  // 75 MB/s: one matrix of 128 KiB per 3 MiB
-        {2048, 48},  // 42 MB/s: one matrix of 512 KiB per 24 MiB
+        {512, 32},   // 115 MB/s
+        {1024, 48},  // 75 MB/s: one matrix of 128 KiB per 6 MiB
+        {2048, 96},  // 42 MB/s: one matrix of 512 KiB per 48 MiB
     };
     for (const rank_size& r : ranks)
         tests.push_back(make_matrix_rank_test(r.size, r.share));
 
     // Short blocks, every bit position, for the distribution of L: one block
-    // of 1024 words in 192 (9 MB/s in full).
-    tests.push_back(make_linear_complexity_test(layout, 1024, 192, false));
+    // of 1024 words in 384 (9 MB/s in full).
+    tests.push_back(make_linear_complexity_test(layout, 1024, 384, false));
 
     // Long blocks, one bit position a block in turn, long enough to see
     // MT19937's 19937 in each bit of its 32-bit words: bit b of successive
@@ -39,7 +43,7 @@ void add_linear_tests(const stream_layout& layout, stream_tests& tests)
         int block_bits;
         uint64_t share;
     };
-    const long_block long_blocks = layout.word_bits == 8    ? long_block{163840, 640}  // 2.9 MB/s
+    const long_block long_blocks = layout.word_bits == 8    ? long_block{163840, 1280}  // 2.9 MB/s
                                    : layout.word_bits == 16 ? long_block{81920, 160}   // 11 MB/s
                                    : layout.word_bits == 32 ? long_block{40960, 48}    // 41 MB/s
                                                             : long_block{40960, 24};   // 87 MB/s
