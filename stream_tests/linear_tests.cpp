@@ -7,11 +7,12 @@
 // that it reads about 1.5 GB/s or more on one core of an AMD EPYC:
 // elimination costs some n^3 / 192 word operations a matrix of n^2 bits,
 // Berlekamp-Massey some M^2 / 64 a block of M bits. The rate each reads when
-// it examines every unit is in the comment beside it. The run's whole time
-// is the sum of every test's, folds and all, on processors that a loaded
-// machine shares: the costliest units are examined least often, which costs
-// power only past the first unit, where a linear generator's units are
-// already all low.
+// it examines every unit is in the comment beside it. A run's time is the
+// sum of all its tests', folds and all, on processors that a loaded machine
+// shares, and these tests weighed most in it: their shares are as large as
+// keeps the run twice PractRand's pace. A larger share costs power only past
+// the first unit examined, where a linear generator's units are already all
+// low (each built-in stream fails where it did with half these shares).
 void add_linear_tests(const stream_layout& layout, stream_tests& tests)
 {
     struct rank_size {
@@ -19,9 +20,9 @@ void add_linear_tests(const stream_layout& layout, stream_tests& tests)
         uint64_t share;
     };
     static constexpr rank_size ranks[] = {
-        {32, 4},     // 350 MB/s: one matrix of 128 bytes in 4
-        {64, 5},     // 550 MB/s
-        {128, 12},   // 170 MB/s
+        {32, 8},     // 350 MB/s: one matrix of 128 bytes in 8
+        {64, 10},    // 550 MB/s
+        {128, 16},   // 170 MB/s
         {256, 16},   // 145 MB/s
         {512, 32},   // 115 MB/s
         {1024, 48},  // 75 MB/s: one matrix of 128 KiB per 6 MiB

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "stream_tests/binomial_half.h"
+#include "stream_tests/byte_weight_products.h"
 #include "stream_tests/distributions.h"
 #include "stream_tests/serial_tuples.h"
 #include "stream_tests/word_reader.h"
@@ -130,6 +131,11 @@ public:
     void read(const uint8_t* bytes, size_t count) override
     {
         words_.read(bytes, count, [this](const uint8_t* words, size_t n) {
+            count_ += n;
+            if constexpr (Bytes == 1) {
+                add_byte_weight_products(words, n, products_, previous_);
+                return;
+            }
             int64_t products = products_;
             int previous = previous_;
             for (size_t i = 0; i < n; ++i) {
@@ -140,7 +146,6 @@ public:
             }
             products_ = products;
             previous_ = previous;
-            count_ += n;
         });
     }
 
