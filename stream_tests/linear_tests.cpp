@@ -45,8 +45,8 @@ void add_linear_tests(const stream_layout& layout, stream_tests& tests)
         uint64_t share;
     };
     const long_block long_blocks = layout.word_bits == 8    ? long_block{163840, 1280}  // 2.9 MB/s
-                                   : layout.word_bits == 16 ? long_block{81920, 160}   // 11 MB/s
-                                   : layout.word_bits == 32 ? long_block{40960, 48}    // 41 MB/s
-                                                            : long_block{40960, 24};   // 87 MB/s
+                                   : layout.word_bits == 16 ? long_block{81920, 320}    // 11 MB/s
+                                   : layout.word_bits == 32 ? long_block{40960, 96}     // 41 MB/s
+                                                            : long_block{40960, 48};    // 87 MB/s
     tests.push_back(make_linear_complexity_test(layout, long_blocks.block_bits, long_blocks.share, true));
 }
