@@ -9,6 +9,7 @@
 #include "stream_tests/distributions.h"
 #include "stream_tests/popcount.h"
 #include "stream_tests/serial_tuples.h"
+#include "stream_tests/word_popcounts.h"
 #include "stream_tests/word_reader.h"
 
 namespace {
@@ -73,8 +74,7 @@ private:
     void add_finest(const uint8_t* words, size_t n)
     {
         uint8_t ones[chunk];
-        for (size_t i = 0; i < n; ++i)
-            ones[i] = static_cast<uint8_t>(popcount64(load_le64(words + 8 * i)));
+        word_popcounts(words, n, ones);
         pairs_[0].add_each(n, [&](size_t i) { return finest_class_[ones[i]]; });
         // At most 64 * 64 a product: a chunk's sum stays within 32 bits.
         int32_t products = 0;

@@ -11,9 +11,9 @@ namespace {
 constexpr size_t pair_cells = 65536;
 constexpr double fewest_expected = 5;
 
-// Counts in 32 bits are moved into 64-bit totals before one could reach
-// 2^32; the small counts keep the hot table in the processor's cache.
-constexpr uint64_t bytes_between_flushes = uint64_t{1} << 31;
+// Counts in 16 bits keep the two hot tables (128 KiB each) in the
+// processor's cache; a count that wraps to 0 carries 2^16 into its wide total.
+constexpr uint64_t carry = uint64_t{1} << 16;
 
 // One table of counts for the pairs that start at an even offset (the
 // stream's little-endian 16-bit words) and one for those at an odd offset;
@@ -23,19 +23,7 @@ class byte_pair_test : public stream_test {
 public:
     byte_pair_test() : even_(pair_cells), odd_(pair_cells), even_total_(pair_cells), odd_total_(pair_cells) {}
 
-    void read(const uint8_t* bytes, size_t count) override
-    {
-        while (count > 0) {
-            const uint64_t room = bytes_between_flushes - since_flush_;
-            const size_t part = count < room ? count : static_cast<size_t>(room);
-            count_pairs(bytes, part);
-            bytes += part;
-            count -= part;
-            since_flush_ += part;
-            if (since_flush_ == bytes_between_flushes)
-                flush();
-        }
-    }
+    void read(const uint8_t* bytes, size_t count) override { count_pairs(bytes, count); }
 
     void results(std::vector<test_result>& out) const override
     {
@@ -75,45 +63,61 @@ public:
     }
 
 private:
+    // One table's counts, and what they carried.
+    struct table {
+        uint16_t* counts;
+        uint64_t* carried;
+
+        void add(size_t cell) const
+        {
+            if (++counts[cell] == 0)
+                carried[cell] += carry;
+        }
+    };
+
     void count_pairs(const uint8_t* bytes, size_t count)
     {
         if (count == 0)
             return;
+        const table even{even_.data(), even_total_.data()};
+        const table odd{odd_.data(), odd_total_.data()};
         size_t i = 0;
         if (read_ == 0)
             first_ = bytes[0];
         else
-            (read_ % 2 == 0 ? odd_ : even_)[last_ | bytes[0] << 8] += 1;
+            (read_ % 2 == 0 ? odd : even).add(last_ | bytes[0] << 8);
         // From here on bytes[i] stands at an even offset of the stream when
         // `parity` is 0.
         const bool parity = read_ % 2 == 1;
-        uint32_t* at_even = parity ? odd_.data() : even_.data();
-        uint32_t* at_odd = parity ? even_.data() : odd_.data();
+        const table at_even = parity ? odd : even;
+        const table at_odd = parity ? even : odd;
+        // Eight bytes a load: byte k of the word is bytes[i + k] on a
+        // little-endian machine, as both targets are.
+        for (; i + 8 < count; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            at_even.add(word & 0xffff);
+            at_odd.add((word >> 8) & 0xffff);
+            at_even.add((word >> 16) & 0xffff);
+            at_odd.add((word >> 24) & 0xffff);
+            at_even.add((word >> 32) & 0xffff);
+            at_odd.add((word >> 40) & 0xffff);
+            at_even.add(word >> 48);
+            at_odd.add((word >> 56) | size_t{bytes[i + 8]} << 8);
+        }
         for (; i + 2 < count; i += 2) {
-            at_even[bytes[i] | bytes[i + 1] << 8] += 1;
-            at_odd[bytes[i + 1] | bytes[i + 2] << 8] += 1;
+            at_even.add(bytes[i] | bytes[i + 1] << 8);
+            at_odd.add(bytes[i + 1] | bytes[i + 2] << 8);
         }
         if (i + 1 < count)
-            at_even[bytes[i] | bytes[i + 1] << 8] += 1;
+            at_even.add(bytes[i] | bytes[i + 1] << 8);
         last_ = bytes[count - 1];
         read_ += count;
     }
 
-    void flush()
-    {
-        for (size_t i = 0; i < pair_cells; ++i) {
-            even_total_[i] += even_[i];
-            odd_total_[i] += odd_[i];
-        }
-        std::fill(even_.begin(), even_.end(), 0);
-        std::fill(odd_.begin(), odd_.end(), 0);
-        since_flush_ = 0;
-    }
-
     // Pairs starting at an even and at an odd offset of the stream.
-    std::vector<uint32_t> even_, odd_;
+    std::vector<uint16_t> even_, odd_;
     std::vector<uint64_t> even_total_, odd_total_;
-    uint64_t since_flush_ = 0;
     uint64_t read_ = 0;
     uint8_t first_ = 0, last_ = 0;
 };

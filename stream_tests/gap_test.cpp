@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "stream_tests/distributions.h"
 
 namespace {
@@ -97,6 +101,18 @@ private:
     // the multiplication gathers those eight bits into the top byte.
     uint64_t inside_mask(const uint8_t* bytes) const
     {
+#if defined(__SSE2__)
+        // With SSE2 (both targets have it), sixteen bytes a compare.
+        const __m128i high_bits = _mm_set1_epi8(static_cast<char>(~(below_ - 1)));
+        const __m128i zero = _mm_setzero_si128();
+        uint64_t found = 0;
+        for (unsigned part = 0; part < 4; ++part) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+            const unsigned inside = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, high_bits), zero)));
+            found |= uint64_t{inside} << (16 * part);
+        }
+        return found;
+#else
         const uint64_t high = uint64_t{0x0101010101010101} * static_cast<uint8_t>(~(below_ - 1));
         uint64_t mask = 0;
         for (unsigned word = 0; word < 8; ++word) {
@@ -107,6 +123,7 @@ private:
             mask |= (((zero >> 7) * 0x0102040810204080) >> 56) << (8 * word);
         }
         return mask;
+#endif
     }
 
     std::string name_;

@@ -35,10 +35,30 @@ int gf2_rank_32(uint32_t* rows, int row_count)
     return rank_of_single_words(rows, row_count);
 }
 
+namespace {
+
+// row ^= pivot over `words` words.
+inline void add_row(uint64_t* __restrict row, const uint64_t* __restrict pivot, int words)
+{
+    for (int w = 0; w < words; ++w)
+        row[w] ^= pivot[w];
+}
+
+}  // namespace
+
 int gf2_rank(uint64_t* rows, int row_count, int words_per_row)
 {
     if (words_per_row == 1)
         return rank_of_single_words(rows, row_count);
+    // Only the rows below that hold the pivot's bit change, about half of
+    // them: they are gathered first, without a branch, so that the others
+    // cost one word's read in place of a whole row's masked rewrite. The
+    // word the pivots' bits lie in is copied out of the rows into one
+    // column, read in a line where the rows would be read one cache line
+    // each; it is copied again only when the pivot moves to another word.
+    std::vector<int> holding(static_cast<size_t>(row_count));
+    std::vector<uint64_t> column(static_cast<size_t>(row_count));
+    int column_word = -1;
     int rank = 0;
     for (int i = 0; i < row_count; ++i) {
         const uint64_t* const pivot = rows + size_t(i) * words_per_row;
@@ -49,12 +69,21 @@ int gf2_rank(uint64_t* rows, int row_count, int words_per_row)
             continue;
         const int shift = std::countr_zero(pivot[word]);
         ++rank;
-        // The pivot's words left of `word` are zero: they change nothing.
+        if (word != column_word) {
+            for (int r = i + 1; r < row_count; ++r)
+                column[r] = rows[size_t(r) * words_per_row + word];
+            column_word = word;
+        }
+        size_t held = 0;
         for (int r = i + 1; r < row_count; ++r) {
-            uint64_t* const row = rows + size_t(r) * words_per_row;
-            const uint64_t mask = 0 - ((row[word] >> shift) & 1);
-            for (int w = word; w < words_per_row; ++w)
-                row[w] ^= pivot[w] & mask;
+            holding[held] = r;
+            held += (column[r] >> shift) & 1;
+        }
+        // The pivot's words left of `word` are zero: they change nothing.
+        for (size_t h = 0; h < held; ++h) {
+            const int r = holding[h];
+            add_row(rows + size_t(r) * words_per_row + word, pivot + word, words_per_row - word);
+            column[r] ^= pivot[word];
         }
     }
     return rank;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "stream_tests/gf2.h"
@@ -87,14 +89,23 @@ private:
     void examine(const uint8_t* matrix)
     {
         int rank;
+        // On a little-endian machine, as both targets are, the matrix's
+        // bytes are its rows' words as they lie.
+        constexpr bool little = std::endian::native == std::endian::little;
         if (size_ <= 32) {
             const int row_bytes = size_ / 8;
-            for (int r = 0; r < size_; ++r)
-                rows_32_[r] = uint32_t(load_little_endian(matrix + r * row_bytes, row_bytes));
+            if (little && row_bytes == 4)
+                std::memcpy(rows_32_.data(), matrix, rows_32_.size() * 4);
+            else
+                for (int r = 0; r < size_; ++r)
+                    rows_32_[r] = uint32_t(load_little_endian(matrix + r * row_bytes, row_bytes));
             rank = gf2_rank_32(rows_32_.data(), size_);
         } else {
-            for (size_t w = 0; w < rows_.size(); ++w)
-                rows_[w] = load_little_endian(matrix + 8 * w, 8);
+            if (little)
+                std::memcpy(rows_.data(), matrix, rows_.size() * 8);
+            else
+                for (size_t w = 0; w < rows_.size(); ++w)
+                    rows_[w] = load_little_endian(matrix + 8 * w, 8);
             rank = gf2_rank(rows_.data(), size_, words_);
         }
         ++counts_[std::min(size_ - rank, 3)];

@@ -54,7 +54,7 @@ class overlapping_tuples {
     static constexpr uint64_t packed_cells = uint64_t{1} << (bits * Length);
 
 public:
-    overlapping_tuples() : counts_(packed_cells) {}
+    overlapping_tuples() : counts_(packed_cells), other_counts_(packed_cells) {}
 
     void add(unsigned c)
     {
@@ -77,8 +77,17 @@ public:
         symbols_ += n - i;
         uint32_t window = window_;
         uint64_t* counts = counts_.data();
-        for (; i < n; ++i) {
+        uint64_t* other = other_counts_.data();
+        // Two tables of counts, taken in turn, so that successive counts
+        // seldom wait on each other's store.
+        for (; i + 2 <= n; i += 2) {
             // One lea: a shift by a multiply, the class added in the gap.
+            window = window * (uint32_t{1} << bits) + class_of(i);
+            ++counts[window & (packed_cells - 1)];
+            window = window * (uint32_t{1} << bits) + class_of(i + 1);
+            ++other[window & (packed_cells - 1)];
+        }
+        for (; i < n; ++i) {
             window = window * (uint32_t{1} << bits) + class_of(i);
             ++counts[window & (packed_cells - 1)];
         }
@@ -92,6 +101,8 @@ public:
     std::vector<uint64_t> circular_counts() const
     {
         std::vector<uint64_t> packed = counts_;
+        for (size_t cell = 0; cell < packed.size(); ++cell)
+            packed[cell] += other_counts_[cell];
         uint32_t window = window_;
         for (int i = 0; i < Length - 1; ++i) {
             window = (window << bits) | first_[i];
@@ -111,7 +122,7 @@ public:
     }
 
 private:
-    std::vector<uint64_t> counts_;
+    std::vector<uint64_t> counts_, other_counts_;
     // The last classes, the latest lowest; a 32-bit word, for 32-bit
     // processors, holds more than a window.
     uint32_t window_ = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "stream_tests/binomial_half.h"
+#include "stream_tests/byte_weight_products.h"
 #include "stream_tests/distributions.h"
 #include "stream_tests/serial_tuples.h"
 #include "stream_tests/word_reader.h"
@@ -53,13 +54,20 @@ public:
         const binomial_classes classes = weight_classes_of(8 * Bytes);
         for (int weight = 0; weight <= 8 * Bytes; ++weight)
             class_of_[weight] = static_cast<uint8_t>(merge[classes.class_of(weight)]);
+        for (int b = 0; b < 256; ++b)
+            class_of_byte_[b] = class_of_[byte_weight(static_cast<uint8_t>(b))];
         p_ = merge_class_p(std::vector<double>(classes.p.begin(), classes.p.end()), merge, Classes);
     }
 
     void read(const uint8_t* bytes, size_t count) override
     {
         words_.read(bytes, count, [this](const uint8_t* words, size_t n) {
-            tuples_.add_each(n, [&](size_t i) { return class_of_[word_reader<Bytes>::weight_of(words + i * Bytes)]; });
+            // A byte's class in one look-up, the hot loop of the 8-bit words.
+            if constexpr (Bytes == 1)
+                tuples_.add_each(n, [&](size_t i) { return class_of_byte_[words[i]]; });
+            else
+                tuples_.add_each(n,
+                                 [&](size_t i) { return class_of_[word_reader<Bytes>::weight_of(words + i * Bytes)]; });
         });
     }
 
@@ -78,6 +86,7 @@ protected:
 private:
     word_reader<Bytes> words_;
     std::array<uint8_t, 65> class_of_{};
+    std::array<uint8_t, 256> class_of_byte_{};
     std::vector<double> p_;
     overlapping_tuples<Classes, Length> tuples_;
 };
@@ -122,6 +131,11 @@ public:
     void read(const uint8_t* bytes, size_t count) override
     {
         words_.read(bytes, count, [this](const uint8_t* words, size_t n) {
+            count_ += n;
+            if constexpr (Bytes == 1) {
+                add_byte_weight_products(words, n, products_, previous_);
+                return;
+            }
             int64_t products = products_;
             int previous = previous_;
             for (size_t i = 0; i < n; ++i) {
@@ -132,7 +146,6 @@ public:
             }
             products_ = products;
             previous_ = previous;
-            count_ += n;
         });
     }
 

@@ -40,6 +40,8 @@ public:
     {
         if constexpr (Bytes == 1)
             return byte_weight(word[0]);
+        else if constexpr (Bytes == 2)
+            return byte_weight(word[0]) + byte_weight(word[1]);  // two look-ups beat the halving of a word
         else
             return popcount64(load_le<Bytes>(word));
     }

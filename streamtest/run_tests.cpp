@@ -63,7 +63,9 @@ struct run_state {
 };
 
 // One more block of the set's bytes is ready: the readers waiting for it
-// go back in the queue. Under the lock.
+// go back in the queue, each waking one worker, so that no more are woken
+// than have work (on a busy machine those that wake for nothing take the
+// processor from the one that draws the stream). Under the lock.
 void publish(run_state& run, size_t set)
 {
     ++run.ready_blocks[set];
@@ -71,9 +73,9 @@ void publish(run_state& run, size_t set)
         if (each.waiting && each.set == set) {
             each.waiting = false;
             run.ready.push_back(&each);
+            run.work.notify_one();
         }
     }
-    run.work.notify_all();
 }
 
 void produce(const std::shared_ptr<run_state>& state)
@@ -122,7 +124,6 @@ void produce(const std::shared_ptr<run_state>& state)
         const bool last = ended || length == run.lengths.size();
         if (last)
             run.producer_done = true;
-        run.work.notify_all();
         run.done.notify_all();
         if (last)
             return;
@@ -223,7 +224,7 @@ run_outcome run_tests(std::shared_ptr<byte_source> source, const run_plan& plan,
     run.ready_blocks.assign(run.sets.size(), 0);
     // Enough blocks in hand that a slow test does not hold the others back,
     // and never so many that they, not the tests, make the memory used.
-    run.slots.resize(std::clamp<size_t>(2 * static_cast<size_t>(plan.jobs), 4, 64));
+    run.slots.resize(std::clamp<size_t>(8 * static_cast<size_t>(plan.jobs), 4, 64));
     for (slot& each : run.slots)
         each.folded.resize(run.folders.size());
     run.free_slots = run.slots.size();
