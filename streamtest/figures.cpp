@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -26,7 +27,9 @@ double six_digits(double value)
 
 std::string describe_p(double p, double q)
 {
+    // A tail past what a double holds is 0: say how far out it lies at least.
+    const double smallest = std::numeric_limits<double>::min();
     if (p > 0.5 && q / 2 < 0.01)
-        return "1 - " + shortest(q / 2, 2);
-    return shortest(p, 2);
+        return q / 2 < smallest ? "1 - 2e-308 or nearer 1" : "1 - " + shortest(q / 2, 2);
+    return p < smallest ? "2e-308 or less" : shortest(p, 2);
 }

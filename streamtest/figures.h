@@ -9,5 +9,6 @@
 double six_digits(double value);
 
 // A p-value for a person: "3e-17", "0.012", or from its upper tail where it
-// lies near 1, "1 - 2.1e-09".
+// lies near 1, "1 - 2.1e-09"; a tail too far out for a double, "2e-308 or
+// less".
 std::string describe_p(double p, double q);
