@@ -25,6 +25,7 @@
 #include "bench/stream_tests/ideal_streams.h"
 #include "bench/stream_tests/uniformity.h"
 #include "stream_tests/all_tests.h"
+#include "stream_tests/verdict_rule.h"
 
 namespace {
 
@@ -240,7 +241,8 @@ verdict holm_verdict(const std::vector<test_result>& results, std::string& worst
     std::snprintf(text, sizeof text, "%s, q %.3g, adjusted %.3g", results[least].name.c_str(), results[least].q,
                   adjusted[least]);
     worst = text;
-    return adjusted[least] < 1e-6 ? verdict::failed : adjusted[least] < 1e-3 ? verdict::suspect : verdict::passed;
+    const rule_verdict judged = verdict_of(adjusted[least]);
+    return judged == rule_verdict::failed ? verdict::failed : judged == rule_verdict::suspect ? verdict::suspect : verdict::passed;
 }
 
 void count_verdict(alarm_count& count, verdict v, const std::string& what, const std::vector<test_result>& results)

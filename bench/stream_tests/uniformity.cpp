@@ -49,18 +49,3 @@ double rate_upper_bound(uint64_t n, uint64_t k)
         return 1;
     return boost::math::ibeta_inv(double(k + 1), double(n - k), 0.95);
 }
-
-std::vector<double> holm_adjusted(const std::vector<double>& q)
-{
-    const size_t m = q.size();
-    std::vector<size_t> order(m);
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return q[a] < q[b]; });
-    std::vector<double> adjusted(m);
-    double floor = 0;
-    for (size_t rank = 0; rank < m; ++rank) {
-        floor = std::max(floor, std::min(1.0, double(m - rank) * q[order[rank]]));
-        adjusted[order[rank]] = floor;
-    }
-    return adjusted;
-}

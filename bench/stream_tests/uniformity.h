@@ -1,7 +1,7 @@
 #pragma once
 // The figures the calibration judges a sample of p-values by: how far it is
 // from uniform, how often its q falls in a tail, and a run's verdict over
-// many results.
+// many results (the verdict itself is stream_tests/verdict_rule.h's).
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +24,3 @@ double binomial_at_least(uint64_t n, uint64_t k, double rate);
 // Pearson 1934).
 double rate_upper_bound(uint64_t n, uint64_t k);
 
-// Holm's step-down (Holm 1979): each q multiplied by the number of q at
-// least as large, then made non-decreasing in the order of the q.
-std::vector<double> holm_adjusted(const std::vector<double>& q);

@@ -1,8 +1,8 @@
 // How honest the battery's verdicts are on ideal streams.
 // 1. Each test's p-values at 256 KiB, 1 MiB and 4 MiB over many streams
 //    (default 10,000): a Kolmogorov-Smirnov test of their uniformity, per
-//    test, fold and length. Goal: every KS p above 0.001 over the number of
-//    such tests (Bonferroni).
+//    test, fold and length (a discrete statistic by its tail rates instead).
+//    Goal: every p above 0.001 over the number of such tests (Bonferroni).
 // 2. Whole runs to 16 MiB as streamtest runs them (stopping at a failure),
 //    over many streams (default 2,000): how many are FAILED and SUSPECT.
 //    Goal: at most 1 FAILED in 1,000 streams.
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/bench_figures.h"
+#include "bench/stream_tests/uniformity.h"
 #include "bench/stream_tests/xoshiro256.h"
 #include "stream_tests/tests/uniformity.h"
 #include "streamtest/judgement.h"
@@ -101,7 +102,7 @@ int main(int argc, char** argv)
     auto start = bench_clock::now();
     std::mutex lock;
     const std::vector<uint64_t> small = {256 << 10, 1 << 20, 4 << 20};
-    std::map<std::string, std::vector<double>> p_values;  // by length and test
+    std::map<std::string, std::vector<double>> p_values, q_values;  // by length and test
     std::vector<std::string> order;
     side_by_side(small_streams, threads, [&](uint64_t stream) {
         const run_outcome outcome = run_tests(ideal_source(stream), {small, 8, 1}, {});
@@ -112,6 +113,7 @@ int main(int argc, char** argv)
                 if (!p_values.count(key))
                     order.push_back(key);
                 p_values[key].push_back(result.p);
+                q_values[key].push_back(result.q);
             }
         }
     });
@@ -120,6 +122,27 @@ int main(int argc, char** argv)
     const double goal = 0.001 / static_cast<double>(order.size());
     bool uniform = true;
     for (const std::string& key : order) {
+        // A statistic of few counts (a rank's classes over a handful of
+        // matrices) takes few values: no KS test fits it, so it is judged
+        // by how often its q falls at or below 0.001, 0.01 and 0.1, which
+        // must not pass the level by more than chance allows.
+        const std::vector<double>& p = p_values[key];
+        std::vector<double> distinct = p;
+        std::sort(distinct.begin(), distinct.end());
+        const size_t values = static_cast<size_t>(std::unique(distinct.begin(), distinct.end()) - distinct.begin());
+        if (static_cast<double>(values) < 0.99 * static_cast<double>(p.size())) {
+            double tails = 1;
+            for (const double level : {0.001, 0.01, 0.1}) {
+                uint64_t in_tail = 0;
+                for (const double q : q_values[key])
+                    in_tail += q <= level;
+                tails = std::min(tails, 3 * binomial_at_least(p.size(), in_tail, level));
+            }
+            uniform = uniform && tails > goal;
+            std::printf("  %-50s %6zu p-values, discrete: tails p = %.3g%s\n", key.c_str(), p.size(), tails,
+                        tails > goal ? "" : "  <- too often in a tail");
+            continue;
+        }
         const double ks = ks_upper_tail(p_values[key]);
         uniform = uniform && ks > goal;
         std::printf("  %-50s %6zu p-values, KS p = %.3g%s\n", key.c_str(), p_values[key].size(), ks,
