@@ -8,7 +8,7 @@
 #include "platform/error_output.h"
 #include "prngreport/columns/ent.h"
 #include "prngreport/columns/picture.h"
-#include "prngreport/columns/spectrum.h"
+#include "prngreport/columns/frequency_picture.h"
 #include "prngreport/process/forked.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <png.h>
 
 #include "generators/plot_rule.h"
-#include "prngreport/columns/spectrum.h"
+#include "prngreport/columns/frequency_picture.h"
 
 void plot_picture(const generator_row& row, uint8_t* pixels)
 {

@@ -7,7 +7,7 @@
 #include "platform/error_output.h"
 #include "prngreport/columns/ent.h"
 #include "prngreport/columns/picture.h"
-#include "prngreport/columns/spectrum.h"
+#include "prngreport/columns/frequency_picture.h"
 #include "prngreport/process/pipeline.h"
 #include "timing/spread.h"
 

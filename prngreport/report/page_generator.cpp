@@ -6,7 +6,7 @@
 
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/picture.h"
-#include "prngreport/columns/spectrum.h"
+#include "prngreport/columns/frequency_picture.h"
 #include "prngreport/report/page_command.h"
 #include "prngreport/report/page_html.h"
 

@@ -14,7 +14,7 @@
 #include "prngreport/battery/test_list.h"
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/picture.h"
-#include "prngreport/columns/spectrum.h"
+#include "prngreport/columns/frequency_picture.h"
 #include "prngreport/report/outputs.h"
 
 namespace {

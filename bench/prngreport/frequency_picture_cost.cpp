@@ -10,7 +10,7 @@
 
 #include "generators/find_generator.h"
 #include "prngreport/columns/picture.h"
-#include "prngreport/columns/spectrum.h"
+#include "prngreport/columns/frequency_picture.h"
 
 namespace {
 

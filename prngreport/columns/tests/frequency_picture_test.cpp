@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "prngreport/columns/picture.h"
-#include "prngreport/columns/spectrum.h"
+#include "prngreport/columns/frequency_picture.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ area random_area(double fraction, uint32_t seed)
 // Every 16th column: 256 lines across, so dots at 256, 512, ... cycles along
 // x, 16, 32, ... pixels right and left of the centre on its row, and
 // nothing off that row.
-TEST(spectrum_test, upright_lines_give_a_row_of_dots)
+TEST(frequency_picture_test, upright_lines_give_a_row_of_dots)
 {
     area pixels(large_pixels / 64, 0);
     for (uint32_t y = 0; y < large_side; ++y)
@@ -82,7 +82,7 @@ TEST(spectrum_test, upright_lines_give_a_row_of_dots)
 // mod 4096 for c below 423, the lines of 16807 mod 4096. A tenth of the
 // area is hit, and its power lies at (423, -1) cycles and its overtones,
 // near the centre row and far from its column.
-TEST(spectrum_test, wrapping_lines_show_where_no_row_or_column_does)
+TEST(frequency_picture_test, wrapping_lines_show_where_no_row_or_column_does)
 {
     area pixels(large_pixels / 64, 0);
     for (uint32_t x = 0; x < large_side; ++x)
@@ -94,13 +94,13 @@ TEST(spectrum_test, wrapping_lines_show_where_no_row_or_column_does)
     EXPECT_TRUE(dark_around(grey, 128 - 27, 128));
 }
 
-TEST(spectrum_test, noise_and_an_empty_area_leave_it_white)
+TEST(frequency_picture_test, noise_and_an_empty_area_leave_it_white)
 {
     EXPECT_TRUE(dark_pixels(spectrum_of(random_area(0.632, 7))).empty());
     EXPECT_TRUE(dark_pixels(spectrum_of(area(large_pixels / 64, 0))).empty());
 }
 
-TEST(spectrum_test, reads_back_as_the_grey_bytes)
+TEST(frequency_picture_test, reads_back_as_the_grey_bytes)
 {
     std::vector<uint8_t> grey(spectrum_pixels);
     for (uint32_t i = 0; i < spectrum_pixels; ++i)

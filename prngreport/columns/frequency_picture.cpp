@@ -1,4 +1,4 @@
-#include "prngreport/columns/spectrum.h"
+#include "prngreport/columns/frequency_picture.h"
 
 #include <algorithm>
 #include <cmath>
