@@ -128,7 +128,22 @@ struct test_outcome {
     std::optional<retest> rerun;
 };
 
-// dieharder's tests on one stream of a generator.
+// What an engine that tests a stream at doubling lengths (streamtest,
+// PractRand's RNG_test) found on it.
+struct engine_result {
+    verdict judged = verdict::not_run;
+    std::string problem = "not run";  // "" once judged; why not otherwise
+    // The first length, in bytes, at which the engine's rule fails the
+    // stream; nothing when it does not fail within what it tested.
+    std::optional<uint64_t> fails_at;
+    uint64_t bytes_tested = 0;  // the last length it reached
+    // What failed at fails_at (or, for a SUSPECT stream, what is suspect),
+    // the most extreme first: "[Low1/8] matrix rank 64x64, p = 3e-12".
+    std::vector<std::string> findings;
+};
+
+// Every engine's judgement of one stream of a generator. The fields before
+// `streamtest` are dieharder's.
 struct stream_outcome {
     verdict judged = verdict::not_run;
     std::string problem = "not run";  // "" once judged; "dieharder died: ..."
@@ -136,6 +151,14 @@ struct stream_outcome {
     // which say nothing of the stream as a whole.
     std::vector<test_outcome> tests;
     std::string same_as;  // "tesk_nrandom, full": the same bytes, tested once there
+
+    engine_result streamtest;  // with the report's own statistics in its family
+    engine_result practrand;
+
+    // The stream's verdict: FAILED where any engine's is, and the shortest
+    // length at which one fails.
+    verdict overall = verdict::not_run;
+    std::optional<uint64_t> fails_at;
 };
 
 // The battery's two streams: the sample form and the full form.
@@ -167,6 +190,10 @@ struct generator_report {
     picture_figures picture;
     ent_figures ent;
     generator_battery battery;
+    // The worst of its streams' verdicts, with the shortest length at which
+    // one fails.
+    verdict judged = verdict::not_run;
+    std::optional<uint64_t> fails_at;
 };
 
 struct report {
