@@ -59,6 +59,9 @@ struct white_count {
     double expected = 0;
     double deviation = 0;
     double z = 0;
+    // Its verdict within its stream's family of results (streamtest's,
+    // which the report's own statistics join): not run until judged there.
+    verdict judged = verdict::not_run;
 };
 
 // A |z| past this is flagged: a uniform generator shows one in some 16,000
@@ -93,6 +96,10 @@ struct ent_figures {
     double pi_error = 0;            // percent of pi, as ent states it
     double serial_correlation = 0;
     double serial_error = 0;        // its standard error for independent bytes, 1 / sqrt(bytes)
+    // The χ² (by chi_square_q) and the serial correlation (by its z) judged
+    // within the sample stream's family, as a white count is.
+    verdict chi_square_judged = verdict::not_run;
+    verdict serial_judged = verdict::not_run;
 };
 
 // A suspect result tested again on a later, separate part of its stream,
