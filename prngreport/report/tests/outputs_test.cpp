@@ -189,19 +189,83 @@ TEST(json_test, every_string_is_utf8_and_every_figure_a_json_number_or_null)
     line.ent.monte_carlo_pi = line.ent.pi_error = std::nan("");
     line.battery.sample = died("dieharder died: test 0: exit status 1: caf\xc3 au lait");
     whole.generators.push_back(line);
+    settle_verdicts(whole.generators);
 
     nlohmann::json read;
     ASSERT_NO_THROW(read = nlohmann::json::parse(format_json(whole)));
     EXPECT_EQ(read["ent_version"], "ent \xef\xbf\xbd\xef\xbf\xbd version");
     const nlohmann::json& generator = read["generators"][0];
-    EXPECT_EQ(generator["battery"]["sample"]["problem"], "dieharder died: test 0: exit status 1: caf\xef\xbf\xbd au lait");
+    EXPECT_EQ(generator["battery"]["sample"]["problem"],
+              "dieharder: dieharder died: test 0: exit status 1: caf\xef\xbf\xbd au lait");
     EXPECT_EQ(generator["battery"]["sample"]["verdict"], nullptr);
     EXPECT_EQ(generator["battery"]["full"]["problem"], "not run");
     EXPECT_TRUE(generator["sample"]["monte_carlo_pi"].is_null());
     EXPECT_EQ(generator["picture"]["file"], "crt_rand.png");
     EXPECT_EQ(generator["picture"]["spectrum_file"], "crt_rand.spectrum.png");
     EXPECT_EQ(generator["cycles"]["figures"], nlohmann::json({15, 16, 15}));
-    EXPECT_EQ(read["schema"], 2);
+    EXPECT_EQ(read["schema"], 3);
+}
+
+// Schema 3: a verdict and where it fails for each generator and each
+// stream, and beneath each stream every engine's own.
+TEST(json_test, each_generator_and_stream_has_its_verdict_and_each_engine_its_own)
+{
+    report whole;
+    generator_report line = pictured_line("crt_rand_asm");
+    line.picture.large.z = -302.3;
+    line.picture.large.judged = verdict::failed;
+    line.ent.chi_square_judged = verdict::passed;
+    line.battery.sample = judged_from({verdict::failed, verdict::passed});
+    line.battery.sample.tests[0].bytes_drawn = 6480000;
+    line.battery.sample.streamtest = failed_at(1 << 20, {"[Low1/8] matrix rank 64x64, p = 3e-12"});
+    line.battery.sample.streamtest.bytes_tested = 1 << 20;
+    line.battery.sample.practrand.problem = "RNG_test not found on PATH";
+    line.battery.full = judged_from({verdict::passed});
+    line.battery.full.streamtest.judged = verdict::error;
+    line.battery.full.streamtest.problem = "the stream ended after 0 bytes";
+    whole.generators.push_back(line);
+    settle_verdicts(whole.generators);
+
+    const nlohmann::ordered_json read = nlohmann::ordered_json::parse(format_json(whole));
+    EXPECT_EQ(read["schema"], 3);
+    EXPECT_EQ(read["units"]["fails_at"], "bytes of the stream, from its start");
+    const nlohmann::ordered_json& generator = read["generators"][0];
+    EXPECT_EQ(generator["verdict"], "FAILED");
+    EXPECT_EQ(generator["fails_at"], 1 << 20);
+    EXPECT_EQ(generator["picture"]["large"]["verdict"], "FAILED");
+    EXPECT_EQ(generator["picture"]["count"]["verdict"], nullptr);
+    EXPECT_EQ(generator["sample"]["chi_square_verdict"], "PASSED");
+
+    const nlohmann::ordered_json& sample = generator["battery"]["sample"];
+    EXPECT_EQ(sample["verdict"], "FAILED");
+    EXPECT_EQ(sample["fails_at"], 1 << 20);
+    EXPECT_EQ(sample["problem"], nullptr);
+    std::vector<std::string> engines;
+    for (const auto& [name, engine] : sample["engines"].items()) {
+        engines.push_back(name);
+        for (const char* key : {"verdict", "fails_at", "bytes_tested", "problem", "findings"})
+            EXPECT_TRUE(engine.contains(key)) << name << " " << key;
+    }
+    EXPECT_EQ(engines, (std::vector<std::string>{"streamtest", "dieharder", "practrand"}));
+    const nlohmann::ordered_json& streamtest = sample["engines"]["streamtest"];
+    EXPECT_EQ(streamtest["findings"], nlohmann::ordered_json({"[Low1/8] matrix rank 64x64, p = 3e-12"}));
+    EXPECT_EQ(streamtest["bytes_tested"], 1 << 20);
+    const nlohmann::ordered_json& dieharder = sample["engines"]["dieharder"];
+    EXPECT_EQ(dieharder["verdict"], "FAILED");
+    EXPECT_EQ(dieharder["fails_at"], 6480000);
+    EXPECT_EQ(dieharder["tests"].size(), 2u);
+    EXPECT_EQ(dieharder["tests"][0]["verdict"], "FAILED");
+    EXPECT_EQ(dieharder["findings"], nlohmann::ordered_json({"test_0"}));
+    EXPECT_EQ(sample["engines"]["practrand"]["verdict"], nullptr);
+    EXPECT_EQ(sample["engines"]["practrand"]["problem"], "RNG_test not found on PATH");
+    EXPECT_FALSE(sample.contains("tests")) << "dieharder's results are its engine's";
+
+    // An engine in error leaves its stream without a verdict, and says why.
+    const nlohmann::ordered_json& full = generator["battery"]["full"];
+    EXPECT_EQ(full["verdict"], nullptr);
+    EXPECT_EQ(full["fails_at"], nullptr);
+    EXPECT_EQ(full["problem"], "streamtest: the stream ended after 0 bytes");
+    EXPECT_EQ(full["engines"]["dieharder"]["verdict"], "PASSED");
 }
 
 }  // namespace
