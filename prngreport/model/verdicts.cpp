@@ -89,6 +89,16 @@ void settle_verdicts(std::vector<generator_report>& generators)
     }
 }
 
+// An engine merely not run is left unsaid beside one with more to say.
+std::string stream_problem(const stream_outcome& stream)
+{
+    std::string problem;
+    for (const named_engine& engine : engines_of(stream))
+        if (engine.result.judged == stream.overall && engine.result.problem != "not run")
+            problem += (problem.empty() ? "" : "; ") + std::string(engine.name) + ": " + engine.result.problem;
+    return problem.empty() ? "not run" : problem;
+}
+
 std::vector<const stream_outcome*> streams_of(const generator_report& line)
 {
     if (line.row == nullptr)

@@ -37,6 +37,10 @@ struct named_engine {
 };
 std::vector<named_engine> engines_of(const stream_outcome& stream);
 
+// Why a stream has no verdict (it is not run, in error or PARTIAL): the
+// problem of each engine that left it so, "dieharder: dieharder died: ...".
+std::string stream_problem(const stream_outcome& stream);
+
 // Fills overall and fails_at of every stream and judged and fails_at of
 // every generator, once every engine's results are in.
 void settle_verdicts(std::vector<generator_report>& generators);

@@ -163,18 +163,6 @@ json tests_of(const stream_outcome& stream)
     return tests;
 }
 
-// Why a stream has no verdict: the problem of each engine whose state
-// gave it its own ("dieharder: dieharder died: ..."), an engine merely
-// not run left unsaid beside one with more to say.
-std::string stream_problem(const stream_outcome& stream)
-{
-    std::string problem;
-    for (const named_engine& engine : engines_of(stream))
-        if (engine.result.judged == stream.overall && engine.result.problem != "not run")
-            problem += (problem.empty() ? "" : "; ") + std::string(engine.name) + ": " + engine.result.problem;
-    return problem.empty() ? "not run" : problem;
-}
-
 json stream_of(const stream_outcome& stream)
 {
     json engines;
