@@ -54,7 +54,8 @@ PRNGREPORT_TEST_TAG=$tag run_report --battery brief --epochs 1 --timeout 1 pd_ra
 [ "$status" -eq 1 ] || fail "hanging dieharder: exit status $status"
 grep -q '^prngreport: dieharder -l: timed out after 1 s$' "$scratch/err" || fail "hanging dieharder: $(cat "$scratch/err")"
 row_of pd_rand | grep -Eq '^pd_rand .* ERROR +ERROR$' || fail "hanging dieharder: $(cat "$scratch/out")"
-grep -qx '  sample dieharder ERROR: stopped: test 0: timed out after 1 s; and 8 more of its 9 tests' "$scratch/out" ||
+tr -s ' \n' '  ' <"$scratch/out" |
+    grep -qF ' sample dieharder ERROR: stopped: test 0: timed out after 1 s; and 8 more of its 9 tests ' ||
     fail "hanging dieharder: $(cat "$scratch/out")"
 [ -z "$(processes_tagged "$tag")" ] || fail "hanging dieharder: left running: $(processes_tagged "$tag")"
 
@@ -64,7 +65,8 @@ tool dieharder '[ "$1" = -l ] && exec '"$dieharder"' -l; echo "   diehard_birthd
 PRNGREPORT_TEST_TAG=$tag run_report --battery brief --epochs 1 --out "$scratch/foreign" tesk_nrandom
 [ "$status" -eq 1 ] || fail "foreign results: exit status $status"
 row_of tesk_nrandom | grep -Eq '^tesk_nrandom .* ERROR +ERROR$' || fail "foreign results: $(cat "$scratch/out")"
-grep -qF '  sample dieharder ERROR: wrong result: test 4 gave one of diehard_birthdays (ntuple 0);' "$scratch/out" ||
+tr -s ' \n' '  ' <"$scratch/out" |
+    grep -qF ' sample dieharder ERROR: wrong result: test 4 gave one of diehard_birthdays (ntuple 0);' ||
     fail "foreign results: $(cat "$scratch/out")"
 python3 - "$scratch/foreign/report.json" <<'PY' || fail "foreign results: report.json"
 import json, sys
