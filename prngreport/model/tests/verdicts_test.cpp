@@ -136,6 +136,26 @@ TEST(verdicts_test, a_generator_takes_the_worst_of_its_streams_and_strict_asks_a
     EXPECT_FALSE(all_passed(lines));
 }
 
+// An engine in error or collected before its results were all in is a
+// part of the report that failed (exit status 1); one not run is not.
+TEST(verdicts_test, an_engine_s_error_is_a_failure_of_the_report)
+{
+    generator_report line;
+    line.name = "mine";
+    line.rate.measured = true;
+    EXPECT_FALSE(has_failure(line));
+    line.battery.full.practrand.problem = "RNG_test not found on PATH";
+    EXPECT_FALSE(has_failure(line));
+    for (const verdict judged : {E, I}) {
+        generator_report broken = line;
+        broken.battery.sample.streamtest = engine(judged);
+        EXPECT_TRUE(has_failure(broken)) << verdict_name(judged);
+        broken = line;
+        broken.battery.full.practrand = engine(judged);
+        EXPECT_TRUE(has_failure(broken)) << verdict_name(judged);
+    }
+}
+
 TEST(verdicts_test, lengths_in_powers_of_two)
 {
     const std::pair<uint64_t, const char*> cases[] = {
