@@ -15,6 +15,7 @@
 #include "prngreport/columns/ent.h"
 #include "prngreport/columns/load_state_draws.h"
 #include "prngreport/columns/stream_columns.h"
+#include "prngreport/model/verdicts.h"
 #include "prngreport/plan.h"
 #include "prngreport/process/find_program.h"
 #include "prngreport/say.h"
@@ -109,6 +110,9 @@ report build_report(const options& chosen, const dieharder_listing& listing)
         run_batteries(whole.generators, chosen.battery, chosen.jobs, samplestream, chosen.limits, store,
                       chosen.mode == battery_mode::run, &listing);
     }
+    // Every engine's results are in: each stream's verdict and each
+    // generator's from them.
+    settle_verdicts(whole.generators);
     whole.seconds = seconds_since(start);
     return whole;
 }

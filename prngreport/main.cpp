@@ -1,7 +1,9 @@
 // prngreport: every column of the report on the generators, each from their
 // state at load: the command line read, the report built, its table printed
 // and its files written.
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 #include "command_line/gnu_options.h"
 #include "command_line/version.h"
@@ -11,6 +13,7 @@
 #include "prngreport/battery/battery.h"
 #include "prngreport/battery/progress.h"
 #include "prngreport/battery/result_files.h"
+#include "prngreport/model/verdicts.h"
 #include "prngreport/options.h"
 #include "prngreport/plan.h"
 #include "prngreport/process/find_program.h"
@@ -56,6 +59,24 @@ bool write_output(const std::string& directory, const report& whole)
     return written;
 }
 
+// Colour for a person at a terminal, never in a pipe or a file, and not
+// where NO_COLOR asks for none (https://no-color.org).
+bool colour_wanted()
+{
+    const char* no_colour = std::getenv("NO_COLOR");
+    return isatty(STDOUT_FILENO) == 1 && (no_colour == nullptr || *no_colour == '\0');
+}
+
+// For --strict: "3 of 11 generators not PASSED".
+std::string not_passed(const std::vector<generator_report>& generators)
+{
+    size_t count = 0;
+    for (const generator_report& line : generators)
+        count += !all_passed({line});
+    return std::to_string(count) + " of " + std::to_string(generators.size()) +
+           (generators.size() == 1 ? " generator" : " generators") + " not PASSED";
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -89,8 +110,10 @@ int main(int argc, char** argv)
             return 1;
         }
         const std::string folder = chosen.out;
+        const bool strict = chosen.strict;
         chosen = planned.chosen;
         chosen.out = folder;
+        chosen.strict = chosen.strict || strict;
         chosen.mode = battery_mode::collect;
     }
     if (!chosen.out.empty()) {
@@ -120,7 +143,7 @@ int main(int argc, char** argv)
     }
     const dieharder_listing listing = dieharder_available() ? list_dieharder(chosen.limits.query()) : dieharder_listing{};
     const report whole = build_report(chosen, listing);
-    bool failed = !print(format_table(whole), "table") || !whole.problems.empty();
+    bool failed = !print(format_table(whole, colour_wanted()), "table") || !whole.problems.empty();
     if (chosen.mode == battery_mode::plan) {
         std::string why;
         const std::vector<battery_job> jobs = planned_jobs(chosen, listing, why);
@@ -137,5 +160,12 @@ int main(int argc, char** argv)
         failed = failed || has_failure(line);
     if (!chosen.out.empty() && !write_output(chosen.out, whole))
         failed = true;
-    return failed ? 1 : 0;
+    if (failed)
+        return 1;
+    // A plan's streams are judged when it is collected.
+    if (chosen.strict && chosen.mode != battery_mode::plan && !all_passed(whole.generators)) {
+        say("--strict: " + not_passed(whole.generators));
+        return 3;
+    }
+    return 0;
 }

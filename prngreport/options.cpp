@@ -17,7 +17,7 @@
 const char* const usage_line =
     "usage: prngreport [--out DIR | --plan DIR | --collect DIR] [--jobs N]\n"
     "                  [--battery brief|full|none] [--epochs N] [--timeout S]\n"
-    "                  [--stream NAME=COMMAND]... [NAME...]";
+    "                  [--strict] [--stream NAME=COMMAND]... [NAME...]";
 
 std::string help_text()
 {
@@ -52,9 +52,14 @@ std::string help_text()
         "                   DIR/slurm-array.sh (for sbatch --array), each leaving its\n"
         "                   result in DIR/results\n"
         "  --collect DIR    the report of the plan in DIR from the results there\n"
+        "                   (--strict beside it, or given to the plan, applies)\n"
         "  --run-job DIR KEY\n"
         "                   run the one job KEY of the plan in DIR, as a line of\n"
         "                   DIR/jobs.txt does: exit 0 once its result is in DIR/results\n"
+        "  --strict         exit 3 unless every stream of every generator is PASSED,\n"
+        "                   to gate a build on a generator:\n"
+        "                     prngreport --strict --stream mine=./mygen\n"
+        "                   (a plan's streams are judged, and gated, by --collect)\n"
         "  --help           this text\n"
         "  --version        the version and the commit it was built from\n"
         "\n"
@@ -62,8 +67,13 @@ std::string help_text()
         "same command again after a stop runs only what is missing.\n"
         "The table goes to standard output, progress and problems to standard error.\n"
         "ent and dieharder are found on PATH; scripts/install-packages installs both.\n"
+        "Each stream's verdict is the worst of its engines' (FAILED, ERROR, PARTIAL,\n"
+        "SUSPECT, PASSED), a generator's the worst of its streams'; the table ends\n"
+        "with a count of them, in colour on a terminal unless NO_COLOR is set.\n"
         "Exit status: 0 when the report is whole or lacks only what a missing tool\n"
-        "gives, 1 when a part failed or DIR cannot be written, 2 for bad usage.\n",
+        "gives, 1 when a part failed or DIR cannot be written, 2 for bad usage,\n"
+        "3 with --strict when the report is whole but a stream is not PASSED (1 wins\n"
+        "over 3: a report with a part missing cannot say that every stream passed).\n",
         unstable_rule(), picture_side, picture_side, picture_density, 100 * uniform_white, default_epochs);
 }
 
@@ -79,6 +89,7 @@ enum option_id {
     plan_option,
     collect_option,
     run_job_option,
+    strict_option,
     help_option,
     version_option
 };
@@ -87,7 +98,7 @@ const gnu_option prngreport_options[] = {
     {"--out", true, out_option},         {"--battery", true, battery_option}, {"--jobs", true, jobs_option},
     {"--epochs", true, epochs_option},   {"--timeout", true, timeout_option}, {"--stream", true, stream_option},
     {"--plan", true, plan_option},       {"--collect", true, collect_option}, {"--run-job", true, run_job_option},
-    {"--help", false, help_option},      {"-h", false, help_option},          {"--version", false, version_option}};
+    {"--strict", false, strict_option},  {"--help", false, help_option},      {"-h", false, help_option},          {"--version", false, version_option}};
 
 constexpr size_t longest_stream_name = 40;
 
@@ -240,6 +251,9 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
             chosen.streams.push_back(stream);
             break;
         }
+        case strict_option:
+            chosen.strict = true;
+            break;
         case timeout_option:
             if (!read_count(value.c_str(), 1000000, chosen.limits.timeout))
                 return bad("--timeout takes a whole number of seconds from 1 to 1000000, not \"" + value + "\"");
@@ -248,8 +262,8 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
     }
     if (!walk.fault.empty())
         return bad(walk.fault);
-    if (chosen.mode == battery_mode::collect && walk.arguments.size() != 1)
-        return bad("--collect DIR takes nothing else: the plan in DIR says what to report");
+    if (chosen.mode == battery_mode::collect && walk.arguments.size() != (chosen.strict ? 2u : 1u))
+        return bad("--collect DIR takes nothing else but --strict: the plan in DIR says what to report");
     if (chosen.mode == battery_mode::run_job && (walk.arguments.size() != 2 || chosen.job.empty()))
         return bad("--run-job DIR KEY takes a KEY of DIR/jobs.txt and nothing else");
     if (chosen.mode == battery_mode::plan) {

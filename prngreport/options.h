@@ -27,6 +27,7 @@ struct options {
     deadlines limits;                         // --timeout S
     std::vector<const generator_row*> rows;   // named, or all in table order when neither rows nor streams are
     std::vector<user_stream> streams;         // --stream NAME=COMMAND, in the order given
+    bool strict = false;                      // --strict: exit 3 unless every stream is PASSED
 };
 
 struct parsed_command_line {

@@ -15,7 +15,14 @@ const char* battery_choice_name(battery_choice choice)
 
 bool white_count_flagged(const white_count& count)
 {
+    if (count.judged != verdict::not_run)
+        return statistic_flagged(count.judged);
     return std::fabs(count.z) > white_z_flag;
+}
+
+bool statistic_flagged(verdict judged)
+{
+    return judged == verdict::suspect || judged == verdict::failed;
 }
 
 const char* verdict_name(verdict judged)
@@ -125,8 +132,12 @@ std::vector<std::string> tests_judged(const stream_outcome& stream, verdict judg
 
 bool has_failure(const generator_report& line)
 {
-    return (line.row != nullptr && !line.cost.measured) || (!line.rate.measured && !line.rate.problem.empty()) ||
-           !line.picture.problem.empty() || line.ent.state == ent_figures::failed ||
-           line.battery.sample.judged == verdict::error || line.battery.full.judged == verdict::error ||
-           line.battery.sample.judged == verdict::incomplete || line.battery.full.judged == verdict::incomplete;
+    if ((line.row != nullptr && !line.cost.measured) || (!line.rate.measured && !line.rate.problem.empty()) ||
+        !line.picture.problem.empty() || line.ent.state == ent_figures::failed)
+        return true;
+    for (const stream_outcome* stream : {&line.battery.sample, &line.battery.full})
+        for (const verdict judged : {stream->judged, stream->streamtest.judged, stream->practrand.judged})
+            if (judged == verdict::error || judged == verdict::incomplete)
+                return true;
+    return false;
 }

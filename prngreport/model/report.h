@@ -64,11 +64,17 @@ struct white_count {
     verdict judged = verdict::not_run;
 };
 
-// A |z| past this is flagged: a uniform generator shows one in some 16,000
-// pictures.
+// A |z| past this is flagged while the count is not judged within a family:
+// a uniform generator shows one in some 16,000 pictures.
 constexpr double white_z_flag = 4;
 
+// Flagged as its verdict counts it: SUSPECT or FAILED once judged, |z| past
+// white_z_flag until then.
 bool white_count_flagged(const white_count& count);
+
+// A judged statistic of the report's own (ent's χ² or serial correlation)
+// that its verdict counts against the stream: SUSPECT or FAILED.
+bool statistic_flagged(verdict judged);
 
 // The picture column: the viewer's area once it has filled, and the white
 // count of a larger, sparser area that shows what the picture cannot.

@@ -7,8 +7,9 @@
 #include "generators/generator_table.h"
 #include "prngreport/model/report.h"
 
-// The text table for standard output, a line per generator.
-std::string format_table(const report& whole);
+// The text table for standard output, a line per generator; its verdicts
+// in colour where `colour` (for a terminal).
+std::string format_table(const report& whole, bool colour = false);
 
 // report.json.
 std::string format_json(const report& whole);

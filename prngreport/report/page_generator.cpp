@@ -7,6 +7,7 @@
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/picture.h"
 #include "prngreport/columns/frequency_picture.h"
+#include "prngreport/model/verdicts.h"
 #include "prngreport/report/page_command.h"
 #include "prngreport/report/page_html.h"
 
@@ -35,11 +36,26 @@ std::string picture_part(const generator_report& line)
            "</div>\n";
 }
 
+// A statistic's flag: by its verdict within its stream's results once
+// judged there, by |z| until then.
+std::string flag_mark(bool flagged, verdict judged)
+{
+    if (!flagged)
+        return "";
+    if (judged == verdict::not_run)
+        return fmt::format(" <b class=\"flag\" title=\"|z| &gt; {:g}\">&#9873; flagged</b>", white_z_flag);
+    return std::string(" <b class=\"flag\" title=\"judged among the sample stream's results\">&#9873; ") +
+           verdict_name(judged) + "</b>";
+}
+
 std::string flag_mark(const white_count& count)
 {
-    return white_count_flagged(count)
-               ? fmt::format(" <b class=\"flag\" title=\"|z| &gt; {:g}\">&#9873; flagged</b>", white_z_flag)
-               : "";
+    return flag_mark(white_count_flagged(count), count.judged);
+}
+
+std::string flag_mark(verdict judged)
+{
+    return flag_mark(statistic_flagged(judged), judged);
 }
 
 // "6,171,992.7": a figure to a tenth, its thousands grouped.
@@ -77,11 +93,12 @@ std::string ent_figures_text(const ent_figures& ent)
         return verdict_badge(verdict::not_run) + " " + html_escaped(ent.problem == "not run" ? "" : ent.problem);
     if (ent.state == ent_figures::failed)
         return verdict_badge(verdict::error) + " " + html_escaped(ent.problem);
-    return fmt::format("entropy {:.6f} bits per byte; &chi;&sup2; {:.2f} (p {:.4g}, two-sided q {:.4g}); mean "
+    return fmt::format("entropy {:.6f} bits per byte; &chi;&sup2; {:.2f} (p {:.4g}, two-sided q {:.4g}){}; mean "
                        "{:.4f}; Monte Carlo &pi; {:.6f} (error {:.4f} %); serial correlation {:.6f} (&plusmn; "
-                       "{:.6f})",
-                       ent.entropy, ent.chi_square, ent.chi_square_p, ent.chi_square_q, ent.mean, ent.monte_carlo_pi,
-                       ent.pi_error, ent.serial_correlation, ent.serial_error);
+                       "{:.6f}){}",
+                       ent.entropy, ent.chi_square, ent.chi_square_p, ent.chi_square_q, flag_mark(ent.chi_square_judged),
+                       ent.mean, ent.monte_carlo_pi, ent.pi_error, ent.serial_correlation, ent.serial_error,
+                       flag_mark(ent.serial_judged));
 }
 
 std::string rate_figures_text(const rate_figures& rate)
@@ -189,12 +206,41 @@ std::string test_rows(const generator_report& line, const stream_outcome& stream
     return rows;
 }
 
+// Each engine's verdict on the stream, where it fails, how far it tested
+// and what it found; dieharder's problem and results follow in full.
+std::string engines_part(const stream_outcome& stream)
+{
+    std::string list = "<ul class=\"engines\">\n";
+    for (const named_engine& engine : engines_of(stream)) {
+        const engine_result& result = engine.result;
+        const bool dieharder = std::string(engine.name) == "dieharder";
+        list += std::string("<li><b>") + engine.name + "</b> " + verdict_badge(result.judged) +
+                fails_at_note(result.judged, result.fails_at);
+        if (result.bytes_tested > 0)
+            list += " <small>tested to " + byte_length(result.bytes_tested) + "</small>";
+        if (!dieharder && result.judged != verdict::passed && result.judged != verdict::suspect &&
+            result.judged != verdict::failed && result.problem != "not run" && !result.problem.empty())
+            list += " " + html_escaped(result.problem);
+        if (dieharder && !stream.tests.empty())
+            list += " <small>its results below</small>";
+        else if (!result.findings.empty()) {
+            std::string findings;
+            for (const std::string& finding : result.findings)
+                findings += (findings.empty() ? "" : "; ") + html_escaped(finding);
+            list += ": " + findings;
+        }
+        list += "</li>\n";
+    }
+    return list + "</ul>\n";
+}
+
 std::string stream_part(const generator_report& line, bool full_form, battery_choice choice)
 {
     const stream_outcome& stream = full_form ? line.battery.full : line.battery.sample;
-    std::string part = fmt::format("<h3 id=\"{}-{}\">{} stream {}</h3>\n", html_escaped(line.name),
+    std::string part = fmt::format("<h3 id=\"{}-{}\">{} stream {}{}</h3>\n", html_escaped(line.name),
                                    full_form ? "full" : "sample", full_form ? "full" : "sample",
-                                   verdict_badge(stream.judged));
+                                   verdict_badge(stream.overall), fails_at_note(stream.overall, stream.fails_at));
+    part += engines_part(stream);
     if (!stream.same_as.empty())
         part += "<p>The same stream as " + html_escaped(stream.same_as) + ": its bytes are tested once.</p>\n";
     if (stream.judged == verdict::error) {
@@ -218,8 +264,8 @@ std::string stream_part(const generator_report& line, bool full_form, battery_ch
 std::string generator_section(const generator_report& line, battery_choice choice)
 {
     const std::string name = html_escaped(line.name);
-    return "<section class=\"generator\" id=\"" + name + "\">\n<h2>" + name +
-           " <a class=\"up\" href=\"#summary\" title=\"back to the summary\">&uarr;</a></h2>\n<div class=\"figures\">\n" +
+    return "<section class=\"generator\" id=\"" + name + "\">\n<h2>" + verdict_badge(line.judged) +
+           fails_at_note(line.judged, line.fails_at) + " " + name + " <a class=\"up\" href=\"#summary\" title=\"back to the summary\">&uarr;</a></h2>\n<div class=\"figures\">\n" +
            picture_part(line) + figures_part(line) + "</div>\n" + stream_part(line, false, choice) +
            stream_part(line, true, choice) + "</section>\n";
 }

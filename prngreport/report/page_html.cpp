@@ -1,6 +1,7 @@
 #include "prngreport/report/page_html.h"
 
 #include "prngreport/model/utf8_text.h"
+#include "prngreport/model/verdicts.h"
 
 std::string html_escaped(const std::string& text)
 {
@@ -74,6 +75,13 @@ const char* verdict_class(verdict judged)
     case verdict::failed: return "failed";
     }
     return "";
+}
+
+std::string fails_at_note(verdict judged, const std::optional<uint64_t>& fails_at)
+{
+    if (judged != verdict::failed || !fails_at)
+        return "";
+    return " <small class=\"at\">at " + byte_length(*fails_at) + "</small>";
 }
 
 std::string verdict_badge(verdict judged, const std::string& href, const std::string& title)

@@ -3,6 +3,7 @@
 // page, a verdict's badge, figures as the page prints them, a generator's
 // section below the summary and the page's style.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ const char* verdict_class(verdict judged);
 // The verdict's word in a coloured badge; a link where `href` is given, and
 // `title` (a stream's problem, say) shown on hover.
 std::string verdict_badge(verdict judged, const std::string& href = "", const std::string& title = "");
+
+// " <small class="at">at 256 MiB</small>" after a FAILED verdict whose
+// length is known; "" otherwise.
+std::string fails_at_note(verdict judged, const std::optional<uint64_t>& fails_at);
 
 // A generator's section: its picture as a thumbnail that opens full size,
 // its figures, and for each stream a table of every test with the command

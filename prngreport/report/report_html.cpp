@@ -8,6 +8,7 @@
 
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/picture.h"
+#include "prngreport/model/verdicts.h"
 #include "prngreport/report/outputs.h"
 #include "prngreport/report/page_command.h"
 #include "prngreport/report/page_html.h"
@@ -53,12 +54,19 @@ std::string header(const report& whole)
     return text + "</header>\n";
 }
 
+// The generator's verdict, leading its line: where it fails below it.
+std::string verdict_cell(const generator_report& line)
+{
+    return "<td class=\"verdict\">" + verdict_badge(line.judged, "#" + line.name) + fails_at_note(line.judged, line.fails_at) +
+           "</td>";
+}
+
 std::string stream_cell(const generator_report& line, const stream_outcome& stream, const char* form)
 {
     const std::string href = fmt::format("#{}-{}", line.name, form);
     const bool with_problem =
-        stream.judged == verdict::error || stream.judged == verdict::not_run || stream.judged == verdict::incomplete;
-    std::string cell = "<td>" + verdict_badge(stream.judged, href, with_problem ? stream.problem : "");
+        stream.overall == verdict::error || stream.overall == verdict::not_run || stream.overall == verdict::incomplete;
+    std::string cell = "<td class=\"stream\">" + verdict_badge(stream.overall, href, with_problem ? stream_problem(stream) : "");
     if (!stream.same_as.empty())
         cell += " <small title=\"the same stream as " + html_escaped(stream.same_as) + "\">= " +
                 html_escaped(stream.same_as) + "</small>";
@@ -110,16 +118,16 @@ std::string breakable(const std::string& name)
 std::string summary(const report& whole)
 {
     std::string table = fmt::format(
-        "<table class=\"summary\">\n<thead><tr><th>generator</th>"
-        "<th>sample stream</th><th>full stream</th><th class=\"num\">cycles per call</th><th class=\"num rate\">MB/s</th>"
+        "<table class=\"summary\">\n<thead><tr><th>verdict</th><th>generator</th>"
+        "<th class=\"stream\">sample stream</th><th class=\"stream\">full stream</th><th class=\"num\">cycles per call</th><th class=\"num rate\">MB/s</th>"
         "<th class=\"num\">white z {0}&sup2;</th><th class=\"num\">white z {1}&sup2;</th></tr></thead>\n<tbody>\n",
         picture_side, large_side);
     for (const generator_report& line : whole.generators) {
         const std::string name = html_escaped(line.name);
-        table += "<tr id=\"summary-" + name + "\"><th scope=\"row\"><a href=\"#" + name + "\">" + breakable(line.name) + "</a></th>" +
-                 stream_cell(line, line.battery.sample, "sample") +
+        table += "<tr id=\"summary-" + name + "\">" + verdict_cell(line) + "<th scope=\"row\"><a href=\"#" + name + "\">" +
+                 breakable(line.name) + "</a></th>" + stream_cell(line, line.battery.sample, "sample") +
                  (line.row ? stream_cell(line, line.battery.full, "full")
-                           : "<td class=\"none\" title=\"a stream of bytes has no other form\">&ndash;</td>") +
+                           : "<td class=\"stream none\" title=\"a stream of bytes has no other form\">&ndash;</td>") +
                  cost_cell(line) + rate_cell(line.rate) + z_cell(line, line.picture.count) +
                  z_cell(line, line.picture.large) +
                  "</tr>\n";
@@ -131,8 +139,10 @@ std::string legend()
 {
     return fmt::format(
         "<section class=\"legend\">\n<h2>How to read it</h2>\n<p class=\"verdicts\">{} {} {} the report's verdict "
-        "on a stream, its worst result's. {} a test's child died or a result was missing: the stream is not judged. "
-        "{} no dieharder, or no battery asked for.</p>\n"
+        "on a stream, the worst of its engines' (streamtest, dieharder, PractRand's RNG_test), each engine's its "
+        "worst result's; a generator's, the worst of its streams', with the shortest length of stream at which one "
+        "fails (KiB, MiB, GiB: powers of two). {} an engine's child died or a result was missing: short of a "
+        "failure found, the stream is not judged. {} no engine ran, or none was asked for.</p>\n"
         "<p>Each p-value's two-sided q = 2&middot;min(p, 1 &minus; p); Holm's step-down correction over the "
         "stream's results; <b>FAILED</b> where an adjusted q is below {}, <b>SUSPECT</b> below {}, else "
         "<b>PASSED</b>. A SUSPECT result is re-tested on a later, separate part of its stream with twice the "

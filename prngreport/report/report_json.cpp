@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "prngreport/columns/picture.h"
+#include "prngreport/model/verdicts.h"
 #include "prngreport/report/outputs.h"
 
 namespace {
@@ -16,11 +17,32 @@ using json = nlohmann::ordered_json;
 // beside dieharder's assessment, re-runs and bytes drawn; the picture's
 // white counts with their error; fractions in place of percents; later,
 // beside the picture's file, its large area's spectrum's.
-constexpr int schema = 2;
+// 3: each stream's verdict from all its engines and where it fails, each
+// engine's own under "engines" (dieharder's results moved under its own);
+// each generator's verdict; the report's own statistics' verdicts.
+constexpr int schema = 3;
 
 json text_or_null(const std::string& text)
 {
     return text.empty() ? json(nullptr) : json(text);
+}
+
+// Whether the verdict judges: PASSED, SUSPECT or FAILED. Short of that
+// (not run, an error, a partial collection) the verdict is null and the
+// problem says why.
+bool judges(verdict judged)
+{
+    return judged == verdict::passed || judged == verdict::suspect || judged == verdict::failed;
+}
+
+json verdict_or_null(verdict judged)
+{
+    return judges(judged) ? json(verdict_name(judged)) : json(nullptr);
+}
+
+json length_or_null(const std::optional<uint64_t>& bytes)
+{
+    return bytes ? json(*bytes) : json(nullptr);
 }
 
 // JSON holds no NaN or infinity: such a figure is null.
@@ -36,6 +58,8 @@ json units()
             {"pi_error", "fraction of pi"},
             {"entropy", "bits per byte"},
             {"bytes_drawn", "bytes of the stream, to within what a pipe holds"},
+            {"fails_at", "bytes of the stream, from its start"},
+            {"bytes_tested", "bytes of the stream, from its start"},
             {"seconds", "seconds of wall time"},
             {"p", "probability"}};
 }
@@ -57,7 +81,7 @@ json white_count_of(const white_count& count, int32_t side, uint64_t points)
 {
     return {{"side", side},         {"points", points},          {"white_pixels", count.white},
             {"expected", number(count.expected)}, {"deviation", number(count.deviation)},
-            {"z", number(count.z)}, {"flagged", white_count_flagged(count)}};
+            {"z", number(count.z)}, {"flagged", white_count_flagged(count)}, {"verdict", verdict_or_null(count.judged)}};
 }
 
 json picture_of(const generator_report& line)
@@ -91,6 +115,8 @@ json ent_of(const ent_figures& ent)
     json out;
     for (const auto& [name, value] : figures)
         out[name] = ran ? number(value) : json(nullptr);
+    out["chi_square_verdict"] = verdict_or_null(ent.chi_square_judged);
+    out["serial_verdict"] = verdict_or_null(ent.serial_judged);
     out["problem"] = text_or_null(ran ? "" : ent.problem);
     return out;
 }
@@ -108,10 +134,17 @@ json rerun_of(const retest& again)
             {"problem", text_or_null(again.problem)}};
 }
 
-json stream_of(const stream_outcome& stream)
+json engine_of(const engine_result& result)
 {
-    const bool judged =
-        stream.judged != verdict::not_run && stream.judged != verdict::error && stream.judged != verdict::incomplete;
+    return {{"verdict", verdict_or_null(result.judged)},
+            {"fails_at", length_or_null(result.judged == verdict::failed ? result.fails_at : std::nullopt)},
+            {"bytes_tested", result.bytes_tested},
+            {"problem", text_or_null(judges(result.judged) ? "" : result.problem)},
+            {"findings", result.findings}};
+}
+
+json tests_of(const stream_outcome& stream)
+{
     json tests = json::array();
     for (const test_outcome& test : stream.tests)
         tests.push_back({{"number", test.number},
@@ -127,10 +160,22 @@ json stream_of(const stream_outcome& stream)
                          {"bytes_drawn", test.bytes_drawn},
                          {"periods_drawn", test.periods_drawn > 0 ? number(test.periods_drawn) : json(nullptr)},
                          {"rerun", test.rerun ? rerun_of(*test.rerun) : json(nullptr)}});
-    return {{"verdict", judged ? json(verdict_name(stream.judged)) : json(nullptr)},
-            {"problem", text_or_null(judged ? "" : stream.problem)},
+    return tests;
+}
+
+json stream_of(const stream_outcome& stream)
+{
+    json engines;
+    for (const named_engine& engine : engines_of(stream)) {
+        engines[engine.name] = engine_of(engine.result);
+        if (std::string(engine.name) == "dieharder")
+            engines[engine.name]["tests"] = tests_of(stream);
+    }
+    return {{"verdict", verdict_or_null(stream.overall)},
+            {"fails_at", length_or_null(stream.fails_at)},
+            {"problem", text_or_null(judges(stream.overall) ? "" : stream_problem(stream))},
             {"same_as", text_or_null(stream.same_as)},
-            {"tests", tests}};
+            {"engines", engines}};
 }
 
 json rate_of(const rate_figures& rate)
@@ -146,6 +191,8 @@ json generator_of(const generator_report& line)
 {
     return {{"name", line.name},
             {"command", text_or_null(line.command)},
+            {"verdict", verdict_or_null(line.judged)},
+            {"fails_at", length_or_null(line.fails_at)},
             {"cycles", cost_of(line.cost)},
             {"rate", rate_of(line.rate)},
             {"picture", picture_of(line)},
@@ -165,7 +212,10 @@ std::string format_json(const report& whole)
     out["verdict_rule"] = {{"q", "2 min(p, 1 - p)"},
                            {"adjustment", "Holm's step-down over each stream's results"},
                            {"failed_below", failed_below},
-                           {"suspect_below", suspect_below}};
+                           {"suspect_below", suspect_below},
+                           {"stream", "the worst of its engines' verdicts: FAILED, ERROR, PARTIAL, SUSPECT, PASSED; "
+                                      "an engine not run counts for nothing"},
+                           {"generator", "the worst of its streams' verdicts"}};
     out["seconds"] = number(whole.seconds);
     out["cost_seconds"] = number(whole.cost_seconds);
     out["epochs"] = whole.epochs;

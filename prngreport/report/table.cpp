@@ -1,14 +1,17 @@
-// The text table: a line per generator under one header line, at most 79
-// columns wide (a stream's name too long for its column on a line of its own
-// above it), and below a generator's line what it needs said: its failed and
-// suspect tests stream by stream, its errors, a flagged white count. No line
-// is wider than 80 columns, and no verdict word is ever cut.
+// The text table: a line per generator under one header line, its verdict
+// first, at most 80 columns wide (a stream's name too long for its column
+// on a line of its own above it); below a generator's line what it needs
+// said: what each engine found on each stream, its errors, a flagged
+// statistic; last a line that counts the verdicts. No line is wider than 80
+// columns, and no verdict word is ever cut. On a terminal the verdicts are
+// in colour.
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/picture.h"
+#include "prngreport/model/verdicts.h"
 #include "prngreport/report/outputs.h"
 
 namespace {
@@ -16,34 +19,60 @@ namespace {
 constexpr size_t width = 80;
 
 constexpr size_t name_width = 16;
-constexpr size_t cost_width = 11;
+constexpr size_t cost_width = 6;
+constexpr size_t rate_width = 5;
+constexpr size_t figure_width = 7;
+// An engine's findings said in the table, the most extreme first; the page
+// and report.json have them all.
+constexpr size_t findings_shown = 3;
 
-// "12 (11-13)", a star for an unstable row; "-" when not measured. A range
-// too wide for the column is said below the line.
+// SGR colours: red, yellow, green; ERROR in the page's violet.
+const char* colour_of(verdict judged)
+{
+    switch (judged) {
+    case verdict::failed: return "\x1b[31m";
+    case verdict::suspect: return "\x1b[33m";
+    case verdict::passed: return "\x1b[32m";
+    case verdict::error: return "\x1b[35m";
+    case verdict::not_run:
+    case verdict::incomplete: break;
+    }
+    return nullptr;
+}
+
+std::string painted(const std::string& text, verdict judged, bool colour)
+{
+    const char* code = colour ? colour_of(judged) : nullptr;
+    return code == nullptr ? text : code + text + "\x1b[0m";
+}
+
+// A cell of a line: its text, and the verdict it says, if any.
+struct cell {
+    std::string text;
+    std::optional<verdict> judged = std::nullopt;
+};
+
+cell verdict_cell(verdict judged, const std::optional<uint64_t>& fails_at = std::nullopt)
+{
+    return {verdict_text(judged, fails_at), judged};
+}
+
+// The median with a star for an unstable cost; "-" when not measured.
+std::string cost_cell(const cost_figures& cost)
+{
+    return cost.measured ? fmt::format("{:g}{}", cost.median, cost.unstable ? "*" : "") : "-";
+}
+
+// "12 (11-13)", a star for an unstable row.
 std::string cost_text(const cost_figures& cost)
 {
     return fmt::format("{:g} ({}-{}){}", cost.median, cost.min, cost.max, cost.unstable ? "*" : "");
-}
-
-std::string cost_cell(const cost_figures& cost)
-{
-    if (!cost.measured)
-        return "-";
-    const std::string text = cost_text(cost);
-    return text.size() <= cost_width ? text : fmt::format("{:g}{}", cost.median, cost.unstable ? "*" : "");
 }
 
 // The median rate in whole MB/s; "-" when not measured.
 std::string rate_cell(const rate_figures& rate)
 {
     return rate.measured ? fmt::format("{:.0f}", rate.median) : "-";
-}
-
-std::string white_cell(const generator_report& line)
-{
-    if (!has_picture(line))
-        return "-";
-    return line.picture.made ? fmt::format("{:.3f} %", 100 * line.picture.white) : "ERROR";
 }
 
 std::string ent_cell(const ent_figures& ent, double value, const char* format)
@@ -55,12 +84,19 @@ std::string ent_cell(const ent_figures& ent, double value, const char* format)
     return std::isnan(value) ? "nan" : fmt::format(fmt::runtime(format), value);
 }
 
-std::string table_line(std::string_view generator, std::string_view cycles, std::string_view rate,
-                       std::string_view white, std::string_view chi_p, std::string_view serial,
-                       std::string_view sample, std::string_view full)
+// The cells in their columns: the verdict's as wide as the widest, the
+// last unpadded.
+std::string table_line(const std::vector<cell>& cells, size_t verdict_width, bool colour)
 {
-    std::string line = fmt::format("{:<{}} {:<{}} {:>5} {:<8} {:<9} {:<9} {:<7} {}", generator, name_width, cycles,
-                                   cost_width, rate, white, chi_p, serial, sample, full);
+    const size_t widths[] = {verdict_width, name_width, cost_width, rate_width, figure_width, figure_width,
+                             figure_width, 0};
+    const bool right[] = {false, false, true, true, false, false, false, false};
+    std::string line;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const std::string pad(cells[i].text.size() < widths[i] ? widths[i] - cells[i].text.size() : 0, ' ');
+        const std::string text = cells[i].judged ? painted(cells[i].text, *cells[i].judged, colour) : cells[i].text;
+        line += (i > 0 ? " " : "") + (right[i] ? pad + text : text + pad);
+    }
     line.erase(line.find_last_not_of(' ') + 1);
     return line + "\n";
 }
@@ -97,13 +133,57 @@ std::vector<std::string> words_of(const std::string& text)
     return words;
 }
 
+// An engine's findings, the first few of them, one after another.
+std::string findings_text(const std::vector<std::string>& findings)
+{
+    std::string text;
+    for (size_t i = 0; i < findings.size() && i < findings_shown; ++i)
+        text += (i > 0 ? "; " : "") + findings[i];
+    if (findings.size() > findings_shown)
+        text += fmt::format("; and {} more", findings.size() - findings_shown);
+    return text;
+}
+
+// "z -10.3 at 4096x4096 FAILED": a white count with its verdict, once judged.
+std::string white_text(const white_count& count, int32_t side)
+{
+    return fmt::format("z {:+.1f} at {}x{}{}", count.z, side, side,
+                       count.judged == verdict::not_run ? "" : std::string(" ") + verdict_name(count.judged));
+}
+
+// What the stream's engines found: each one's failure, suspicion or error.
+std::string stream_details(const std::string& label, const stream_outcome& stream)
+{
+    std::string text;
+    if (!stream.same_as.empty())
+        text += wrapped(label + ":", words_of("the same stream as " + stream.same_as), false);
+    for (const named_engine& engine : engines_of(stream)) {
+        const engine_result& result = engine.result;
+        const std::string lead = label + " " + engine.name + " " + verdict_text(result.judged, result.fails_at) + ":";
+        if (result.judged == verdict::error || result.judged == verdict::incomplete)
+            text += wrapped(lead, words_of(result.problem), false);
+        else if (statistic_flagged(result.judged) && std::string(engine.name) == "dieharder")
+            text += wrapped(lead, result.findings);
+        else if (statistic_flagged(result.judged))
+            text += wrapped(lead, words_of(findings_text(result.findings)), false);
+    }
+    // A result drawn past the generator's cycle says so.
+    std::vector<std::string> past;
+    for (const test_outcome& test : stream.tests)
+        if (test.periods_drawn > 1 && test.line == 0)
+            past.push_back(fmt::format("{} {:.1f}", test.test, test.periods_drawn));
+    if (!past.empty() && stream.same_as.empty())
+        text += wrapped(label + " periods drawn:", past);
+    return text;
+}
+
 // The lines below a generator's line.
 std::string details(const generator_report& line)
 {
     std::string text;
     if (!line.cost.measured && !line.cost.problem.empty())
         text += wrapped("cost:", words_of(line.cost.problem), false);
-    if (line.cost.measured && cost_text(line.cost).size() > cost_width)
+    if (line.cost.measured && line.cost.unstable)
         text += wrapped("cycles:", {cost_text(line.cost)}, false);
     if (!line.rate.measured && !line.rate.problem.empty())
         text += wrapped("rate:", words_of(line.rate.problem), false);
@@ -111,54 +191,77 @@ std::string details(const generator_report& line)
         text += wrapped("picture:", words_of(line.picture.problem), false);
     if (line.ent.state == ent_figures::failed)
         text += wrapped("sample figures:", words_of(line.ent.problem), false);
-    if (line.picture.made &&
-        (white_count_flagged(line.picture.count) || white_count_flagged(line.picture.large)))
+    const white_count& small = line.picture.count;
+    const white_count& large = line.picture.large;
+    if (line.picture.made && (white_count_flagged(small) || white_count_flagged(large))) {
+        const bool judged = small.judged != verdict::not_run || large.judged != verdict::not_run;
         text += wrapped("white:",
-                        words_of(fmt::format("z {:+.1f} at {}x{}, z {:+.1f} at {}x{} (|z| > {:g} is flagged)",
-                                             line.picture.count.z, picture_side, picture_side, line.picture.large.z,
-                                             large_side, large_side, white_z_flag)),
+                        words_of(white_text(small, picture_side) + ", " + white_text(large, large_side) +
+                                 (judged ? "" : fmt::format(" (|z| > {:g} is flagged)", white_z_flag))),
                         false);
-    for (const auto& [label, stream] : {std::pair{"sample", &line.battery.sample}, std::pair{"full", &line.battery.full}}) {
-        if (!stream->same_as.empty())
-            text += wrapped(std::string(label) + ":", words_of("the same stream as " + stream->same_as), false);
-        if (stream->judged == verdict::error || stream->judged == verdict::incomplete)
-            text += wrapped(std::string(label) + " " + verdict_name(stream->judged) + ":", words_of(stream->problem),
-                            false);
-        for (const verdict judged : {verdict::failed, verdict::suspect}) {
-            const std::vector<std::string> names = tests_judged(*stream, judged);
-            if (!names.empty())
-                text += wrapped(std::string(label) + " " + verdict_name(judged) + ":", names);
-        }
-        // A result drawn past the generator's cycle says so.
-        std::vector<std::string> past;
-        for (const test_outcome& test : stream->tests)
-            if (test.periods_drawn > 1 && test.line == 0)
-                past.push_back(fmt::format("{} {:.1f}", test.test, test.periods_drawn));
-        if (!past.empty() && stream->same_as.empty())
-            text += wrapped(std::string(label) + " periods drawn:", past);
     }
+    if (line.ent.state == ent_figures::ran) {
+        std::vector<std::string> flagged;
+        if (statistic_flagged(line.ent.chi_square_judged))
+            flagged.push_back(fmt::format("chi2 q {:.3g} {}", line.ent.chi_square_q,
+                                          verdict_name(line.ent.chi_square_judged)));
+        if (statistic_flagged(line.ent.serial_judged))
+            flagged.push_back(fmt::format("serial z {:+.1f} {}",
+                                          line.ent.serial_correlation / line.ent.serial_error,
+                                          verdict_name(line.ent.serial_judged)));
+        if (!flagged.empty())
+            text += wrapped("sample figures:", flagged);
+    }
+    const char* labels[] = {"sample", "full"};
+    const std::vector<const stream_outcome*> streams = streams_of(line);
+    for (size_t i = 0; i < streams.size(); ++i)
+        text += stream_details(labels[i], *streams[i]);
     return text;
+}
+
+// "7 FAILED, 4 PASSED of 11 generators": the verdicts that occur, worst
+// first.
+std::string count_line(const std::vector<generator_report>& generators, bool colour)
+{
+    std::vector<std::string> counts;
+    for (const verdict judged : {verdict::failed, verdict::error, verdict::incomplete, verdict::suspect,
+                                 verdict::passed, verdict::not_run}) {
+        const auto count = std::count_if(generators.begin(), generators.end(),
+                                         [&](const generator_report& line) { return line.judged == judged; });
+        if (count > 0)
+            counts.push_back(painted(fmt::format("{} {}", count, verdict_name(judged)), judged, colour));
+    }
+    return fmt::format("{} of {} {}\n", fmt::join(counts, ", "), generators.size(),
+                       generators.size() == 1 ? "generator" : "generators");
 }
 
 }  // namespace
 
-std::string format_table(const report& whole)
+std::string format_table(const report& whole, bool colour)
 {
-    std::string table = table_line("generator", "cycles", "MB/s", "white", "chi2 p", "serial", "sample", "full");
+    size_t verdict_width = std::string_view("verdict").size();
+    for (const generator_report& g : whole.generators)
+        verdict_width = std::max(verdict_width, verdict_text(g.judged, g.fails_at).size());
+    std::string table = table_line({{"verdict"}, {"generator"}, {"cycles"}, {"MB/s"}, {"chi2 p"}, {"serial"},
+                                    {"sample"}, {"full"}},
+                                   verdict_width, false);
     bool any_unstable = false;
     for (const generator_report& g : whole.generators) {
         any_unstable = any_unstable || (g.cost.measured && g.cost.unstable);
         const bool long_name = g.name.size() > name_width;
         if (long_name)
             table += g.name + "\n";
-        table += table_line(long_name ? "" : g.name, cost_cell(g.cost), rate_cell(g.rate), white_cell(g), ent_cell(g.ent, g.ent.chi_square_p, "{:.4g}"),
-                            ent_cell(g.ent, g.ent.serial_correlation, "{:.6f}"), verdict_name(g.battery.sample.judged),
-                            g.row ? verdict_name(g.battery.full.judged) : "-") +
+        table += table_line({verdict_cell(g.judged, g.fails_at), {long_name ? "" : g.name}, {cost_cell(g.cost)},
+                             {rate_cell(g.rate)}, {ent_cell(g.ent, g.ent.chi_square_p, "{:.2g}")},
+                             {ent_cell(g.ent, g.ent.serial_correlation, "{:+.4f}")},
+                             verdict_cell(g.battery.sample.overall),
+                             g.row ? verdict_cell(g.battery.full.overall) : cell{"-"}},
+                            verdict_width, colour) +
                  details(g);
     }
     if (any_unstable)
         table += "* unstable: " + unstable_rule() + "\n";
-    return table;
+    return table + count_line(whole.generators, colour);
 }
 
 std::string picture_file(const std::string& name)

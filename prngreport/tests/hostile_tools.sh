@@ -24,7 +24,7 @@ while IFS='|' read -r script expected_status expected_cell expected_problem; do
     path=$scratch/F:/usr/bin:/bin
     PRNGREPORT_TEST_TAG=$tag run_report --battery none --epochs 1 --timeout 5 tesk_nrandom
     [ "$status" -eq "$expected_status" ] || fail "ent '$script': exit status $status: $(cat "$scratch/err")"
-    grep -Eq "^tesk_nrandom .* $expected_cell" "$scratch/out" || fail "ent '$script': $(cat "$scratch/out")"
+    row_of tesk_nrandom | grep -Eq "^tesk_nrandom .* $expected_cell" || fail "ent '$script': $(cat "$scratch/out")"
     if [ -n "$expected_problem" ]; then
         grep -qF "prngreport: tesk_nrandom: $expected_problem" "$scratch/err" ||
             fail "ent '$script': no '$expected_problem': $(cat "$scratch/err")"
@@ -37,7 +37,7 @@ done <<EOS
 exec sleep 987654|1|ERROR +ERROR|ent failed: timed out after 5 s
 exec yes x|1|ERROR +ERROR|ent failed: ent wrote more than 1 MiB to its standard output
 [ "\$1" = -u ] && exit 0; wc -c >/dev/null; echo 0,File-bytes,Entropy,Chi-square,Mean,Monte-Carlo-Pi,Serial-Correlation; echo 1,1000000,7.9,nan,127.5,3.14,0.001|1|ERROR +ERROR|ent failed: chi-square "nan" gives no p-value
-[ "\$1" = -u ] && { echo left; exit 0; }; sleep 987654 & wc -c >/dev/null; echo 0,File-bytes,Entropy,Chi-square,Mean,Monte-Carlo-Pi,Serial-Correlation; echo 1,1000000,7.9,250,127.5,3.14,0.001|0|0\.5766 +0\.001000|
+[ "\$1" = -u ] && { echo left; exit 0; }; sleep 987654 & wc -c >/dev/null; echo 0,File-bytes,Entropy,Chi-square,Mean,Monte-Carlo-Pi,Serial-Correlation; echo 1,1000000,7.9,250,127.5,3.14,0.001|0|0\.58 +\+0\.0010|
 EOS
 
 # dieharder that hangs even at its version query: the report still ends
@@ -53,8 +53,9 @@ python3 -c 'import json, sys; assert json.load(open(sys.argv[1]))["problems"] ==
 PRNGREPORT_TEST_TAG=$tag run_report --battery brief --epochs 1 --timeout 1 pd_rand
 [ "$status" -eq 1 ] || fail "hanging dieharder: exit status $status"
 grep -q '^prngreport: dieharder -l: timed out after 1 s$' "$scratch/err" || fail "hanging dieharder: $(cat "$scratch/err")"
-grep -Eq '^pd_rand .* ERROR +ERROR$' "$scratch/out" || fail "hanging dieharder: $(cat "$scratch/out")"
-grep -qx '  sample ERROR: stopped: test 0: timed out after 1 s; and 8 more of its 9 tests' "$scratch/out" ||
+row_of pd_rand | grep -Eq '^pd_rand .* ERROR +ERROR$' || fail "hanging dieharder: $(cat "$scratch/out")"
+tr -s ' \n' '  ' <"$scratch/out" |
+    grep -qF ' sample dieharder ERROR: stopped: test 0: timed out after 1 s; and 8 more of its 9 tests ' ||
     fail "hanging dieharder: $(cat "$scratch/out")"
 [ -z "$(processes_tagged "$tag")" ] || fail "hanging dieharder: left running: $(processes_tagged "$tag")"
 
@@ -63,14 +64,16 @@ rm -rf "$scratch/F"
 tool dieharder '[ "$1" = -l ] && exec '"$dieharder"' -l; echo "   diehard_birthdays,   0,     100,0.50000000,  PASSED  "'
 PRNGREPORT_TEST_TAG=$tag run_report --battery brief --epochs 1 --out "$scratch/foreign" tesk_nrandom
 [ "$status" -eq 1 ] || fail "foreign results: exit status $status"
-grep -Eq '^tesk_nrandom .* ERROR +ERROR$' "$scratch/out" || fail "foreign results: $(cat "$scratch/out")"
-grep -qF '  sample ERROR: wrong result: test 4 gave one of diehard_birthdays (ntuple 0);' "$scratch/out" ||
+row_of tesk_nrandom | grep -Eq '^tesk_nrandom .* ERROR +ERROR$' || fail "foreign results: $(cat "$scratch/out")"
+tr -s ' \n' '  ' <"$scratch/out" |
+    grep -qF ' sample dieharder ERROR: wrong result: test 4 gave one of diehard_birthdays (ntuple 0);' ||
     fail "foreign results: $(cat "$scratch/out")"
 python3 - "$scratch/foreign/report.json" <<'PY' || fail "foreign results: report.json"
 import json, sys
 battery = json.load(open(sys.argv[1]))["generators"][0]["battery"]
 for stream in ("sample", "full"):
-    assert [t["test"] for t in battery[stream]["tests"]] == ["diehard_birthdays"], battery[stream]
+    tests = battery[stream]["engines"]["dieharder"]["tests"]
+    assert [t["test"] for t in tests] == ["diehard_birthdays"], battery[stream]
     assert battery[stream]["verdict"] is None, battery
 PY
 finish "hostile tools: ok"

@@ -15,7 +15,7 @@ grep -q '^prngreport: ent not found on PATH.*scripts/install-packages installs i
     fail "no hint for ent: $(cat "$scratch/err")"
 grep -q '^prngreport: dieharder not found on PATH.*scripts/install-packages installs it' "$scratch/err" ||
     fail "no hint for dieharder: $(cat "$scratch/err")"
-grep -Eq '^tesk_nrandom .* 0\.035 % +not run +not run +not run +not run$' "$scratch/out" ||
+row_of tesk_nrandom | grep -Eq '^tesk_nrandom .* not run +not run +not run +not run$' ||
     fail "missing tools' columns: $(cat "$scratch/out")"
 
 # ent fails: its columns say so, and so does the exit status.
@@ -28,7 +28,7 @@ for mode in die garbage; do
     garbage) problem='ent failed: no CSV header in its output' ;;
     esac
     grep -q "^prngreport: tesk_nrandom: $problem\$" "$scratch/err" || fail "ent $mode: $(cat "$scratch/err")"
-    grep -Eq "^tesk_nrandom .* ERROR +ERROR +not run +not run\$" "$scratch/out" || fail "ent $mode: $(cat "$scratch/out")"
+    row_of tesk_nrandom | grep -Eq "^tesk_nrandom .* ERROR +ERROR +not run +not run\$" || fail "ent $mode: $(cat "$scratch/out")"
     grep -qx "  sample figures: $problem" "$scratch/out" || fail "ent $mode: $(cat "$scratch/out")"
     python3 -c '
 import json, sys

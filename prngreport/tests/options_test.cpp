@@ -68,6 +68,11 @@ TEST(options_test, plan_collect_and_one_job)
     const parsed_command_line collect = parse({"--collect", "p"});
     ASSERT_EQ(collect.outcome, parsed_command_line::run) << collect.message;
     EXPECT_EQ(collect.chosen.mode, battery_mode::collect);
+    EXPECT_FALSE(collect.chosen.strict);
+    // A collected report may be gated too.
+    const parsed_command_line strict = parse({"--strict", "--collect", "p"});
+    ASSERT_EQ(strict.outcome, parsed_command_line::run) << strict.message;
+    EXPECT_TRUE(strict.chosen.strict);
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--run-job", "p", "--", "-x.stream.d0"}, {"--run-job=p", "-x.stream.d0"}}) {
         const parsed_command_line job = parse(arguments);
@@ -133,8 +138,8 @@ TEST(options_test, bad_usage_says_what_is_wrong)
         {{"--plan", "a\tb"},
          "--plan: the folder's name holds a control character, which no line of a job list or of a scheduler's "
          "script can hold"},
-        {{"--collect", "a", "crt_rand"}, "--collect DIR takes nothing else: the plan in DIR says what to report"},
-        {{"--collect", "a", "--epochs", "1"}, "--collect DIR takes nothing else: the plan in DIR says what to report"},
+        {{"--collect", "a", "crt_rand"}, "--collect DIR takes nothing else but --strict: the plan in DIR says what to report"},
+        {{"--collect", "a", "--epochs", "1"}, "--collect DIR takes nothing else but --strict: the plan in DIR says what to report"},
         {{"--collect="}, "--collect needs a directory"},
         {{"--run-job", "a"}, "--run-job DIR KEY takes a KEY of DIR/jobs.txt and nothing else"},
         {{"--run-job", "a", "k", "l"}, "--run-job DIR KEY takes one KEY, a job of DIR/jobs.txt"},

@@ -15,6 +15,7 @@
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/picture.h"
 #include "prngreport/columns/frequency_picture.h"
+#include "prngreport/model/verdicts.h"
 #include "prngreport/report/outputs.h"
 
 namespace {
@@ -176,6 +177,26 @@ report sample_report()
     line("csp_rand").cost.problem = "cost not measured: the timing child was killed by signal 9";
     line("csp_rand").ent.state = ent_figures::failed;
     line("csp_rand").ent.problem = "ent failed: exit status 3: \xff\xfe not UTF-8";
+    // The other engines: a failure with long findings, one of PractRand's,
+    // one not installed.
+    engine_result& streamtest = line("original_nrandom").battery.sample.streamtest;
+    streamtest.judged = verdict::failed;
+    streamtest.problem.clear();
+    streamtest.fails_at = uint64_t(256) << 20;
+    streamtest.bytes_tested = uint64_t(256) << 20;
+    streamtest.findings = {"[Low1/32] matrix rank 64x64 over the words' low bits, p = 3.1e-12",
+                           "[Low8/32] gap test of the byte values <16>, p = 4.0e-9", "runs up and down, p = 2.2e-7"};
+    engine_result& practrand = line("original_nrandom").battery.full.practrand;
+    practrand.judged = verdict::failed;
+    practrand.problem.clear();
+    practrand.fails_at = uint64_t(512) << 20;
+    practrand.bytes_tested = uint64_t(512) << 20;
+    practrand.findings = {"BCFN(2+0,13-3,T) R=+2431 p = 1.4e-1154 FAIL !!!!!!!!"};
+    for (generator_report& each : whole.generators)
+        for (stream_outcome* stream : {&each.battery.sample, &each.battery.full})
+            if (stream->practrand.judged == verdict::not_run)
+                stream->practrand.problem = "RNG_test not found on PATH (or give --practrand PATH)";
+    settle_verdicts(whole.generators);
     return whole;
 }
 

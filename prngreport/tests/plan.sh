@@ -30,7 +30,7 @@ command = next(c for c in commands if " crt_rand_asm --form sample " in c and " 
 out = subprocess.run(["/bin/sh", "-c", command], cwd=root, capture_output=True, text=True, timeout=120).stdout
 p = [float(line.split(",")[3]) for line in out.splitlines() if line.strip().startswith("diehard_bitstream,")]
 line = next(g for g in json.load(open(folder + "/report.json"))["generators"] if g["name"] == "crt_rand_asm")
-expected = [t["p"] for t in line["battery"]["sample"]["tests"] if t["test"] == "diehard_bitstream"]
+expected = [t["p"] for t in line["battery"]["sample"]["engines"]["dieharder"]["tests"] if t["test"] == "diehard_bitstream"]
 assert p == expected and p, (command, out, expected)
 PY
 
@@ -90,7 +90,7 @@ run_report --collect "$scratch/bash"
 [ "$status" -eq 1 ] || fail "missing results: exit status $status"
 table=$(tr -s ' \n' '  ' <"$scratch/out")
 grep -q 'crt_rand_asm .* PARTIAL PASSED' <<<"$table" || fail "missing results: $(cat "$scratch/out")"
-grep -qF 'sample PARTIAL: incomplete: 1 of 9 tests missing' <<<"$table" || fail "missing results: $(cat "$scratch/out")"
+grep -qF 'sample dieharder PARTIAL: incomplete: 1 of 9 tests missing' <<<"$table" || fail "missing results: $(cat "$scratch/out")"
 grep -qxF '    tesk_nrandom, full: 1 of 9 tests missing' "$scratch/err" || fail "missing results: $(cat "$scratch/err")"
 grep -qxF '    crt_rand_asm, sample: 1 of 9 tests missing' "$scratch/err" || fail "missing results: $(cat "$scratch/err")"
 rest=$(grep -A1 '^run the rest with' "$scratch/err" | tail -1)

@@ -49,7 +49,7 @@ while IFS='|' read -r folder name; do
     [ -f "$dir/results/$name.stream.d0.json" ] || fail "'$folder': the array's task left no result"
     run_report --collect "$dir"
     [ "$status" -eq 0 ] || fail "'$folder': --collect: exit status $status: $(cat "$scratch/err")"
-    [ "$(awk 'NR == 2 { print $1 }' "$scratch/out")" = "$name" ] && sed -n 2p "$scratch/out" | grep -Eq 'FAILED +-$' ||
+    [ "$(row_names)" = "$name" ] && row_of "$name" | grep -Eq 'FAILED +-$' ||
         fail "'$folder': $(cat "$scratch/out")"
     [ -z "$(ls -A "$scratch/cwd")" ] && [ -z "$(find "$scratch" -name "pwned*")" ] || fail "'$folder': something else ran"
 done <<'EOF'
@@ -111,7 +111,7 @@ while IFS='|' read -r make cause; do
     status=0
     PATH=$path timeout 60 $runner "$program" --collect "$checked" >"$scratch/out" 2>"$scratch/err" </dev/null || status=$?
     [ "$status" -eq 1 ] || fail "'$make': --collect: exit status $status"
-    tr -s ' \n' '  ' <"$scratch/out" | grep -qF "sample ERROR: bad result: $target: $cause" ||
+    tr -s ' \n' '  ' <"$scratch/out" | grep -qF "sample dieharder ERROR: bad result: $target: $cause" ||
         fail "'$make': $(cat "$scratch/out")"
     grep -qxF "    crt_rand_asm, sample: bad result: $target: $cause" "$scratch/err" || fail "'$make': $(cat "$scratch/err")"
     run_line "$checked" crt_rand_asm.sample.d4
@@ -156,6 +156,6 @@ if command -v dieharder >/dev/null; then
     path=$here/fake_ent:/usr/bin:/bin
     run_report --epochs 1 --stream "mt=python3 $scratch/gen.py"
     [ "$status" -eq 0 ] || fail "python: exit status $status: $(cat "$scratch/out")"
-    grep -Eq '^mt .* PASSED +-$' "$scratch/out" || fail "python: $(cat "$scratch/out")"
+    row_of mt | grep -Eq '^mt .* PASSED +-$' || fail "python: $(cat "$scratch/out")"
 fi
 finish "plan jobs: ok"

@@ -20,7 +20,7 @@ PATH=$path PRNGREPORT_TEST_TAG=$tag "${as_user[@]}" bash -c 'ulimit -u 20 && exe
     >"$scratch/out" 2>"$scratch/err" </dev/null || status=$?
 [ "$status" -eq 1 ] || fail "exit status $status, expected 1: $(tail -3 "$scratch/err")"
 ! grep -q 'terminate called' "$scratch/err" || fail "an uncaught exception: $(cat "$scratch/err")"
-[ "$(grep -v '^ ' "$scratch/out" | cut -d' ' -f1 | tr '\n' ' ')" = "generator tesk_nrandom pd_rand csp_rand " ] ||
+[ "$(row_names | tr '\n' ' ')" = "tesk_nrandom pd_rand csp_rand " ] ||
     fail "the table: $(cat "$scratch/out")"
 # The table wraps its lines: read it as one text.
 tr -s ' \n' '  ' <"$scratch/out" | grep -q 'Resource temporarily unavailable' ||

@@ -7,23 +7,25 @@ path=$here/fake_ent
 run_report --battery none --epochs 1 --out "$scratch/report" original_nrandom pd_rand csp_rand
 [ "$status" -eq 0 ] || fail "exit status $status: $(cat "$scratch/err")"
 
-# The table: its header and a line per generator, in the order named.
-[ "$(grep -vc '^ ' "$scratch/out")" -eq 4 ] || fail "table: $(cat "$scratch/out")"
+# The table: its header, a line per generator in the order named, and the
+# count of their verdicts (no engine ran).
+[ "$(grep -vc '^ ' "$scratch/out")" -eq 5 ] || fail "table: $(cat "$scratch/out")"
 ! awk 'length > 80' "$scratch/out" | grep -q . || fail "table wider than 80 columns: $(cat "$scratch/out")"
-[ "$(grep -v '^ ' "$scratch/out" | cut -d' ' -f1 | tr '\n' ' ')" = "generator original_nrandom pd_rand csp_rand " ] ||
+[ "$(row_names | tr '\n' ' ')" = "original_nrandom pd_rand csp_rand " ] ||
     fail "table rows: $(cat "$scratch/out")"
-grep -Eq '^original_nrandom .* 24\.696 % +0\.6889 +-0\.000940 +not run +not run$' "$scratch/out" ||
+row_of original_nrandom | grep -Eq '^original_nrandom .* 0\.69 +-0\.0009 +not run +not run$' ||
     fail "original_nrandom's line: $(cat "$scratch/out")"
 # Its short cycle shows in its white count, flagged below its line.
-grep -A1 '^original_nrandom ' "$scratch/out" | grep -Eq '^  white: z \+6904\.8 at 512x512, z \+[0-9.]+ at 4096x4096' ||
+grep -A1 -E '^[^ ].* original_nrandom ' "$scratch/out" | grep -Eq '^  white: z \+6904\.8 at 512x512, z \+[0-9.]+ at 4096x4096' ||
     fail "original_nrandom's white count: $(cat "$scratch/out")"
-grep -Eq '^csp_rand +[0-9]+ \([0-9]+-[0-9]+\) ' "$scratch/out" || fail "csp_rand's cost: $(cat "$scratch/out")"
+row_of csp_rand | grep -Eq '^csp_rand +[0-9]+\*? +[0-9]+ ' || fail "csp_rand's cost: $(cat "$scratch/out")"
+[ "$(tail -n1 "$scratch/out")" = "3 not run of 3 generators" ] || fail "the count: $(cat "$scratch/out")"
 
 python3 - "$scratch/report" <<'PY' || fail "report.json or the pictures"
 import json, math, re, struct, sys, zlib
 directory = sys.argv[1]
 report = json.load(open(f"{directory}/report.json"))
-assert report["schema"] == 2 and report["battery"] == "none" and report["epochs"] == 1, report
+assert report["schema"] == 3 and report["battery"] == "none" and report["epochs"] == 1, report
 assert report["command_line"] == ["--battery", "none", "--epochs", "1", "--out", directory,
                                   "original_nrandom", "pd_rand", "csp_rand"], report["command_line"]
 assert re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d", report["date"]), report["date"]
@@ -38,7 +40,8 @@ for g in report["generators"]:
     assert abs(s["chi_square_q"] - 2 * (1 - s["chi_square_p"])) < 1e-12 and s["serial_error"] == 0.001, s
     assert s["serial_correlation"] == -0.00094 and s["problem"] is None, s
     b = g["battery"]
-    assert b["sample"]["tests"] == [] and b["full"]["tests"] == [] and b["sample"]["problem"] == "not run", b
+    assert all(b[form]["engines"]["dieharder"]["tests"] == [] for form in ("sample", "full")), b
+    assert b["sample"]["problem"] == "not run" and b["sample"]["verdict"] is None and g["verdict"] is None, b
 
 def pixels_of(name):
     data = open(f"{directory}/{name}", "rb").read()

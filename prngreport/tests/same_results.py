@@ -8,7 +8,7 @@ def results(path):
     report = json.load(open(path))
     return [(g["name"], form, g["battery"][form]["verdict"], t["test"], t["line"], t["p"], t["verdict"],
              (t["rerun"] or {}).get("p"))
-            for g in report["generators"] for form in ("sample", "full") for t in g["battery"][form]["tests"]]
+            for g in report["generators"] for form in ("sample", "full") for t in g["battery"][form]["engines"]["dieharder"]["tests"]]
 
 
 first, second = results(sys.argv[1]), results(sys.argv[2])

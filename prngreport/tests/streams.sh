@@ -20,7 +20,7 @@ while IFS='|' read -r command problem; do
     [ "$status" -eq 1 ] || fail "'$command': exit status $status"
     table=$(tr -s ' \n' '  ' <"$scratch/out")
     grep -qF "rate: $problem" <<<"$table" || fail "'$command': no '$problem': $(cat "$scratch/out")"
-    grep -Eq '^good +- +[0-9]+ ' "$scratch/out" || fail "'$command': the good row: $(cat "$scratch/out")"
+    row_of good | grep -Eq '^good +- +[0-9]+ ' || fail "'$command': the good row: $(cat "$scratch/out")"
 done <<'EOS'
 no-such-command-here|the stream ended after 0 bytes (exit status 127: /bin/sh: 1: no-such-command-here: not found)
 echo oops >&2; exit 3|the stream ended after 0 bytes (exit status 3: oops)
@@ -38,7 +38,7 @@ import json, os, sys
 built_in, stream = json.load(open(sys.argv[1]))["generators"]
 assert stream["name"] == "x" and stream["command"].endswith("samplestream tesk_nrandom"), stream
 assert built_in["sample"] == stream["sample"], (built_in["sample"], stream["sample"])
-p = lambda g: [(t["test"], t["line"], t["p"]) for t in g["battery"]["sample"]["tests"]]
+p = lambda g: [(t["test"], t["line"], t["p"]) for t in g["battery"]["sample"]["engines"]["dieharder"]["tests"]]
 assert p(built_in) == p(stream) and len(p(stream)) == 10, (p(built_in), p(stream))
 assert stream["battery"]["full"]["verdict"] is None and stream["cycles"]["median"] is None, stream
 assert stream["rate"]["median"] > 0 and built_in["rate"]["median"] > 0
@@ -51,8 +51,8 @@ PY
 run_report --epochs 1 --stream "urandom=cat /dev/urandom" \
     --stream "block=head -c 65536 /dev/urandom >$scratch/block && while cat $scratch/block; do :; done"
 [ "$status" -eq 0 ] || fail "urandom and block: exit status $status: $(cat "$scratch/err")"
-grep -Eq '^urandom .* PASSED +-$' "$scratch/out" || fail "urandom: $(cat "$scratch/out")"
-grep -Eq '^block .* FAILED +-$' "$scratch/out" || fail "block: $(cat "$scratch/out")"
+row_of urandom | grep -Eq '^urandom .* PASSED +-$' || fail "urandom: $(cat "$scratch/out")"
+row_of block | grep -Eq '^block .* FAILED +-$' || fail "block: $(cat "$scratch/out")"
 
 # The design platform's own runtime: the Windows build's crt_rand, its
 # sample figures those of that build's crtr.bin.

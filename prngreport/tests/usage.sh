@@ -7,7 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
 path=$here/fake_ent
 usage='usage: prngreport [--out DIR | --plan DIR | --collect DIR] [--jobs N]
                   [--battery brief|full|none] [--epochs N] [--timeout S]
-                  [--stream NAME=COMMAND]... [NAME...]'
+                  [--strict] [--stream NAME=COMMAND]... [NAME...]'
 try_help="Try 'prngreport --help'."
 
 check_bad() {

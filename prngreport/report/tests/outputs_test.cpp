@@ -7,6 +7,7 @@
 
 #include "generators/find_generator.h"
 #include "prngreport/columns/cost.h"
+#include "prngreport/model/verdicts.h"
 #include "prngreport/report/outputs.h"
 #include "prngreport/report/tests/measured_line.h"
 
@@ -44,65 +45,138 @@ generator_report pictured_line(const char* name)
     return line;
 }
 
-TEST(table_test, a_line_and_below_it_the_failed_tests_and_a_dead_stream)
+// The table's lines as a terminal shows them: colour codes take no column.
+std::vector<std::string> shown_lines(const std::string& table)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (table[i] == '\x1b') {
+            i = table.find('m', i);
+            continue;
+        }
+        if (table[i] == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += table[i];
+        }
+    }
+    return lines;
+}
+
+engine_result failed_at(uint64_t bytes, std::vector<std::string> findings)
+{
+    engine_result result;
+    result.judged = verdict::failed;
+    result.problem.clear();
+    result.fails_at = bytes;
+    result.findings = std::move(findings);
+    return result;
+}
+
+TEST(table_test, the_verdict_leads_each_line_and_below_it_what_each_engine_found)
 {
     report whole;
     generator_report line = pictured_line("original_nrandom");
     line.battery.sample = judged_from({verdict::failed, verdict::passed, verdict::failed, verdict::suspect});
     line.battery.sample.tests[2].test = "test_0";
+    line.battery.sample.tests[0].bytes_drawn = 3 << 20;
+    line.battery.sample.streamtest = failed_at(256 << 20, {"[Low1/8] matrix rank 64x64, p = 3e-12", "gap, p = 1e-9",
+                                                           "runs, p = 2e-8", "weight, p = 1e-7", "serial, p = 1e-7"});
     line.battery.full = died("dieharder died: killed by signal 9 (Killed)");
     whole.generators.push_back(line);
+    settle_verdicts(whole.generators);
 
     const std::string table = format_table(whole);
-    EXPECT_EQ(table, "generator        cycles       MB/s white    chi2 p    serial    sample  full\n"
-                     "original_nrandom 15 (15-16)    201 25.000 % not run   not run   FAILED  ERROR\n"
-                     "  sample FAILED: test_0\n"
-                     "  sample SUSPECT: test_3\n"
-                     "  full ERROR: dieharder died: killed by signal 9 (Killed)\n");
+    EXPECT_EQ(table, "verdict         generator        cycles  MB/s chi2 p  serial  sample  full\n"
+                     "FAILED at 3 MiB original_nrandom     15   201 not run not run FAILED  ERROR\n"
+                     "  sample streamtest FAILED at 256 MiB: [Low1/8] matrix rank 64x64, p = 3e-12;\n"
+                     "    gap, p = 1e-9; runs, p = 2e-8; and 2 more\n"
+                     "  sample dieharder FAILED at 3 MiB: test_0\n"
+                     "  full dieharder ERROR: dieharder died: killed by signal 9 (Killed)\n"
+                     "1 FAILED of 1 generator\n");
+    EXPECT_EQ(table.find('\x1b'), std::string::npos);
 }
 
 // However long what a generator has to say or its name, no line passes 80
 // columns, no word is cut, and each generator keeps a line of its own.
-TEST(table_test, long_remarks_wrap_within_eighty_columns)
+TEST(table_test, eleven_generators_failing_at_long_lengths_stay_within_eighty_columns)
 {
     report whole;
     const std::string long_problem = "dieharder died: test 17: exit status 1: " + std::string(30, 'x') + " " +
                                      std::string(60, 'y') + " and so on";
-    generator_report first = pictured_line("tesk_nrandom_opt");
-    first.battery.sample = died(long_problem + " (sample)");
-    first.battery.full = judged_from(std::vector<verdict>(12, verdict::failed));
-    first.cost.figures = {1200, 1250, 1370};
-    summarise(first.cost);
+    for (const generator_row& row : generator_table) {
+        generator_report line = pictured_line(row.name);
+        line.cost.figures = {12000, 12500, 13700};
+        summarise(line.cost);
+        line.rate.median = 99999;
+        line.ent.state = ent_figures::ran;
+        line.ent.chi_square_p = 1.23456789e-100;
+        line.ent.serial_correlation = -0.123456;
+        line.picture.large.z = -302.3;
+        line.battery.sample = judged_from(std::vector<verdict>(12, verdict::failed));
+        line.battery.sample.tests[0].bytes_drawn = (1023ull << 20) + 1000;
+        line.battery.full = died(long_problem + " (full)");
+        line.battery.full.practrand = failed_at(1ull << 40, {std::string(70, 'z')});
+        whole.generators.push_back(line);
+    }
     generator_report named;  // a stream's, with the longest name it may have
     named.name = std::string(40, 'n');
     named.command = "cat /dev/urandom";
-    whole.generators = {first, pictured_line("pd_rand"), named};
+    whole.generators.push_back(named);
+    settle_verdicts(whole.generators);
 
-    const std::string table = format_table(whole);
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < table.size();) {
-        const size_t end = table.find('\n', start);
-        lines.push_back(table.substr(start, end - start));
-        start = end + 1;
+    for (const bool colour : {false, true}) {
+        const std::string table = format_table(whole, colour);
+        const std::vector<std::string> lines = shown_lines(table);
+        for (const std::string& each : lines)
+            EXPECT_LE(each.size(), 80u) << each;
+        std::string joined;
+        for (const std::string& each : lines)
+            joined += each.substr(each.find_first_not_of(' ')) + " ";
+        EXPECT_NE(joined.find(long_problem + " (full)"), std::string::npos) << table;
+        EXPECT_NE(joined.find("test_0, test_1, test_2, test_3, test_4, test_5, test_6, test_7, test_8, test_9, "
+                              "test_10, test_11"),
+                  std::string::npos)
+            << table;
+        EXPECT_EQ(lines[1].substr(0, 42), "FAILED at 1023 MiB original_nrandom 12500*") << table;
+        EXPECT_NE(joined.find("cycles: 12500 (12000-13700)*"), std::string::npos) << table;
+        EXPECT_NE(joined.find("full practrand FAILED at 1 TiB: " + std::string(70, 'z')), std::string::npos);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& each) { return each[0] != ' '; }),
+                  16)
+            << "the header, eleven generators, the stream's name and line, the footnote and the count";
+        const auto long_name = std::find(lines.begin(), lines.end(), named.name);
+        ASSERT_NE(long_name, lines.end()) << table;
+        EXPECT_EQ(long_name[1].substr(0, 26), "not run" + std::string(19, ' ')) << long_name[1];
+        EXPECT_EQ(lines.end()[-2], "* unstable: the epochs spread by more than 10 % of the median");
+        EXPECT_EQ(lines.back(), "11 FAILED, 1 not run of 12 generators");
     }
-    for (const std::string& each : lines)
-        EXPECT_LE(each.size(), 80u) << each;
-    std::string joined;
-    for (const std::string& each : lines)
-        joined += each.substr(each.find_first_not_of(' ')) + " ";
-    EXPECT_NE(joined.find(long_problem + " (sample)"), std::string::npos) << table;
-    EXPECT_NE(joined.find("test_0, test_1, test_2, test_3, test_4, test_5, test_6, test_7, test_8, test_9, "
-                          "test_10, test_11"),
-              std::string::npos)
-        << table;
-    EXPECT_EQ(lines[1].substr(0, 23), "tesk_nrandom_opt 1250* ");
-    EXPECT_NE(joined.find("cycles: 1250 (1200-1370)*"), std::string::npos) << table;
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& each) { return each[0] != ' '; }), 5)
-        << "the header, three generators and the footnote";
-    const auto long_name = std::find(lines.begin(), lines.end(), named.name);
-    ASSERT_NE(long_name, lines.end()) << table;
-    EXPECT_EQ(long_name[1].find_first_not_of(' '), 17u) << "its figures below it: " << long_name[1];
-    EXPECT_EQ(lines.back(), "* unstable: the epochs spread by more than 10 % of the median");
+}
+
+TEST(table_test, verdicts_counted_worst_first_and_coloured_for_a_terminal)
+{
+    report whole;
+    const verdict verdicts[] = {verdict::passed, verdict::failed, verdict::suspect, verdict::passed,
+                                verdict::error, verdict::failed, verdict::incomplete};
+    for (const verdict judged : verdicts) {
+        generator_report line = measured_line("csp_rand");
+        line.battery.sample.streamtest.judged = judged;
+        line.battery.full.streamtest.judged = judged;
+        whole.generators.push_back(line);
+    }
+    settle_verdicts(whole.generators);
+    const std::string plain = format_table(whole);
+    EXPECT_TRUE(plain.ends_with("\n2 FAILED, 1 ERROR, 1 PARTIAL, 1 SUSPECT, 2 PASSED of 7 generators\n")) << plain;
+
+    const std::string coloured = format_table(whole, true);
+    EXPECT_TRUE(coloured.ends_with("\n\x1b[31m2 FAILED\x1b[0m, \x1b[35m1 ERROR\x1b[0m, 1 PARTIAL, \x1b[33m1 "
+                                   "SUSPECT\x1b[0m, \x1b[32m2 PASSED\x1b[0m of 7 generators\n"))
+        << coloured;
+    // The word coloured, its column's padding not: the columns stay aligned.
+    EXPECT_NE(coloured.find("\x1b[32mPASSED\x1b[0m  csp_rand"), std::string::npos) << coloured;
+    EXPECT_NE(coloured.find("\x1b[31mFAILED\x1b[0m  \x1b[31mFAILED\x1b[0m\n"), std::string::npos) << coloured;
+    EXPECT_EQ(shown_lines(coloured), shown_lines(plain));
 }
 
 TEST(json_test, every_string_is_utf8_and_every_figure_a_json_number_or_null)
@@ -115,19 +189,83 @@ TEST(json_test, every_string_is_utf8_and_every_figure_a_json_number_or_null)
     line.ent.monte_carlo_pi = line.ent.pi_error = std::nan("");
     line.battery.sample = died("dieharder died: test 0: exit status 1: caf\xc3 au lait");
     whole.generators.push_back(line);
+    settle_verdicts(whole.generators);
 
     nlohmann::json read;
     ASSERT_NO_THROW(read = nlohmann::json::parse(format_json(whole)));
     EXPECT_EQ(read["ent_version"], "ent \xef\xbf\xbd\xef\xbf\xbd version");
     const nlohmann::json& generator = read["generators"][0];
-    EXPECT_EQ(generator["battery"]["sample"]["problem"], "dieharder died: test 0: exit status 1: caf\xef\xbf\xbd au lait");
+    EXPECT_EQ(generator["battery"]["sample"]["problem"],
+              "dieharder: dieharder died: test 0: exit status 1: caf\xef\xbf\xbd au lait");
     EXPECT_EQ(generator["battery"]["sample"]["verdict"], nullptr);
     EXPECT_EQ(generator["battery"]["full"]["problem"], "not run");
     EXPECT_TRUE(generator["sample"]["monte_carlo_pi"].is_null());
     EXPECT_EQ(generator["picture"]["file"], "crt_rand.png");
     EXPECT_EQ(generator["picture"]["spectrum_file"], "crt_rand.spectrum.png");
     EXPECT_EQ(generator["cycles"]["figures"], nlohmann::json({15, 16, 15}));
-    EXPECT_EQ(read["schema"], 2);
+    EXPECT_EQ(read["schema"], 3);
+}
+
+// Schema 3: a verdict and where it fails for each generator and each
+// stream, and beneath each stream every engine's own.
+TEST(json_test, each_generator_and_stream_has_its_verdict_and_each_engine_its_own)
+{
+    report whole;
+    generator_report line = pictured_line("crt_rand_asm");
+    line.picture.large.z = -302.3;
+    line.picture.large.judged = verdict::failed;
+    line.ent.chi_square_judged = verdict::passed;
+    line.battery.sample = judged_from({verdict::failed, verdict::passed});
+    line.battery.sample.tests[0].bytes_drawn = 6480000;
+    line.battery.sample.streamtest = failed_at(1 << 20, {"[Low1/8] matrix rank 64x64, p = 3e-12"});
+    line.battery.sample.streamtest.bytes_tested = 1 << 20;
+    line.battery.sample.practrand.problem = "RNG_test not found on PATH";
+    line.battery.full = judged_from({verdict::passed});
+    line.battery.full.streamtest.judged = verdict::error;
+    line.battery.full.streamtest.problem = "the stream ended after 0 bytes";
+    whole.generators.push_back(line);
+    settle_verdicts(whole.generators);
+
+    const nlohmann::ordered_json read = nlohmann::ordered_json::parse(format_json(whole));
+    EXPECT_EQ(read["schema"], 3);
+    EXPECT_EQ(read["units"]["fails_at"], "bytes of the stream, from its start");
+    const nlohmann::ordered_json& generator = read["generators"][0];
+    EXPECT_EQ(generator["verdict"], "FAILED");
+    EXPECT_EQ(generator["fails_at"], 1 << 20);
+    EXPECT_EQ(generator["picture"]["large"]["verdict"], "FAILED");
+    EXPECT_EQ(generator["picture"]["count"]["verdict"], nullptr);
+    EXPECT_EQ(generator["sample"]["chi_square_verdict"], "PASSED");
+
+    const nlohmann::ordered_json& sample = generator["battery"]["sample"];
+    EXPECT_EQ(sample["verdict"], "FAILED");
+    EXPECT_EQ(sample["fails_at"], 1 << 20);
+    EXPECT_EQ(sample["problem"], nullptr);
+    std::vector<std::string> engines;
+    for (const auto& [name, engine] : sample["engines"].items()) {
+        engines.push_back(name);
+        for (const char* key : {"verdict", "fails_at", "bytes_tested", "problem", "findings"})
+            EXPECT_TRUE(engine.contains(key)) << name << " " << key;
+    }
+    EXPECT_EQ(engines, (std::vector<std::string>{"streamtest", "dieharder", "practrand"}));
+    const nlohmann::ordered_json& streamtest = sample["engines"]["streamtest"];
+    EXPECT_EQ(streamtest["findings"], nlohmann::ordered_json({"[Low1/8] matrix rank 64x64, p = 3e-12"}));
+    EXPECT_EQ(streamtest["bytes_tested"], 1 << 20);
+    const nlohmann::ordered_json& dieharder = sample["engines"]["dieharder"];
+    EXPECT_EQ(dieharder["verdict"], "FAILED");
+    EXPECT_EQ(dieharder["fails_at"], 6480000);
+    EXPECT_EQ(dieharder["tests"].size(), 2u);
+    EXPECT_EQ(dieharder["tests"][0]["verdict"], "FAILED");
+    EXPECT_EQ(dieharder["findings"], nlohmann::ordered_json({"test_0"}));
+    EXPECT_EQ(sample["engines"]["practrand"]["verdict"], nullptr);
+    EXPECT_EQ(sample["engines"]["practrand"]["problem"], "RNG_test not found on PATH");
+    EXPECT_FALSE(sample.contains("tests")) << "dieharder's results are its engine's";
+
+    // An engine in error leaves its stream without a verdict, and says why.
+    const nlohmann::ordered_json& full = generator["battery"]["full"];
+    EXPECT_EQ(full["verdict"], nullptr);
+    EXPECT_EQ(full["fails_at"], nullptr);
+    EXPECT_EQ(full["problem"], "streamtest: the stream ended after 0 bytes");
+    EXPECT_EQ(full["engines"]["dieharder"]["verdict"], "PASSED");
 }
 
 }  // namespace

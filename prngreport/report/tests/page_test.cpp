@@ -8,6 +8,7 @@
 #include "generators/find_generator.h"
 #include "prngreport/report/tests/measured_line.h"
 #include "prngreport/columns/cost.h"
+#include "prngreport/model/verdicts.h"
 #include "prngreport/report/outputs.h"
 #include "prngreport/process/find_program.h"
 
@@ -97,6 +98,7 @@ report small_report()
     rerun(csp.battery.sample, 0, "stopped: test 4: timed out after 60 s");
 
     whole.generators = {original, pd, csp};
+    settle_verdicts(whole.generators);
     return whole;
 }
 
@@ -172,6 +174,60 @@ TEST(page_test, every_generator_has_a_summary_line_with_a_verdict_for_each_strea
     EXPECT_NE(csp.find("&dagger;"), std::string::npos) << csp;
     EXPECT_EQ(csp.find("failed"), std::string::npos) << "an unstable cost is not a failure: " << csp;
     EXPECT_NE(csp.find("<td class=\"num flag\">-5.5"), std::string::npos) << csp;
+}
+
+// The generator's verdict leads its summary line and its section, with the
+// length at which it fails; each stream's part says what each engine found.
+TEST(page_test, each_generator_s_verdict_leads_and_each_engine_has_its_say)
+{
+    report whole = small_report();
+    generator_report& original = whole.generators[0];
+    original.battery.sample.streamtest.judged = verdict::failed;
+    original.battery.sample.streamtest.problem.clear();
+    original.battery.sample.streamtest.fails_at = 1 << 20;
+    original.battery.sample.streamtest.bytes_tested = 1 << 20;
+    original.battery.sample.streamtest.findings = {"[Low1/8] gap <16>, p = 3e-12", "runs, p = 1e-9"};
+    original.battery.sample.practrand.problem = "RNG_test <not> found";
+    original.battery.sample.tests[0].bytes_drawn = 3 << 20;
+    // csp_rand's white counts judged: the large one passed despite its z,
+    // the picture's suspect.
+    generator_report& csp = whole.generators[2];
+    csp.picture.large.judged = verdict::passed;
+    csp.picture.count.judged = verdict::suspect;
+    csp.picture.count.z = 0.2;
+    csp.ent.state = ent_figures::ran;
+    csp.ent.serial_judged = verdict::failed;
+    settle_verdicts(whole.generators);
+    const std::string page = format_html(whole);
+
+    const std::string row = part(page, "<tr id=\"summary-original_nrandom\">", "</tr>");
+    EXPECT_TRUE(row.starts_with("<tr id=\"summary-original_nrandom\"><td class=\"verdict\"><a class=\"v failed\" "
+                                "href=\"#original_nrandom\">FAILED</a> <small class=\"at\">at 1 MiB</small></td>"))
+        << row;
+    const std::string section = part(page, "<section class=\"generator\" id=\"original_nrandom\">", "</section>");
+    EXPECT_NE(section.find("<h2><b class=\"v failed\">FAILED</b> <small class=\"at\">at 1 MiB</small> original_nrandom"),
+              std::string::npos)
+        << section;
+    const std::string engines = part(section, "<ul class=\"engines\">", "</ul>");
+    EXPECT_NE(engines.find("<li><b>streamtest</b> <b class=\"v failed\">FAILED</b> <small class=\"at\">at 1 MiB</small> "
+                           "<small>tested to 1 MiB</small>: [Low1/8] gap &lt;16&gt;, p = 3e-12; runs, p = 1e-9</li>"),
+              std::string::npos)
+        << engines;
+    EXPECT_NE(engines.find("<li><b>dieharder</b> <b class=\"v failed\">FAILED</b> <small class=\"at\">at 3 MiB</small>"),
+              std::string::npos)
+        << engines;
+    EXPECT_NE(engines.find("<li><b>practrand</b> <b class=\"v not-run\">not run</b> RNG_test &lt;not&gt; found</li>"),
+              std::string::npos)
+        << engines;
+
+    const std::string csp_row = part(page, "<tr id=\"summary-csp_rand\">", "</tr>");
+    EXPECT_NE(csp_row.find("<td class=\"num flag\">+0.2"), std::string::npos) << csp_row;
+    EXPECT_NE(csp_row.find("<td class=\"num\">-5.5"), std::string::npos) << "passed where judged: " << csp_row;
+    const std::string csp_section = part(page, "<section class=\"generator\" id=\"csp_rand\">", "</section>");
+    EXPECT_NE(csp_section.find("(&plusmn; 0.000000) <b class=\"flag\" title=\"judged among the sample stream's "
+                               "results\">&#9873; FAILED</b>"),
+              std::string::npos)
+        << csp_section;
 }
 
 // Each test's line and each re-run's gives the pipeline that repeats it, with

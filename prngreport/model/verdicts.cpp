@@ -1,0 +1,141 @@
+#include "prngreport/model/verdicts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+
+namespace {
+
+// The shorter of two failing lengths, either of which may be unknown.
+std::optional<uint64_t> shorter(const std::optional<uint64_t>& a, const std::optional<uint64_t>& b)
+{
+    if (!a || !b)
+        return a ? a : b;
+    return std::min(*a, *b);
+}
+
+// The bytes of the stream a result needed: a re-run read its own part after
+// `skip` bytes, so the stream had to be that long and its part besides.
+uint64_t bytes_needed(const test_outcome& test)
+{
+    if (test.rerun && test.rerun->problem.empty())
+        return test.rerun->skip + test.rerun->bytes_drawn;
+    return test.bytes_drawn;
+}
+
+}  // namespace
+
+int severity(verdict judged)
+{
+    switch (judged) {
+    case verdict::not_run: return 0;
+    case verdict::passed: return 1;
+    case verdict::suspect: return 2;
+    case verdict::incomplete: return 3;
+    case verdict::error: return 4;
+    case verdict::failed: return 5;
+    }
+    return 0;
+}
+
+verdict worse(verdict a, verdict b)
+{
+    return severity(b) > severity(a) ? b : a;
+}
+
+engine_result dieharder_result(const stream_outcome& stream)
+{
+    engine_result result;
+    result.judged = stream.judged;
+    result.problem = stream.problem;
+    for (const test_outcome& test : stream.tests) {
+        result.bytes_tested = std::max(result.bytes_tested, bytes_needed(test));
+        // A result that drew no bytes it counted says nothing of how long
+        // the stream lasts.
+        if (stream.judged == verdict::failed && test.judged == verdict::failed && bytes_needed(test) > 0)
+            result.fails_at = shorter(result.fails_at, bytes_needed(test));
+    }
+    if (stream.judged == verdict::failed || stream.judged == verdict::suspect)
+        result.findings = tests_judged(stream, stream.judged);
+    return result;
+}
+
+std::vector<named_engine> engines_of(const stream_outcome& stream)
+{
+    return {{"streamtest", stream.streamtest}, {"dieharder", dieharder_result(stream)}, {"practrand", stream.practrand}};
+}
+
+void settle_verdicts(std::vector<generator_report>& generators)
+{
+    for (generator_report& line : generators) {
+        line.judged = verdict::not_run;
+        line.fails_at.reset();
+        for (stream_outcome* stream : {&line.battery.sample, &line.battery.full}) {
+            stream->overall = verdict::not_run;
+            stream->fails_at.reset();
+            for (const named_engine& engine : engines_of(*stream)) {
+                stream->overall = worse(stream->overall, engine.result.judged);
+                if (engine.result.judged == verdict::failed)
+                    stream->fails_at = shorter(stream->fails_at, engine.result.fails_at);
+            }
+        }
+        for (const stream_outcome* stream : streams_of(line)) {
+            line.judged = worse(line.judged, stream->overall);
+            if (stream->overall == verdict::failed)
+                line.fails_at = shorter(line.fails_at, stream->fails_at);
+        }
+        if (line.judged != verdict::failed)
+            line.fails_at.reset();
+    }
+}
+
+// An engine merely not run is left unsaid beside one with more to say.
+std::string stream_problem(const stream_outcome& stream)
+{
+    std::string problem;
+    for (const named_engine& engine : engines_of(stream))
+        if (engine.result.judged == stream.overall && engine.result.problem != "not run")
+            problem += (problem.empty() ? "" : "; ") + std::string(engine.name) + ": " + engine.result.problem;
+    return problem.empty() ? "not run" : problem;
+}
+
+std::vector<const stream_outcome*> streams_of(const generator_report& line)
+{
+    if (line.row == nullptr)
+        return {&line.battery.sample};
+    return {&line.battery.sample, &line.battery.full};
+}
+
+bool all_passed(const std::vector<generator_report>& generators)
+{
+    for (const generator_report& line : generators)
+        for (const stream_outcome* stream : streams_of(line))
+            if (stream->overall != verdict::passed)
+                return false;
+    return true;
+}
+
+std::string byte_length(uint64_t bytes)
+{
+    static const char* const units[] = {"B", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    size_t unit = 0;
+    while (unit + 1 < std::size(units) && bytes >= (uint64_t(1) << (10 * (unit + 1))))
+        ++unit;
+    const uint64_t size = uint64_t(1) << (10 * unit);
+    if (bytes % size == 0)
+        return fmt::format("{} {}", bytes / size, units[unit]);
+    const double value = static_cast<double>(bytes) / static_cast<double>(size);
+    // Three figures at most, cut rather than rounded: never 1024 of a unit.
+    if (value < 10)
+        return fmt::format("{:.2f} {}", std::floor(value * 100) / 100, units[unit]);
+    if (value < 100)
+        return fmt::format("{:.1f} {}", std::floor(value * 10) / 10, units[unit]);
+    return fmt::format("{:.0f} {}", std::floor(value), units[unit]);
+}
+
+std::string verdict_text(verdict judged, const std::optional<uint64_t>& fails_at)
+{
+    if (judged != verdict::failed || !fails_at)
+        return verdict_name(judged);
+    return std::string(verdict_name(judged)) + " at " + byte_length(*fails_at);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// One verdict for a stream from every engine that judged it, and one for a
+// generator from its streams, each with the shortest length at which it
+// fails.
+//
+// The worst verdict wins, in this order: FAILED, ERROR, PARTIAL, SUSPECT,
+// PASSED, not run. A failure any engine found stands whatever else went
+// wrong; short of one, an engine in error leaves the stream unjudged (a
+// PASSED needs every engine that was asked to have ended), one collected
+// before all its results were in leaves it PARTIAL; an engine not run (not
+// installed, left out) adds nothing, so a stream is PASSED when at least
+// one engine passed it and none found worse, and not run when none ran.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "prngreport/model/report.h"
+
+// How bad a verdict is: 0 for not run, up to 5 for FAILED.
+int severity(verdict judged);
+
+// The worse of two verdicts.
+verdict worse(verdict a, verdict b);
+
+// dieharder's judgement of a stream in an engine's terms: its verdict and
+// problem, the fewest bytes a failing test drew (a re-run's counted from
+// the stream's start), the most any test drew, and its failed (or, for a
+// SUSPECT stream, its suspect) tests.
+engine_result dieharder_result(const stream_outcome& stream);
+
+// The stream's engines by name, in the order they are shown: streamtest,
+// dieharder, practrand.
+struct named_engine {
+    const char* name;
+    engine_result result;
+};
+std::vector<named_engine> engines_of(const stream_outcome& stream);
+
+// Why a stream has no verdict (it is not run, in error or PARTIAL): the
+// problem of each engine that left it so, "dieharder: dieharder died: ...".
+std::string stream_problem(const stream_outcome& stream);
+
+// Fills overall and fails_at of every stream and judged and fails_at of
+// every generator, once every engine's results are in.
+void settle_verdicts(std::vector<generator_report>& generators);
+
+// The streams a generator has: its sample stream, and its full stream
+// unless it is a user's stream, which has no other form.
+std::vector<const stream_outcome*> streams_of(const generator_report& line);
+
+// Whether every stream of every generator was PASSED, as --strict asks.
+bool all_passed(const std::vector<generator_report>& generators);
+
+// A length of a stream in powers of two: "512 B", "64 KiB", "256 MiB",
+// "11.8 MiB", "1 GiB".
+std::string byte_length(uint64_t bytes);
+
+// "FAILED at 256 MiB"; the verdict's word alone where it does not fail or
+// the length is not known.
+std::string verdict_text(verdict judged, const std::optional<uint64_t>& fails_at);
