@@ -1,13 +1,19 @@
 #include "prngreport/columns/stream_columns.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 
 #include "generators/output_forms.h"
 #include "platform/error_output.h"
 #include "prngreport/columns/ent.h"
 #include "prngreport/columns/picture.h"
 #include "prngreport/columns/frequency_picture.h"
+#include "prngreport/process/forked.h"
 #include "prngreport/process/pipeline.h"
 #include "timing/spread.h"
 
@@ -67,25 +73,84 @@ picture_figures picture_of_words(const std::string& bytes)
     return picture_of(pixels.data(), white_pixels_of(black), spectrum.data());
 }
 
+unsigned streams_at_once(unsigned jobs)
+{
+    return std::max(1u, jobs / 3);
+}
+
 void measure_streams(std::vector<generator_report>& lines, const std::string& samplestream, unsigned epochs,
-                     const std::string& ent, const deadlines& limits)
+                     const std::string& ent, const deadlines& limits, unsigned at_once)
 {
     static_assert(rate_bytes >= 4 * large_pairs && rate_bytes >= 4 * picture_pairs && rate_bytes >= sample_size);
-    for (generator_report& line : lines) {
-        const std::vector<std::string> command = stream_command(line, samplestream);
-        std::string first;
-        for (unsigned epoch = 0; epoch < epochs && line.rate.problem.empty(); ++epoch) {
-            double rate = 0;
-            std::string bytes = read_stream(command, limits.stream(), rate, line.rate.problem);
-            if (epoch == 0)
-                first = std::move(bytes);
-            if (line.rate.problem.empty())
-                line.rate.figures.push_back(rate);
+    // Epoch by epoch, every line in turn, as the cost is timed: a burst of
+    // load from elsewhere lands on one epoch of many lines.
+    struct epoch_run {
+        size_t line;
+        unsigned epoch;
+    };
+    std::vector<epoch_run> runs;
+    for (unsigned epoch = 0; epoch < epochs; ++epoch)
+        for (size_t i = 0; i < lines.size(); ++i)
+            runs.push_back({i, epoch});
+    // Each read in a child of its own: readers that shared this process's
+    // memory would slow each other at every page they take.
+    struct run_slot {
+        double rate;
+        char problem[480];
+    };
+    shared_memory slots(sizeof(run_slot) * runs.size() + 1);
+    auto* slot = reinterpret_cast<run_slot*>(slots.bytes());
+    shared_memory failures(lines.size() + 1);
+    uint8_t* failed = failures.bytes();
+    // Only a user's stream keeps its first epoch's bytes, for what this
+    // process cannot draw itself.
+    std::vector<size_t> kept_at(lines.size(), 0);
+    size_t user_streams = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].row == nullptr)
+            kept_at[i] = user_streams++;
+    shared_memory firsts(rate_bytes * user_streams + 1);
+    std::vector<std::function<void()>> tasks;
+    for (size_t r = 0; r < runs.size(); ++r)
+        tasks.push_back([&, r] {
+            const epoch_run run = runs[r];
+            // A line that failed once is not read again.
+            if (std::atomic_ref<uint8_t>(failed[run.line]).load() != 0)
+                return;
+            std::string problem;
+            const std::string bytes =
+                read_stream(stream_command(lines[run.line], samplestream), limits.stream(), slot[r].rate, problem);
+            if (!problem.empty()) {
+                std::atomic_ref<uint8_t>(failed[run.line]).store(1);
+                std::snprintf(slot[r].problem, sizeof slot[r].problem, "%s", problem.c_str());
+            } else if (run.epoch == 0 && lines[run.line].row == nullptr) {
+                std::memcpy(firsts.bytes() + rate_bytes * kept_at[run.line], bytes.data(), rate_bytes);
+            }
+        });
+    const std::vector<std::string> endings = run_forked(tasks, at_once);
+
+    std::vector<std::string> first(lines.size());
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const epoch_run& run = runs[r];
+        rate_figures& rate = lines[run.line].rate;
+        const std::string problem = !endings[r].empty() ? "its reader " + endings[r] : std::string(slot[r].problem);
+        // The first epoch that failed says why; later ones were not read.
+        if (rate.problem.empty() && !problem.empty())
+            rate.problem = problem;
+        if (problem.empty() && slot[r].rate > 0) {
+            rate.figures.push_back(slot[r].rate);
+            if (run.epoch == 0 && lines[run.line].row == nullptr) {
+                const uint8_t* bytes = firsts.bytes() + rate_bytes * kept_at[run.line];
+                first[run.line].assign(reinterpret_cast<const char*>(bytes), rate_bytes);
+            }
         }
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        generator_report& line = lines[i];
         if (!line.rate.problem.empty()) {
             line.rate.figures.clear();
             write_error_line(("prngreport: " + line.name + ": " + line.rate.problem).c_str());
-        } else {
+        } else if (!line.rate.figures.empty()) {
             const spread epochs_spread = spread_of(line.rate.figures);
             line.rate.measured = true;
             line.rate.median = epochs_spread.median;
@@ -95,15 +160,15 @@ void measure_streams(std::vector<generator_report>& lines, const std::string& sa
         if (line.row != nullptr)
             continue;
         // A user's stream: what this process cannot draw itself it reads.
-        if (first.empty()) {
+        if (first[i].empty()) {
             line.picture.problem = line.rate.problem;
             line.ent.state = ent_figures::failed;
             line.ent.problem = line.rate.problem;
             continue;
         }
-        line.picture = picture_of_words(first);
+        line.picture = picture_of_words(first[i]);
         if (!ent.empty())
-            line.ent = run_ent(ent, reinterpret_cast<const uint8_t*>(first.data()), sample_size, limits.ent());
+            line.ent = run_ent(ent, reinterpret_cast<const uint8_t*>(first[i].data()), sample_size, limits.ent());
         if (line.ent.state == ent_figures::failed)
             write_error_line(("prngreport: " + line.name + ": " + line.ent.problem).c_str());
     }
