@@ -3,6 +3,7 @@
 // row; and for a user's stream, whose generator this process cannot call,
 // its picture and ent's figures from the bytes as they come.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ std::vector<std::string> stream_command(const generator_report& line, const std:
 // the side (exact, as the sides divide 65,536), on the picture's area and on
 // the large one; `bytes` must hold enough for both.
 picture_figures picture_of_words(const std::string& bytes);
+
+// The same in two steps: the words plotted onto the picture's pixels
+// (picture_pixels bytes) and the large area's (a bit each, large_pixels / 64
+// words), then the figures of that plot.
+void plot_words(const std::string& bytes, uint8_t* pixels, uint64_t* hit);
+picture_figures picture_of_plot(const uint8_t* pixels, const uint64_t* hit);
 
 // How many streams are read at once on `jobs` processors: each stream keeps
 // two busy, its writer and the child of this process that reads it, and a
