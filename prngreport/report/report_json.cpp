@@ -180,7 +180,7 @@ std::string format_json(const report& whole)
     out["seconds"] = number(whole.seconds);
     out["cost_seconds"] = number(whole.cost_seconds);
     out["timings"] = timings_of(whole);
-    // "" when this run measured the columns; the plan's file they were read from otherwise.
+    // null when this run measured the columns; the plan's file they were read from otherwise.
     out["columns_from"] = text_or_null(whole.columns_from);
     out["epochs"] = whole.epochs;
     out["jobs"] = whole.jobs;
