@@ -19,6 +19,7 @@
 #include "prngreport/plan.h"
 #include "prngreport/process/find_program.h"
 #include "prngreport/say.h"
+#include "prngreport/stored_columns.h"
 
 namespace {
 
@@ -52,6 +53,15 @@ std::string local_date()
 double seconds_since(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs one phase of the report and records its wall time.
+template <typename Work>
+void timed(report& whole, const char* phase, Work work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    whole.timings.push_back({phase, seconds_since(start)});
 }
 
 }  // namespace
@@ -90,25 +100,48 @@ report build_report(const options& chosen, const dieharder_listing& listing)
         say(problem);
     whole.generators = records_of(chosen.rows, chosen.streams);
 
-    // The cost first and alone: nothing else of the report runs beside it.
-    measure_costs(whole.generators, chosen.epochs);
-    whole.cost_seconds = seconds_since(start);
-
-    say("pictures and samples");
-    draw_pictures_and_samples(whole.generators, chosen.jobs, ent, chosen.limits.ent());
-    say("rates, and the columns of the streams given");
+    // A plan keeps the columns it measured; collecting it prints them again
+    // rather than figures of another moment.
+    const std::string plan = chosen.out.empty() ? "" : plan_digest(plan_identity(chosen));
+    bool measured = true;
+    if (chosen.mode == battery_mode::collect) {
+        std::string not_read;
+        timed(whole, "columns_read", [&] { measured = !load_columns(chosen.out, plan, whole, not_read); });
+        if (measured)
+            say(not_read + "; the columns are measured again");
+        else
+            whole.columns_from = columns_path(chosen.out);
+    }
     const std::string samplestream = suite_program("samplestream");
-    measure_streams(whole.generators, samplestream, chosen.epochs, ent, chosen.limits);
+    if (measured) {
+        // The cost first and alone: nothing else of the report runs beside it.
+        timed(whole, "cost", [&] { measure_costs(whole.generators, chosen.epochs); });
+        whole.cost_seconds = whole.timings.back().seconds;
+        timed(whole, "pictures", [&] {
+            say("pictures and samples");
+            draw_pictures_and_samples(whole.generators, chosen.jobs, ent, chosen.limits.ent());
+        });
+        timed(whole, "rates", [&] {
+            say("rates, and the columns of the streams given");
+            measure_streams(whole.generators, samplestream, chosen.epochs, ent, chosen.limits,
+                            streams_at_once(chosen.jobs));
+        });
+    }
     // A plan's battery runs elsewhere; a collected one is read from the
     // plan's results; a run with an output folder keeps its results there.
     if (chosen.mode == battery_mode::plan) {
+        std::string not_kept;
+        if (!store_columns(chosen.out, plan, whole, not_kept))
+            say("the columns not kept for --collect, which measures them again: " + not_kept);
         for (generator_report& line : whole.generators)
             for (stream_outcome* stream : {&line.battery.sample, &line.battery.full})
                 stream->problem = "planned: its jobs are in " + chosen.out + "/jobs.txt";
     } else {
-        const result_store store{chosen.out, chosen.out.empty() ? "" : plan_digest(plan_identity(chosen))};
-        run_batteries(whole.generators, chosen.battery, chosen.jobs, samplestream, chosen.limits, store,
-                      chosen.mode == battery_mode::run, &listing);
+        timed(whole, "batteries", [&] {
+            const result_store store{chosen.out, plan};
+            run_batteries(whole.generators, chosen.battery, chosen.jobs, samplestream, chosen.limits, store,
+                          chosen.mode == battery_mode::run, &listing);
+        });
     }
     // Every engine's results are in: each stream's verdict and each
     // generator's from them.

@@ -1,13 +1,19 @@
 #include "prngreport/columns/stream_columns.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 
 #include "generators/output_forms.h"
 #include "platform/error_output.h"
 #include "prngreport/columns/ent.h"
 #include "prngreport/columns/picture.h"
 #include "prngreport/columns/frequency_picture.h"
+#include "prngreport/process/forked.h"
 #include "prngreport/process/pipeline.h"
 #include "timing/spread.h"
 
@@ -51,41 +57,118 @@ std::vector<std::string> stream_command(const generator_report& line, const std:
     return {samplestream, line.row->name, "--form", "sample"};
 }
 
-picture_figures picture_of_words(const std::string& bytes)
+void plot_words(const std::string& bytes, uint8_t* pixels, uint64_t* hit)
 {
-    std::vector<uint8_t> pixels(picture_pixels, 0);
+    std::fill(pixels, pixels + picture_pixels, 0);
     for (size_t pair = 0; pair < picture_pairs; ++pair)
         pixels[(word_at(bytes, 2 * pair + 1) % picture_side) * picture_side + word_at(bytes, 2 * pair) % picture_side] = 1;
-    std::vector<uint64_t> black(large_pixels / 64, 0);
+    std::fill(hit, hit + large_pixels / 64, 0);
     for (size_t pair = 0; pair < large_pairs; ++pair) {
         const uint64_t at = uint64_t{word_at(bytes, 2 * pair + 1) % large_side} * large_side +
                             word_at(bytes, 2 * pair) % large_side;
-        black[at / 64] |= uint64_t{1} << (at % 64);
+        hit[at / 64] |= uint64_t{1} << (at % 64);
     }
+}
+
+picture_figures picture_of_plot(const uint8_t* pixels, const uint64_t* hit)
+{
+    const std::vector<uint64_t> black(hit, hit + large_pixels / 64);
     std::vector<uint8_t> spectrum(spectrum_pixels);
     draw_spectrum(black, spectrum.data());
-    return picture_of(pixels.data(), white_pixels_of(black), spectrum.data());
+    return picture_of(pixels, white_pixels_of(black), spectrum.data());
+}
+
+picture_figures picture_of_words(const std::string& bytes)
+{
+    std::vector<uint8_t> pixels(picture_pixels);
+    std::vector<uint64_t> hit(large_pixels / 64);
+    plot_words(bytes, pixels.data(), hit.data());
+    return picture_of_plot(pixels.data(), hit.data());
+}
+
+unsigned streams_at_once(unsigned jobs)
+{
+    return std::max(1u, jobs / 3);
 }
 
 void measure_streams(std::vector<generator_report>& lines, const std::string& samplestream, unsigned epochs,
-                     const std::string& ent, const deadlines& limits)
+                     const std::string& ent, const deadlines& limits, unsigned at_once)
 {
     static_assert(rate_bytes >= 4 * large_pairs && rate_bytes >= 4 * picture_pairs && rate_bytes >= sample_size);
-    for (generator_report& line : lines) {
-        const std::vector<std::string> command = stream_command(line, samplestream);
-        std::string first;
-        for (unsigned epoch = 0; epoch < epochs && line.rate.problem.empty(); ++epoch) {
-            double rate = 0;
-            std::string bytes = read_stream(command, limits.stream(), rate, line.rate.problem);
-            if (epoch == 0)
-                first = std::move(bytes);
-            if (line.rate.problem.empty())
-                line.rate.figures.push_back(rate);
+    // Epoch by epoch, every line in turn, as the cost is timed: a burst of
+    // load from elsewhere lands on one epoch of many lines.
+    struct epoch_run {
+        size_t line;
+        unsigned epoch;
+    };
+    std::vector<epoch_run> runs;
+    for (unsigned epoch = 0; epoch < epochs; ++epoch)
+        for (size_t i = 0; i < lines.size(); ++i)
+            runs.push_back({i, epoch});
+    // Each read in a child of its own: readers that shared this process's
+    // memory would slow each other at every page they take.
+    struct run_slot {
+        double rate;
+        char problem[480];
+    };
+    shared_memory slots(sizeof(run_slot) * runs.size() + 1);
+    auto* slot = reinterpret_cast<run_slot*>(slots.bytes());
+    shared_memory failures(lines.size() + 1);
+    uint8_t* failed = failures.bytes();
+    // A user's stream's first epoch is plotted, and its sample kept, by its
+    // reader, for what this process cannot draw itself.
+    struct first_epoch {
+        uint8_t pixels[picture_pixels];
+        uint64_t hit[large_pixels / 64];
+        uint8_t sample[sample_size];
+    };
+    std::vector<size_t> kept_at(lines.size(), 0);
+    size_t user_streams = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].row == nullptr)
+            kept_at[i] = user_streams++;
+    shared_memory firsts(sizeof(first_epoch) * user_streams + 1);
+    auto* first = reinterpret_cast<first_epoch*>(firsts.bytes());
+    std::vector<std::function<void()>> tasks;
+    for (size_t r = 0; r < runs.size(); ++r)
+        tasks.push_back([&, r] {
+            const epoch_run run = runs[r];
+            // A line that failed once is not read again.
+            if (std::atomic_ref<uint8_t>(failed[run.line]).load() != 0)
+                return;
+            std::string problem;
+            const std::string bytes =
+                read_stream(stream_command(lines[run.line], samplestream), limits.stream(), slot[r].rate, problem);
+            if (!problem.empty()) {
+                std::atomic_ref<uint8_t>(failed[run.line]).store(1);
+                std::snprintf(slot[r].problem, sizeof slot[r].problem, "%s", problem.c_str());
+            } else if (run.epoch == 0 && lines[run.line].row == nullptr) {
+                first_epoch& kept = first[kept_at[run.line]];
+                plot_words(bytes, kept.pixels, kept.hit);
+                std::memcpy(kept.sample, bytes.data(), sample_size);
+            }
+        });
+    const std::vector<std::string> endings = run_forked(tasks, at_once);
+
+    std::vector<bool> first_read(lines.size(), false);
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const epoch_run& run = runs[r];
+        rate_figures& rate = lines[run.line].rate;
+        const std::string problem = !endings[r].empty() ? "its reader " + endings[r] : std::string(slot[r].problem);
+        // The first epoch that failed says why; later ones were not read.
+        if (rate.problem.empty() && !problem.empty())
+            rate.problem = problem;
+        if (problem.empty() && slot[r].rate > 0) {
+            rate.figures.push_back(slot[r].rate);
+            first_read[run.line] = first_read[run.line] || run.epoch == 0;
         }
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        generator_report& line = lines[i];
         if (!line.rate.problem.empty()) {
             line.rate.figures.clear();
             write_error_line(("prngreport: " + line.name + ": " + line.rate.problem).c_str());
-        } else {
+        } else if (!line.rate.figures.empty()) {
             const spread epochs_spread = spread_of(line.rate.figures);
             line.rate.measured = true;
             line.rate.median = epochs_spread.median;
@@ -95,15 +178,16 @@ void measure_streams(std::vector<generator_report>& lines, const std::string& sa
         if (line.row != nullptr)
             continue;
         // A user's stream: what this process cannot draw itself it reads.
-        if (first.empty()) {
+        if (!first_read[i]) {
             line.picture.problem = line.rate.problem;
             line.ent.state = ent_figures::failed;
             line.ent.problem = line.rate.problem;
             continue;
         }
-        line.picture = picture_of_words(first);
+        const first_epoch& kept = first[kept_at[i]];
+        line.picture = picture_of_plot(kept.pixels, kept.hit);
         if (!ent.empty())
-            line.ent = run_ent(ent, reinterpret_cast<const uint8_t*>(first.data()), sample_size, limits.ent());
+            line.ent = run_ent(ent, kept.sample, sample_size, limits.ent());
         if (line.ent.state == ent_figures::failed)
             write_error_line(("prngreport: " + line.name + ": " + line.ent.problem).c_str());
     }

@@ -3,6 +3,7 @@
 // row; and for a user's stream, whose generator this process cannot call,
 // its picture and ent's figures from the bytes as they come.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,22 @@ std::vector<std::string> stream_command(const generator_report& line, const std:
 // the large one; `bytes` must hold enough for both.
 picture_figures picture_of_words(const std::string& bytes);
 
+// The same in two steps: the words plotted onto the picture's pixels
+// (picture_pixels bytes) and the large area's (a bit each, large_pixels / 64
+// words), then the figures of that plot.
+void plot_words(const std::string& bytes, uint8_t* pixels, uint64_t* hit);
+picture_figures picture_of_plot(const uint8_t* pixels, const uint64_t* hit);
+
+// How many streams are read at once on `jobs` processors: each stream keeps
+// two busy, its writer and the child of this process that reads it, and a
+// third left to each pair absorbs the machine's other load, so that a rate
+// read beside others stays the rate read alone (bench_prngreport_rates
+// measures how far it moves).
+unsigned streams_at_once(unsigned jobs);
+
 // Reads rate_bytes of every line's stream `epochs` times, each from its own
-// start, one line after another, and fills its rate; and for a user's
-// stream its picture and its ent figures (`ent` the program, "" leaves them
-// not run) from the first epoch's bytes.
+// start, `at_once` reads at a time, epoch by epoch, and fills its rate; and
+// for a user's stream its picture and its ent figures (`ent` the program,
+// "" leaves them not run) from the first epoch's bytes.
 void measure_streams(std::vector<generator_report>& lines, const std::string& samplestream, unsigned epochs,
-                     const std::string& ent, const deadlines& limits);
+                     const std::string& ent, const deadlines& limits, unsigned at_once);

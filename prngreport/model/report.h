@@ -209,6 +209,12 @@ struct generator_report {
     std::optional<uint64_t> fails_at;
 };
 
+// The wall time of one phase of building the report.
+struct phase_time {
+    std::string phase;  // "cost", "pictures", "rates", "batteries", "engines", ...
+    double seconds = 0;
+};
+
 struct report {
     std::vector<std::string> command_line;  // the arguments after the program's name
     battery_choice battery = battery_choice::brief;
@@ -216,6 +222,12 @@ struct report {
     unsigned jobs = 0;
     double seconds = 0;
     double cost_seconds = 0;
+    // Each phase that ran, in the order it ran, timed where it runs; the
+    // whole report's time is `seconds`.
+    std::vector<phase_time> timings;
+    // Where the columns other than the batteries' came from: "" when
+    // measured by this run, else the file of the plan they were read from.
+    std::string columns_from;
     std::string ent_version;        // "" when ent is missing
     std::string dieharder_version;  // "" when dieharder is missing
     unsigned timeout = 0;           // --timeout S; 0 when not given

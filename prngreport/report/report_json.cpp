@@ -200,6 +200,17 @@ json generator_of(const generator_report& line)
             {"battery", {{"sample", stream_of(line.battery.sample)}, {"full", stream_of(line.battery.full)}}}};
 }
 
+// The seconds of each phase that ran, in the order it ran, and of the
+// whole report.
+json timings_of(const report& whole)
+{
+    json out = json::object();
+    for (const phase_time& phase : whole.timings)
+        out[phase.phase] = number(phase.seconds);
+    out["whole"] = number(whole.seconds);
+    return out;
+}
+
 }  // namespace
 
 std::string format_json(const report& whole)
@@ -218,6 +229,9 @@ std::string format_json(const report& whole)
                            {"generator", "the worst of its streams' verdicts"}};
     out["seconds"] = number(whole.seconds);
     out["cost_seconds"] = number(whole.cost_seconds);
+    out["timings"] = timings_of(whole);
+    // null when this run measured the columns; the plan's file they were read from otherwise.
+    out["columns_from"] = text_or_null(whole.columns_from);
     out["epochs"] = whole.epochs;
     out["jobs"] = whole.jobs;
     out["timeout"] = whole.timeout == 0 ? json(nullptr) : json(whole.timeout);

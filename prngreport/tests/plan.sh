@@ -43,12 +43,48 @@ grep -q "^prngreport: dieharder: 45 jobs, about .* of processor time,$" "$scratc
     grep -q "^  about .* on [0-9]* jobs" "$scratch/err" && grep -q "^minutes); they are the lines of $scratch/bash/jobs.txt; run them with" "$scratch/err" ||
     fail "--plan: no estimate: $(cat "$scratch/err")"
 awk 'length > 80 { exit 1 }' <(grep -v "$scratch" "$scratch/err") || fail "--plan: a line past 80 columns: $(cat "$scratch/err")"
+cp "$scratch/bash/report.json" "$scratch/planned.json"
+cp "$scratch/bash/columns.json" "$scratch/columns.json"
 while IFS= read -r line; do
     /bin/sh -c "$line" 2>/dev/null
 done <"$scratch/bash/jobs.txt"
 run_report --collect "$scratch/bash"
 [ "$status" -eq 0 ] || fail "--collect: exit status $status: $(cat "$scratch/err")"
 same "$scratch/one/report.json" "$scratch/bash/report.json" "bash"
+
+# --collect prints the columns the plan measured, and measures them again,
+# saying why, when their file is damaged; every report times its phases.
+same_columns() {
+    python3 - "$scratch/planned.json" "$scratch/bash/report.json" "$1" <<'PY' || fail "$2"
+import json, sys
+planned, collected = (json.load(open(path)) for path in sys.argv[1:3])
+expected = sys.argv[3]
+for report in planned, collected:
+    timings = report["timings"]
+    assert {"cost", "pictures", "rates"} <= timings.keys() or "columns_read" in timings, timings
+    assert all(0 <= s <= timings["whole"] for s in timings.values()), timings
+    assert sum(s for k, s in timings.items() if k != "whole") <= timings["whole"] + 0.1, timings
+assert "batteries" in collected["timings"], collected["timings"]
+columns = ("cycles", "rate", "picture", "sample")
+pairs = [(p[k], c[k]) for p, c in zip(planned["generators"], collected["generators"]) for k in columns]
+if expected == "same":
+    assert collected["columns_from"].endswith("/columns.json"), collected["columns_from"]
+    assert all(p == c for p, c in pairs), [p for p, c in pairs if p != c][:1]
+else:
+    assert collected["columns_from"] is None and "cost" in collected["timings"], collected["timings"]
+    assert any(p["figures"] != c["figures"] for p, c in pairs if "figures" in p), "not measured again"
+PY
+}
+same_columns same "--collect: not the plan's columns"
+! grep -qE "measured again|^prngreport: rates" "$scratch/err" || fail "--collect: measured again: $(cat "$scratch/err")"
+sed 's/"figures": \[/"figures": [1,/' "$scratch/columns.json" >"$scratch/bash/columns.json"
+run_report --collect "$scratch/bash"
+[ "$status" -eq 0 ] || fail "--collect, columns damaged: exit status $status: $(cat "$scratch/err")"
+grep -qF "prngreport: $scratch/bash/columns.json: its figures are not those it was written with; the columns are measured again" "$scratch/err" ||
+    fail "--collect, columns damaged: $(cat "$scratch/err")"
+same_columns measured "--collect, columns damaged: not measured again"
+same "$scratch/one/report.json" "$scratch/bash/report.json" "bash, columns measured again"
+cp "$scratch/columns.json" "$scratch/bash/columns.json"
 
 # GNU parallel, stopped half way and resumed.
 run_report --epochs 1 --plan "$scratch/parallel" "${names[@]}"

@@ -1,0 +1,58 @@
+#!/bin/bash
+# The default report's wall time (every generator, both forms, the brief
+# battery and every engine present), this build beside another's (say
+# main's, given as BASELINE), in turns so that the machine's load falls on
+# both alike, with this build's phases from its report.json. The goals: the
+# columns other than the batteries and engines at most 25 % of the whole,
+# and the whole within 90 s on 15 processors.
+# Usage: default_report.sh PRNGREPORT [BASELINE ("" for none)] [runs (1)];
+#        the target bench_prngreport runs it (cmake -DPRNGREPORT_BASELINE=PATH).
+set -euo pipefail
+prngreport=$1 baseline=${2:-}
+runs=${3:-1}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+wall() {  # PROGRAM FOLDER: runs the default report, prints when it started and ended
+    local start=$EPOCHREALTIME
+    "$1" --out "$2" >/dev/null 2>&1 </dev/null || true
+    echo "$start $EPOCHREALTIME"
+}
+for ((run = 1; run <= runs; ++run)); do
+    if [ -n "$baseline" ]; then
+        echo "run $run of $runs: the baseline" >&2
+        wall "$baseline" "$work/baseline.$run" >"$work/baseline.$run.wall"
+    fi
+    echo "run $run of $runs: this build" >&2
+    wall "$prngreport" "$work/this.$run" >"$work/this.$run.wall"
+done
+
+python3 - "$work" "$runs" "$baseline" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)" <<'PY'
+import json, os, statistics, sys
+work, runs, baseline, processors, load = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4]), sys.argv[5]
+def walls(kind):
+    spans = [open(f"{work}/{kind}.{run}.wall").read().split() for run in range(1, runs + 1)]
+    return [float(end) - float(start) for start, end in spans]
+this = walls("this")
+timings = [json.load(open(f"{work}/this.{run}/report.json")).get("timings", {}) for run in range(1, runs + 1)]
+own = ("cost", "pictures", "rates", "columns_read")
+columns = [sum(t.get(k, 0) for k in own) for t in timings]
+print(f"the default report, {runs} run(s) each in turns, {processors} processors; load now {load}")
+print(f"this build:  wall {statistics.median(this):7.1f} s  (runs: {' '.join(f'{w:.1f}' for w in this)})")
+if baseline:
+    before = walls("baseline")
+    print(f"baseline:    wall {statistics.median(before):7.1f} s  (runs: {' '.join(f'{w:.1f}' for w in before)}; {baseline})")
+    print(f"this build / baseline: {statistics.median(this) / statistics.median(before):.3f}")
+else:
+    print("baseline:    none given (cmake -DPRNGREPORT_BASELINE=PATH, e.g. main's build of prngreport)")
+phases = sorted({k for t in timings for k in t if k != "whole"}, key=lambda k: list(timings[0]).index(k) if k in timings[0] else 99)
+print("this build's phases (median s): " + ", ".join(f"{k} {statistics.median(t.get(k, 0) for t in timings):.1f}" for k in phases))
+if "engines" not in phases:
+    print("(no engines phase in this build: the goal below is measured without streamtest and PractRand)")
+c, w = statistics.median(columns), statistics.median(t["whole"] for t in timings)
+share = 100 * c / w
+print(f"columns: {c:.1f} s of {w:.1f} s ({share:.0f} %, goal ≤ 25 %): {'met' if share <= 25 else 'missed'}")
+whole = statistics.median(this)
+goal = "met" if whole <= 90 else "missed"
+print(f"default report: {whole:.1f} s (goal ≤ 90 s on 15 processors, here {processors}): {goal}")
+PY

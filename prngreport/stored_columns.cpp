@@ -1,0 +1,255 @@
+#include "prngreport/stored_columns.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "prngreport/battery/result_files.h"
+#include "prngreport/model/json_bytes.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+constexpr int columns_schema = 1;
+
+// JSON holds no NaN or infinity: such a figure is kept as null and read
+// back as NaN.
+json number(double value)
+{
+    return std::isfinite(value) ? json(value) : json(nullptr);
+}
+
+double number_of(const json& value)
+{
+    if (value.is_null())
+        return std::numeric_limits<double>::quiet_NaN();
+    if (!value.is_number())
+        throw std::invalid_argument("not a number");
+    return value.get<double>();
+}
+
+template <typename Whole>
+Whole whole_of(const json& value)
+{
+    if (!value.is_number_integer())
+        throw std::invalid_argument("not a whole number");
+    return value.get<Whole>();
+}
+
+bool flag_of(const json& value)
+{
+    if (!value.is_boolean())
+        throw std::invalid_argument("not true or false");
+    return value.get<bool>();
+}
+
+template <typename Bytes>
+Bytes bytes_of(const json& value)
+{
+    std::string bytes;
+    if (!bytes_of_json(value, bytes))
+        throw std::invalid_argument("not bytes");
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+json bytes(const std::vector<uint8_t>& data)
+{
+    return json_of_bytes(std::string(data.begin(), data.end()));
+}
+
+// FNV-1a over the figures as written: a file changed by hand or cut short
+// is told from the one the plan wrote.
+std::string digest_of(const std::string& text)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return digits;
+}
+
+json count_json(const white_count& count)
+{
+    return {{"white", count.white}, {"expected", number(count.expected)}, {"deviation", number(count.deviation)},
+            {"z", number(count.z)}};
+}
+
+white_count count_of(const json& value)
+{
+    white_count count;
+    count.white = whole_of<uint64_t>(value.at("white"));
+    count.expected = number_of(value.at("expected"));
+    count.deviation = number_of(value.at("deviation"));
+    count.z = number_of(value.at("z"));
+    return count;
+}
+
+const char* const ent_states[] = {"not_run", "failed", "ran"};
+
+json line_json(const generator_report& line)
+{
+    const cost_figures& cost = line.cost;
+    const rate_figures& rate = line.rate;
+    const picture_figures& picture = line.picture;
+    const ent_figures& ent = line.ent;
+    json rates = json::array();
+    for (const double figure : rate.figures)
+        rates.push_back(number(figure));
+    return {{"name", json_of_bytes(line.name)},
+            {"cost",
+             {{"measured", cost.measured}, {"problem", json_of_bytes(cost.problem)}, {"figures", cost.figures},
+              {"median", number(cost.median)}, {"min", cost.min}, {"max", cost.max}, {"unstable", cost.unstable}}},
+            {"rate",
+             {{"measured", rate.measured}, {"problem", json_of_bytes(rate.problem)}, {"figures", rates},
+              {"median", number(rate.median)}, {"min", number(rate.min)}, {"max", number(rate.max)}}},
+            {"picture",
+             {{"made", picture.made}, {"problem", json_of_bytes(picture.problem)}, {"white", number(picture.white)},
+              {"count", count_json(picture.count)}, {"large", count_json(picture.large)},
+              {"digest", picture.digest}, {"png", bytes(picture.png)}, {"spectrum_png", bytes(picture.spectrum_png)}}},
+            {"ent",
+             {{"state", ent_states[ent.state]}, {"problem", json_of_bytes(ent.problem)},
+              {"entropy", number(ent.entropy)}, {"chi_square", number(ent.chi_square)},
+              {"chi_square_p", number(ent.chi_square_p)}, {"chi_square_q", number(ent.chi_square_q)},
+              {"mean", number(ent.mean)}, {"monte_carlo_pi", number(ent.monte_carlo_pi)},
+              {"pi_error", number(ent.pi_error)}, {"serial_correlation", number(ent.serial_correlation)},
+              {"serial_error", number(ent.serial_error)}}}};
+}
+
+// Throws on anything that is not what line_json writes.
+void read_line(const json& value, generator_report& line)
+{
+    cost_figures cost;
+    const json& c = value.at("cost");
+    cost.measured = flag_of(c.at("measured"));
+    cost.problem = bytes_of<std::string>(c.at("problem"));
+    for (const json& figure : c.at("figures"))
+        cost.figures.push_back(whole_of<int64_t>(figure));
+    cost.median = number_of(c.at("median"));
+    cost.min = whole_of<int64_t>(c.at("min"));
+    cost.max = whole_of<int64_t>(c.at("max"));
+    cost.unstable = flag_of(c.at("unstable"));
+
+    rate_figures rate;
+    const json& r = value.at("rate");
+    rate.measured = flag_of(r.at("measured"));
+    rate.problem = bytes_of<std::string>(r.at("problem"));
+    for (const json& figure : r.at("figures"))
+        rate.figures.push_back(number_of(figure));
+    rate.median = number_of(r.at("median"));
+    rate.min = number_of(r.at("min"));
+    rate.max = number_of(r.at("max"));
+
+    picture_figures picture;
+    const json& p = value.at("picture");
+    picture.made = flag_of(p.at("made"));
+    picture.problem = bytes_of<std::string>(p.at("problem"));
+    picture.white = number_of(p.at("white"));
+    picture.count = count_of(p.at("count"));
+    picture.large = count_of(p.at("large"));
+    picture.digest = whole_of<uint64_t>(p.at("digest"));
+    picture.png = bytes_of<std::vector<uint8_t>>(p.at("png"));
+    picture.spectrum_png = bytes_of<std::vector<uint8_t>>(p.at("spectrum_png"));
+    if (picture.made && (picture.png.empty() || picture.spectrum_png.empty()))
+        throw std::invalid_argument("a picture without its PNG");
+
+    ent_figures ent;
+    const json& e = value.at("ent");
+    const std::string state = e.at("state").get<std::string>();
+    if (state == "ran")
+        ent.state = ent_figures::ran;
+    else if (state == "failed")
+        ent.state = ent_figures::failed;
+    else if (state != "not_run")
+        throw std::invalid_argument("no such state of ent");
+    ent.problem = bytes_of<std::string>(e.at("problem"));
+    ent.entropy = number_of(e.at("entropy"));
+    ent.chi_square = number_of(e.at("chi_square"));
+    ent.chi_square_p = number_of(e.at("chi_square_p"));
+    ent.chi_square_q = number_of(e.at("chi_square_q"));
+    ent.mean = number_of(e.at("mean"));
+    ent.monte_carlo_pi = number_of(e.at("monte_carlo_pi"));
+    ent.pi_error = number_of(e.at("pi_error"));
+    ent.serial_correlation = number_of(e.at("serial_correlation"));
+    ent.serial_error = number_of(e.at("serial_error"));
+
+    line.cost = std::move(cost);
+    line.rate = std::move(rate);
+    line.picture = std::move(picture);
+    line.ent = std::move(ent);
+}
+
+}  // namespace
+
+std::string columns_path(const std::string& directory)
+{
+    return directory + "/columns.json";
+}
+
+size_t columns_file_bound(size_t lines)
+{
+    // A 1-bit 512 by 512 picture is 32 KiB of pixels, an 8-bit 256 by 256
+    // spectrum 64 KiB, each stored whole at worst and doubled in hex; a
+    // line's figures and its error texts take a few KiB.
+    constexpr size_t line_bound = 2 * (112 << 10) + (16 << 10);
+    return (16 << 10) + lines * line_bound;
+}
+
+bool store_columns(const std::string& directory, const std::string& plan, const report& whole, std::string& why)
+{
+    json lines = json::array();
+    for (const generator_report& line : whole.generators)
+        lines.push_back(line_json(line));
+    const std::string figures = lines.dump();
+    const json kept = {{"columns", columns_schema},     {"plan", plan},
+                       {"epochs", whole.epochs},        {"cost_seconds", number(whole.cost_seconds)},
+                       {"digest", digest_of(figures)}, {"generators", lines}};
+    return write_text_file(columns_path(directory), kept.dump(1, ' ', false, json::error_handler_t::replace) + "\n",
+                           why);
+}
+
+bool load_columns(const std::string& directory, const std::string& plan, report& whole, std::string& why)
+{
+    const std::string path = columns_path(directory);
+    auto refuse = [&](const std::string& cause) {
+        why = path + ": " + cause;
+        return false;
+    };
+    std::string text;
+    const file_read read = read_checked_file(path, columns_file_bound(whole.generators.size()), text, why);
+    if (read == file_read::absent)
+        return refuse("not there");
+    if (read == file_read::refused)
+        return refuse(why);
+    const json kept = json::parse(text, nullptr, false);
+    if (kept.is_discarded() || !kept.is_object() || kept.value("columns", json()) != columns_schema ||
+        !kept.contains("generators") || !kept["generators"].is_array())
+        return refuse("not the columns of a plan of prngreport");
+    if (kept.value("plan", json()) != plan)
+        return refuse("the columns of another plan");
+    if (kept.value("epochs", json()) != whole.epochs)
+        return refuse("the columns of another number of epochs");
+    const json& lines = kept["generators"];
+    if (kept.value("digest", json()) != digest_of(lines.dump()))
+        return refuse("its figures are not those it was written with");
+    if (lines.size() != whole.generators.size())
+        return refuse("the columns of other generators");
+    std::vector<generator_report> read_back = whole.generators;
+    try {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (bytes_of<std::string>(lines[i].at("name")) != read_back[i].name)
+                return refuse("the columns of other generators");
+            read_line(lines[i], read_back[i]);
+        }
+        whole.cost_seconds = number_of(kept.at("cost_seconds"));
+    } catch (const std::exception& error) {
+        return refuse(std::string("not the columns of a plan of prngreport: ") + error.what());
+    }
+    whole.generators = std::move(read_back);
+    return true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The columns a plan measured (cost, pictures, rates, the sample's figures),
+// kept in its folder so that collecting the plan prints the figures the plan
+// printed instead of measuring them again: DIR/columns.json records the
+// plan it belongs to, the epochs, and a digest of its figures, and is read
+// as the results are, never through a link, never past its bound.
+#include <cstddef>
+#include <string>
+
+#include "prngreport/model/report.h"
+
+std::string columns_path(const std::string& directory);
+
+// What the file of `lines` may hold at most: the pictures' PNGs in hex and
+// a few KiB of figures a line.
+size_t columns_file_bound(size_t lines);
+
+// Keeps the measured columns of every line of `whole` (and the seconds of
+// its cost) for the plan `plan` (its digest); false with the reason when it
+// cannot.
+bool store_columns(const std::string& directory, const std::string& plan, const report& whole, std::string& why);
+
+// Fills the columns of every line of `whole` (records_of's, nothing measured
+// yet) from the plan's file; false with the reason, and `whole` untouched,
+// when there is none or it is not the file of this very plan and lines.
+bool load_columns(const std::string& directory, const std::string& plan, report& whole, std::string& why);
