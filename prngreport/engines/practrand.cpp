@@ -75,10 +75,14 @@ std::vector<std::string> practrand_arguments(int word_bits, uint64_t to)
     if (word_bits == 8 || word_bits == 16 || word_bits == 32 || word_bits == 64)
         source += std::to_string(word_bits);
     const uint64_t tested = length_tested(to);
-    // The expanded test set: on this suite's weak generators it fails
-    // streams at an eighth to a sixteenth of the length its core set needs,
-    // for under three times its time per GiB (bench_prngreport_practrand).
-    return {source, "-te", "1", "-tlmin", length_option(std::min(tested, mib)), "-tlmax", length_option(tested)};
+    // The expanded test set fails this suite's weak generators at an eighth
+    // to a sixteenth of the length its core set needs, for under three times
+    // its time per GiB; the extra foldings (-tf 2) find little more for twice
+    // that again. Its own threads (at most five, fed by one reader) shorten
+    // a stream that passes, the longest job of a report, by a third for a
+    // few percent more processor time. Figures: bench_prngreport_practrand.
+    return {source, "-te", "1", "-multithreaded", "-tlmin", length_option(std::min(tested, mib)),
+            "-tlmax", length_option(tested)};
 }
 
 engine_result practrand_result(std::string_view output, bool exited_cleanly, uint64_t to)
