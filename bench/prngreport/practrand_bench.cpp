@@ -1,8 +1,9 @@
 // What RNG_test's arguments cost and find: the report's own choice beside
 // the alternatives it was chosen from, on weak generators and a good one,
 // in turns within each round so that the machine's load falls on all alike.
-// For each: the wall and processor seconds per GiB tested (RNG_test's and
-// samplestream's together) and the length at which the stream fails.
+// For each: the run's wall and processor seconds (RNG_test's and
+// samplestream's together), its wall seconds per GiB tested, and the length
+// at which the stream fails.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -136,8 +137,8 @@ int main(int argc, char** argv)
     std::printf("the report's own arguments:%s\n\n", own.c_str());
     for (const stream_case& stream : streams) {
         std::printf("%s, %s form (stdin%d)\n", stream.name, stream.form, stream.word_bits);
-        std::printf("  %-20s %11s %11s %10s %10s  %s\n", "arguments", "wall s/GiB", "cpu s/GiB", "x own wall",
-                    "fails at", "verdict");
+        std::printf("  %-20s %8s %8s %10s %11s %10s  %s\n", "arguments", "wall s", "cpu s", "x own wall",
+                    "wall s/GiB", "fails at", "verdict");
         std::vector<std::vector<run_figures>> runs(choices.size());
         for (int round = 0; round < rounds; ++round)
             for (size_t i = 0; i < choices.size(); ++i) {
@@ -145,23 +146,28 @@ int main(int argc, char** argv)
                 const size_t c = (i + size_t(round)) % choices.size();
                 runs[c].push_back(run_one(rng_test, samplestream, stream, choices[c], to));
             }
-        std::vector<double> own_wall;
-        for (const run_figures& run : runs[0])
-            own_wall.push_back(run.wall / (double(std::max<uint64_t>(run.result.bytes_tested, 1)) / gib));
+        auto median_of = [&](size_t c, auto figure) {
+            std::vector<double> values;
+            for (const run_figures& run : runs[c])
+                values.push_back(figure(run));
+            return median(values);
+        };
+        auto wall = [](const run_figures& run) { return run.wall; };
+        auto cpu = [](const run_figures& run) { return run.cpu; };
+        auto wall_per_gib = [](const run_figures& run) {
+            return run.wall / (double(std::max<uint64_t>(run.result.bytes_tested, 1)) / gib);
+        };
+        const double own_wall = median_of(0, wall);
         for (size_t c = 0; c < choices.size(); ++c) {
-            std::vector<double> wall, cpu;
-            for (const run_figures& run : runs[c]) {
-                const double gibs = double(std::max<uint64_t>(run.result.bytes_tested, 1)) / gib;
-                wall.push_back(run.wall / gibs);
-                cpu.push_back(run.cpu / gibs);
-            }
             const engine_result& last = runs[c].back().result;
-            std::printf("  %-20s %11.1f %11.1f %10.2f %10s  %s%s%s\n", choices[c].label, median(wall), median(cpu),
-                        median(wall) / median(own_wall), said_length(last.fails_at).c_str(),
-                        verdict_name(last.judged), last.problem.empty() ? "" : ": ", last.problem.c_str());
+            std::printf("  %-20s %8.1f %8.1f %10.2f %11.1f %10s  %s%s%s\n", choices[c].label, median_of(c, wall),
+                        median_of(c, cpu), median_of(c, wall) / own_wall, median_of(c, wall_per_gib),
+                        said_length(last.fails_at).c_str(), verdict_name(last.judged),
+                        last.problem.empty() ? "" : ": ", last.problem.c_str());
         }
         std::printf("\n");
     }
-    std::printf("Time per GiB is over the length tested, which ends at the first failure.\n");
+    std::printf("Seconds are the whole run's, to the first failure or the end (RNG_test's and samplestream's\n"
+                "processor time together); per GiB over the length tested, which short runs inflate.\n");
     return 0;
 }
