@@ -218,10 +218,8 @@ practrand_output read_practrand_output(std::string_view output, uint64_t expecte
         output.remove_prefix(end + 1);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        if (trimmed(line) == input_error) {
-            read.input_ended = true;
+        if (trimmed(line) == input_error)  // its standard error, where read with the output
             continue;
-        }
         if (first) {
             const auto version = practrand_banner_version(line);
             if (!version) {
@@ -260,7 +258,7 @@ practrand_output read_practrand_output(std::string_view output, uint64_t expecte
             // Every result anomalous: the table has no count of the rest.
             current->complete = !current->rows.empty();
             if (!current->complete)
-                fail("an empty table in RNG_test's output before", line);
+                read.problem = "a table of no results in RNG_test's output";
         } else if (auto row = in_table ? read_row(line) : std::nullopt) {
             current->rows.push_back(std::move(*row));
         } else {

@@ -34,8 +34,7 @@ struct practrand_length {
 struct practrand_output {
     std::string version;  // "0.94" from "RNG_test using PractRand version 0.94"
     std::vector<practrand_length> lengths;
-    bool cut = false;          // its last line has no end: the output was cut short
-    bool input_ended = false;  // "error reading standard input" (when standard error is read too)
+    bool cut = false;  // its last line has no end: the output was cut short
     // Why the output cannot be read as RNG_test's; "" when it can.
     std::string problem;
 };
