@@ -5,7 +5,9 @@
 #include <csignal>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
+#include <exception>
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "prngreport/process/ending.h"
@@ -34,9 +36,32 @@ void write_all(int descriptor, const std::string& text)
     }
 }
 
+// What the child says instead of a record where it cannot run: a thread
+// or a process it cannot start (a limit on processes) ends it with this
+// line, not with an abort.
+constexpr char child_failed[] = "cannot run: ";
+constexpr int child_failed_status = 3;
+int child_output = -1;
+
+[[noreturn]] void end_child_on_exception()
+{
+    std::string why = "an unknown failure";
+    try {
+        if (const std::exception_ptr failure = std::current_exception())
+            std::rethrow_exception(failure);
+    } catch (const std::exception& failure) {
+        why = failure.what();
+    } catch (...) {
+    }
+    write_all(child_output, child_failed + why);
+    _exit(child_failed_status);
+}
+
 // In the forked child: the run, its record written to `out`.
 [[noreturn]] void run_in_child(const engine_stream& stream, uint64_t to, unsigned threads, int out)
 {
+    child_output = out;
+    std::set_terminate(end_child_on_exception);
     std::shared_ptr<byte_source> source;
     if (stream.row != nullptr) {
         source = generator_source(*stream.row, stream.full_form ? stream_form::full : stream_form::sample);
@@ -50,8 +75,10 @@ void write_all(int descriptor, const std::string& text)
         // complaints once its reader has gone (a traceback of a closed
         // pipe) are no part of the report.
         if (nothing < 0 || start_program({"/bin/sh", "-c", stream.shell_command}, {nothing, pipe_ends[1], nothing},
-                                         getpid(), why) < 0)
-            _exit(1);
+                                         getpid(), why) < 0) {
+            write_all(out, child_failed + ("cannot start the stream's command: " + why));
+            _exit(child_failed_status);
+        }
         close(pipe_ends[1]);
         if (dup2(pipe_ends[0], 0) < 0)
             _exit(1);
@@ -71,7 +98,10 @@ void write_all(int descriptor, const std::string& text)
     streamtest_record record;
     record.word_bits = plan.word_bits;
     record.to = to;
-    record.bytes_read = outcome.bytes_read;
+    // The bytes its tests took: what the stream gave past them, read ahead
+    // while the last length's results were gathered, depends on timing.
+    record.bytes_read = outcome.ended_early || outcome.lengths.empty() ? outcome.bytes_read
+                                                                        : outcome.lengths.back().bytes;
     record.ended_early = outcome.ended_early;
     record.problem = outcome.problem;
     record.untested = outcome.ended_early ? 0 : plan.lengths.size() - outcome.lengths.size();
@@ -147,6 +177,10 @@ bool run_streamtest_engine(const engine_stream& stream, uint64_t to, unsigned th
     forget_group(child);
     if (!stopped.empty()) {
         why = stopped;
+        return false;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == child_failed_status && text.starts_with(child_failed)) {
+        why = text;
         return false;
     }
     if (!exited_cleanly(status) || text.empty()) {
