@@ -40,7 +40,8 @@ battery_job make_engine_job(const stream_source& source, engine_kind engine, uin
     job.source = source;
     job.key = stream_key(source) + "." + engine_name(engine) + "." + std::to_string(length);
     job.expected = engine_seconds_per_gib * static_cast<double>(length) / static_cast<double>(uint64_t{1} << 30);
-    job.deadline = limits.battery_test(job.expected);
+    // Room too for a user's stream that is slower than the tests: 4 MB/s.
+    job.deadline = limits.battery_test(std::max(job.expected, static_cast<double>(length) / 4e7));
     return job;
 }
 

@@ -57,9 +57,8 @@ std::string practrand_program(const std::string& chosen, std::string& missing)
                                   ? (access(chosen.c_str(), X_OK) == 0 ? chosen : "")
                                   : find_program(chosen.empty() ? "RNG_test" : chosen);
     if (found.empty())
-        missing = chosen.empty() ? "RNG_test (PractRand) not found on PATH, its column is not run; give its path "
-                                   "with --practrand PATH"
-                                 : "--practrand " + chosen + ": no such program, PractRand's column is not run";
+        missing = chosen.empty() ? "RNG_test not found on PATH, PractRand is not run (--practrand PATH)"
+                                 : "--practrand " + chosen + ": no such program, PractRand is not run";
     return found;
 }
 
