@@ -101,6 +101,14 @@ engine_result judge_with_own(const streamtest_record& record, std::vector<own_st
         }
         length->results.push_back(each.result);
     }
+    // A length only a statistic reached holds the results the run would
+    // have given there too, counted as passes as the rule counts a length
+    // not yet tested, so that the statistic's family is never smaller than
+    // the run's.
+    const size_t per_length = record.lengths.back().results.size();
+    for (length_results& length : lengths)
+        if (length.bytes > record.lengths.back().bytes)
+            length.results.insert(length.results.begin(), per_length, test_result{"", 0.5, 1});
     for (const own_statistic& each : own) {
         const uint64_t at = covering_length(each.bytes);
         const size_t l = static_cast<size_t>(std::find_if(lengths.begin(), lengths.end(),

@@ -172,6 +172,21 @@ TEST(own_statistics, join_the_family_at_the_length_that_covers_their_bytes)
     }
 }
 
+TEST(own_statistics, one_past_the_run_is_judged_in_a_family_as_large_as_the_run_would_give)
+{
+    // The run's 3 lengths of 40 results, then 8 to 1 GiB not reached, of
+    // which 128 MiB holds the statistic: some 450 results in all, where
+    // q = 4e-9 is SUSPECT; counted as one result a length past the run,
+    // some 130, where it would be FAILED.
+    streamtest_record record = passing_family();
+    record.to = uint64_t{1} << 30;
+    record.untested = 8;
+    verdict statistic = verdict::not_run;
+    std::vector<own_statistic> own = {{{"white count", 2e-9, 4e-9}, 128 * mib, &statistic}};
+    EXPECT_EQ(judge_with_own(record, own).judged, verdict::suspect);
+    EXPECT_EQ(statistic, verdict::suspect);
+}
+
 TEST(own_statistics, a_report_row_gives_them_to_the_stream_whose_draws_they_are)
 {
     generator_report line;
