@@ -16,6 +16,7 @@
 #include "prngreport/columns/load_state_draws.h"
 #include "prngreport/columns/stream_columns.h"
 #include "prngreport/model/verdicts.h"
+#include "prngreport/engines/run_engines.h"
 #include "prngreport/plan.h"
 #include "prngreport/process/find_program.h"
 #include "prngreport/say.h"
@@ -76,6 +77,11 @@ report build_report(const options& chosen, const dieharder_listing& listing)
         say("dieharder not found on PATH, the battery is not run; scripts/install-packages installs it "
             "(Debian package dieharder)");
 
+    std::string practrand_missing;
+    const std::string practrand = practrand_program(chosen.practrand, practrand_missing);
+    if (!practrand_missing.empty())
+        say(practrand_missing);
+
     const auto start = std::chrono::steady_clock::now();
     report whole;
     whole.command_line = chosen.command_line;
@@ -96,6 +102,10 @@ report build_report(const options& chosen, const dieharder_listing& listing)
         if (whole.dieharder_version.empty())
             whole.dieharder_version = "found, version unknown";
     }
+    whole.to = chosen.to;
+    whole.practrand_version = practrand_version_of(practrand, chosen.limits.query());
+    if (!practrand.empty() && whole.practrand_version.empty())
+        whole.practrand_version = "found, version unknown";
     for (const std::string& problem : whole.problems)
         say(problem);
     whole.generators = records_of(chosen.rows, chosen.streams);
@@ -136,9 +146,15 @@ report build_report(const options& chosen, const dieharder_listing& listing)
         for (generator_report& line : whole.generators)
             for (stream_outcome* stream : {&line.battery.sample, &line.battery.full})
                 stream->problem = "planned: its jobs are in " + chosen.out + "/jobs.txt";
+        engines_not_run(whole.generators, "planned: its jobs are in " + chosen.out + "/jobs.txt");
     } else {
+        const result_store store{chosen.out, plan};
+        timed(whole, "engines", [&] {
+            say("streamtest" + std::string(practrand.empty() ? "" : " and RNG_test") + " on every stream");
+            run_engines(whole.generators, chosen.to, practrand, chosen.jobs, samplestream, chosen.limits, store,
+                        chosen.mode == battery_mode::run);
+        });
         timed(whole, "batteries", [&] {
-            const result_store store{chosen.out, plan};
             run_batteries(whole.generators, chosen.battery, chosen.jobs, samplestream, chosen.limits, store,
                           chosen.mode == battery_mode::run, &listing);
         });

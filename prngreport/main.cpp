@@ -124,14 +124,13 @@ int main(int argc, char** argv)
         }
         // Each test's result is kept in DIR/results as it ends: a folder
         // that takes none would lose them all for a resume.
-        if (chosen.battery != battery_choice::none && chosen.mode != battery_mode::collect &&
+        if (chosen.mode != battery_mode::collect &&
             !prepare_output_directory(chosen.out + "/results", 0, reason)) {
             say("cannot keep results in " + chosen.out + "/results: " + reason);
             return 1;
         }
         // Results of another build or other options are never mixed in.
-        if (chosen.battery != battery_choice::none &&
-            !claim_plan(chosen.out, plan_identity(chosen), chosen.command_line, reason)) {
+        if (!claim_plan(chosen.out, plan_identity(chosen), chosen.command_line, reason)) {
             say(reason);
             return 1;
         }

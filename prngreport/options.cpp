@@ -13,11 +13,14 @@
 #include "prngreport/columns/picture.h"
 #include "prngreport/columns/picture.h"
 #include "prngreport/process/processors.h"
+#include "prngreport/engines/streamtest_engine.h"
+#include "streamtest/lengths.h"
 
 const char* const usage_line =
     "usage: prngreport [--out DIR | --plan DIR | --collect DIR] [--jobs N]\n"
     "                  [--battery brief|full|none] [--epochs N] [--timeout S]\n"
-    "                  [--strict] [--stream NAME=COMMAND]... [NAME...]";
+    "                  [--to BYTES] [--practrand PATH|none] [--strict]\n"
+    "                  [--stream NAME=COMMAND]... [NAME...]";
 
 std::string help_text()
 {
@@ -31,6 +34,8 @@ std::string help_text()
         "           fraction of it still white (a uniform generator leaves {:.3f} %)\n"
         "  sample   ent over the 1,000,000 bytes of the sample file\n"
         "  battery  dieharder on two streams of samplestream (sample and full form)\n"
+        "  engines  streamtest on the same streams at doubling lengths, and PractRand's\n"
+        "           RNG_test where it is found\n"
         "\n"
         "Options:\n"
         "  --out DIR        also write DIR/index.html, DIR/report.json and the\n"
@@ -41,6 +46,11 @@ std::string help_text()
         "  --epochs N       epochs of the cost column (default {}; 1 for a quick run)\n"
         "  --timeout S      seconds each battery test may take, and the most any other\n"
         "                   tool may (default: fitted to each; a test at least 60)\n"
+        "  --to BYTES       the length streamtest and RNG_test test each stream to, in\n"
+        "                   bytes or with KiB, MiB, GiB or TiB (default 1GiB)\n"
+        "  --practrand PATH|none\n"
+        "                   PractRand's RNG_test to run (default: RNG_test on PATH, if\n"
+        "                   any); none leaves it out\n"
         "  --stream NAME=COMMAND\n"
         "                   also report on the generator whose bytes COMMAND writes\n"
         "                   without end (run by /bin/sh -c as written, once for each\n"
@@ -90,6 +100,8 @@ enum option_id {
     collect_option,
     run_job_option,
     strict_option,
+    to_option,
+    practrand_option,
     help_option,
     version_option
 };
@@ -98,7 +110,9 @@ const gnu_option prngreport_options[] = {
     {"--out", true, out_option},         {"--battery", true, battery_option}, {"--jobs", true, jobs_option},
     {"--epochs", true, epochs_option},   {"--timeout", true, timeout_option}, {"--stream", true, stream_option},
     {"--plan", true, plan_option},       {"--collect", true, collect_option}, {"--run-job", true, run_job_option},
-    {"--strict", false, strict_option},  {"--help", false, help_option},      {"-h", false, help_option},          {"--version", false, version_option}};
+    {"--to", true, to_option},           {"--practrand", true, practrand_option},
+    {"--strict", false, strict_option},  {"--help", false, help_option},      {"-h", false, help_option},
+    {"--version", false, version_option}};
 
 constexpr size_t longest_stream_name = 40;
 
@@ -253,6 +267,19 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
         }
         case strict_option:
             chosen.strict = true;
+            break;
+        case to_option:
+            // A length of at least streamtest's first, so that every engine
+            // tests the stream at one length at least.
+            if (!parse_length(value.c_str(), chosen.to) || chosen.to < streamtest_first_length ||
+                chosen.to % length_granule != 0 || chosen.to > longest_length)
+                return bad("--to takes a length from 1MiB to 2^60 bytes, a multiple of 64 (as 1GiB or 64MiB), not \"" +
+                           value + "\"");
+            break;
+        case practrand_option:
+            if (value.empty())
+                return bad("--practrand takes the path of RNG_test, or none");
+            chosen.practrand = value;
             break;
         case timeout_option:
             if (!read_count(value.c_str(), 1000000, chosen.limits.timeout))

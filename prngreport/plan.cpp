@@ -16,6 +16,7 @@
 #include "prngreport/battery/result_files.h"
 #include "prngreport/battery/progress.h"
 #include "prngreport/battery/test_list.h"
+#include "prngreport/engines/run_engines.h"
 #include "prngreport/model/json_bytes.h"
 #include "prngreport/process/find_program.h"
 #include "prngreport/process/shell_words.h"
@@ -40,6 +41,13 @@ json program_identity(const std::string& path)
             {"modified", std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec)}};
 }
 
+// RNG_test as the options find it: "" for none.
+std::string practrand_path(const options& chosen)
+{
+    std::string missing;
+    return practrand_program(chosen.practrand, missing);
+}
+
 }  // namespace
 
 std::string plan_identity(const options& chosen)
@@ -54,6 +62,8 @@ std::string plan_identity(const options& chosen)
                 {"samplestream", program_identity(suite_program("samplestream"))},
                 {"dieharder", program_identity(find_program("dieharder"))},
                 {"battery", battery_choice_name(chosen.battery)},
+                {"to", chosen.to},
+                {"practrand", chosen.practrand == "none" ? json("none") : program_identity(practrand_path(chosen))},
                 {"rows", rows},
                 {"streams", streams}}
         .dump(-1, ' ', false, json::error_handler_t::replace);
@@ -111,7 +121,14 @@ std::vector<battery_job> planned_jobs(const options& chosen, const dieharder_lis
         return {};
     const battery_streams streams =
         streams_to_test(records_of(chosen.rows, chosen.streams), suite_program("samplestream"));
-    return jobs_of(streams.sources, tests, chosen.battery, chosen.limits);
+    // Every engine's jobs in one list, the longest first.
+    std::vector<battery_job> jobs = jobs_of(streams.sources, tests, chosen.battery, chosen.limits);
+    const std::vector<battery_job> engines =
+        engine_jobs(streams.sources, chosen.to, practrand_path(chosen), chosen.limits);
+    jobs.insert(jobs.end(), engines.begin(), engines.end());
+    std::stable_sort(jobs.begin(), jobs.end(),
+                     [](const battery_job& a, const battery_job& b) { return a.expected > b.expected; });
+    return jobs;
 }
 
 bool write_jobs(const std::string& directory, const std::vector<battery_job>& jobs, std::string& why)
@@ -198,6 +215,12 @@ std::string plan_not_done(const options& chosen, const report& whole)
                 lines += name + stream.problem.substr(lead.size());
             else if (stream.problem.starts_with("bad result: "))
                 lines += name + stream.problem;
+            for (const auto& [engine, result] : {std::pair{"streamtest", &stream.streamtest},
+                                                 std::pair{"RNG_test", &stream.practrand}})
+                if (result->judged == verdict::incomplete)
+                    lines += name + engine + "'s result missing";
+                else if (result->problem.starts_with("bad result: "))
+                    lines += name + engine + ": " + result->problem;
         }
     if (lines.empty())
         return "";

@@ -51,3 +51,14 @@ std::unique_ptr<byte_source> generator_source(const generator_row& row, stream_f
 {
     return std::make_unique<generator_stream>(row, form);
 }
+
+int form_word_bits(const generator_row* row, stream_form form)
+{
+    if (row == nullptr)
+        return 8;
+    if (is_raw(*row) && form != stream_form::range_256 && (form == stream_form::sample || row->full_width == 32))
+        return 32;
+    if (form == stream_form::full && row->full_width == 32)
+        return 32;
+    return 8;
+}

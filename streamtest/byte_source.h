@@ -24,3 +24,8 @@ std::unique_ptr<byte_source> standard_input_source();
 // The row's stream from its state at load, the same bytes as
 // samplestream NAME --form F.
 std::unique_ptr<byte_source> generator_source(const generator_row& row, stream_form form);
+
+// The words a built-in's form is made of: the raw row's 32-bit words in
+// its sample form and in its full form at 32 bits; bytes in every other,
+// and for standard input (a null row).
+int form_word_bits(const generator_row* row, stream_form form);

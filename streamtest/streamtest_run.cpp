@@ -114,19 +114,6 @@ std::string stream_name(const streamtest_request& request)
     return std::string(request.name) + ", " + stream_form_name(request.form);
 }
 
-// The words a built-in's form is made of: the raw row's 32-bit words in
-// its sample form and in its full form at 32 bits; bytes in every other.
-int own_word_bits(const generator_row* row, stream_form form)
-{
-    if (row == nullptr)
-        return 8;
-    if (is_raw(*row) && form != stream_form::range_256 && (form == stream_form::sample || row->full_width == 32))
-        return 32;
-    if (form == stream_form::full && row->full_width == 32)
-        return 32;
-    return 8;
-}
-
 }  // namespace
 
 int run_streamtest(int argc, const char* const* argv)
@@ -157,7 +144,7 @@ int run_streamtest(int argc, const char* const* argv)
 
     run_plan plan;
     plan.lengths = doublings(request.from, request.to);
-    plan.word_bits = request.word_bits != 0 ? request.word_bits : own_word_bits(row, request.form);
+    plan.word_bits = request.word_bits != 0 ? request.word_bits : form_word_bits(row, request.form);
     plan.jobs = request.jobs != 0 ? request.jobs : std::max(1u, std::thread::hardware_concurrency());
     std::shared_ptr<byte_source> source =
         row != nullptr ? generator_source(*row, request.form) : standard_input_source();

@@ -15,17 +15,21 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$prngreport" --epochs 1 --plan "$work/plan" tesk_nrandom >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
-sh -c 'while IFS= read -r line; do sh -c "$line" || exit 1; done' <"$work/plan/jobs.txt"
+# dieharder's lines only: the other engines' are measured on their own.
+grep -v -e '\.streamtest\.' -e '\.practrand\.' "$work/plan/jobs.txt" >"$work/dieharder_jobs.txt"
+sh -c 'while IFS= read -r line; do sh -c "$line" || exit 1; done' <"$work/dieharder_jobs.txt"
 python3 - "$work/plan/results" >"$work/pipelines.txt" <<'PY'
 import json, os, shlex, sys
 for name in sorted(os.listdir(sys.argv[1])):
+    if ".streamtest." in name or ".practrand." in name:
+        continue
     record = json.load(open(os.path.join(sys.argv[1], name)))
     print(shlex.join(record["stream"]) + " 2>/dev/null | " + shlex.join(record["engine"]) + " >/dev/null")
 PY
 
 seconds() {  # FILE [CLEAR]: each line of FILE run in turn, the results cleared first when asked
     local start end
-    [ -z "${2:-}" ] || rm -f "$work"/plan/results/*.json
+    [ -z "${2:-}" ] || rm -f "$work"/plan/results/*.d*.json
     start=$(date +%s.%N)
     while IFS= read -r line; do
         sh -c "$line" 2>/dev/null || { echo "failed: $line" >&2; exit 1; }
@@ -37,12 +41,12 @@ seconds() {  # FILE [CLEAR]: each line of FILE run in turn, the results cleared 
 ratios=()
 for ((round = 1; round <= rounds; ++round)); do
     bare=$(seconds "$work/pipelines.txt")
-    lines=$(seconds "$work/plan/jobs.txt" clear)
+    lines=$(seconds "$work/dieharder_jobs.txt" clear)
     ratio=$(echo "scale=3; $lines / $bare" | bc)
     ratios+=("$ratio")
     printf 'round %d: 18 pipelines %.2f s, 18 lines of jobs.txt %.2f s, ratio %.3f\n' "$round" "$bare" "$lines" "$ratio"
 done
-done_lines=$(seconds "$work/plan/jobs.txt")
+done_lines=$(seconds "$work/dieharder_jobs.txt")
 sorted=($(printf '%s\n' "${ratios[@]}" | sort -n))
 median=${sorted[$((rounds / 2))]}
 printf '\n18 lines whose results are in: %.3f s, %.1f ms a line\n' "$done_lines" "$(echo "$done_lines * 1000 / 18" | bc -l)"

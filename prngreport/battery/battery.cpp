@@ -26,6 +26,16 @@ void same_for_all(const std::vector<stream_outcome*>& outcomes, verdict judged, 
     }
 }
 
+// dieharder's fields of a stream's outcome, the other engines' left as
+// they are.
+void take_dieharders(stream_outcome& outcome, const stream_outcome& from)
+{
+    outcome.judged = from.judged;
+    outcome.problem = from.problem;
+    outcome.tests = from.tests;
+    outcome.same_as = from.same_as;
+}
+
 // How many periods of its generator a stream's first `bytes` hold, past the
 // calls before its cycle: the full form packs full_width bits a call, the
 // sample form one byte a call (the raw row's a word). 0 where not known.
@@ -43,7 +53,7 @@ double periods_drawn(const stream_source& source, uint64_t bytes)
 // the first problem (and how many of its tests had one).
 void gather(stream_outcome& outcome, const std::vector<const test_run*>& runs)
 {
-    outcome = stream_outcome{};
+    take_dieharders(outcome, stream_outcome{});
     outcome.problem.clear();
     size_t problems = 0, missing = 0;
     for (const test_run* run : runs) {
@@ -179,7 +189,7 @@ void run_batteries(std::vector<generator_report>& lines, battery_choice choice, 
     for (const stream_use& use : streams.uses)
         if (use.same_as) {
             stream_outcome& outcome = *outcome_of(use);
-            outcome = *outcomes[use.source];
+            take_dieharders(outcome, *outcomes[use.source]);
             // Without a battery there is nothing to have tested once.
             if (outcome.judged != verdict::not_run) {
                 const stream_source& source = streams.sources[use.source];

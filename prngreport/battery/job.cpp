@@ -2,12 +2,63 @@
 
 #include <algorithm>
 
+#include "prngreport/engines/practrand.h"
+#include "prngreport/engines/streamtest_engine.h"
+#include "prngreport/process/find_program.h"
 #include "prngreport/process/shell_words.h"
+
+namespace {
+
+std::string stream_key(const stream_source& source)
+{
+    return source.row ? std::string(source.row->name) + (source.full_form ? ".full" : ".sample")
+                      : source.label + ".stream";
+}
+
+// streamtest and RNG_test take some 12 s of processor time a GiB here.
+constexpr double engine_seconds_per_gib = 12;
+
+}  // namespace
+
+const char* engine_name(engine_kind engine)
+{
+    switch (engine) {
+    case engine_kind::streamtest: return "streamtest";
+    case engine_kind::practrand: return "practrand";
+    case engine_kind::dieharder: break;
+    }
+    return "dieharder";
+}
+
+battery_job make_engine_job(const stream_source& source, engine_kind engine, uint64_t length,
+                            const std::string& program, const deadlines& limits)
+{
+    battery_job job;
+    job.engine = engine;
+    job.length = length;
+    job.program = program;
+    job.source = source;
+    job.key = stream_key(source) + "." + engine_name(engine) + "." + std::to_string(length);
+    job.expected = engine_seconds_per_gib * static_cast<double>(length) / static_cast<double>(uint64_t{1} << 30);
+    // Room too for a user's stream that is slower than the tests: 4 MB/s.
+    job.deadline = limits.battery_test(std::max(job.expected, static_cast<double>(length) / 4e7));
+    return job;
+}
+
+int job_word_bits(const battery_job& job)
+{
+    return engine_word_bits({job.source.row, job.source.full_form, job.source.shell_command});
+}
+
+std::string job_description(const battery_job& job)
+{
+    return (job.engine == engine_kind::dieharder ? describe_test(job.request.test) : engine_name(job.engine)) +
+           " of " + job.source.label;
+}
 
 std::string result_key(const stream_source& source, const test_request& request)
 {
-    std::string key = source.row ? std::string(source.row->name) + (source.full_form ? ".full" : ".sample")
-                                 : source.label + ".stream";
+    std::string key = stream_key(source);
     key += ".d" + std::to_string(request.test.number);
     if (request.test.ntuple >= 0)
         key += "n" + std::to_string(request.test.ntuple);
@@ -51,6 +102,13 @@ std::vector<std::string> job_stream(const battery_job& job)
 
 std::vector<std::string> job_engine(const battery_job& job)
 {
+    if (job.engine == engine_kind::streamtest)
+        return {"streamtest", "--word", std::to_string(job_word_bits(job)), "--to", std::to_string(job.length)};
+    if (job.engine == engine_kind::practrand) {
+        std::vector<std::string> arguments = practrand_arguments(job_word_bits(job), job.length);
+        arguments.insert(arguments.begin(), job.program);
+        return arguments;
+    }
     std::vector<std::string> arguments = dieharder_arguments(job.request.test, job.choice);
     if (job.request.psamples > 0)
         arguments.insert(arguments.begin() + 1, {"-p", std::to_string(job.request.psamples)});
@@ -66,6 +124,10 @@ std::string job_line(const std::string& prngreport, const std::string& plan, con
 
 std::string hand_command(const battery_job& job)
 {
+    // streamtest draws a built-in's stream itself, as the report's run does.
+    if (job.engine == engine_kind::streamtest && job.source.row != nullptr)
+        return shell_command({suite_program_from_root("streamtest"), job.source.row->name, "--form",
+                              job.source.full_form ? "full" : "sample", "--to", std::to_string(job.length)});
     std::string stream;
     if (job.source.row != nullptr) {
         std::vector<std::string> feed = job_stream(job);
@@ -76,5 +138,8 @@ std::string hand_command(const battery_job& job)
     } else {
         stream = skipped_command(job.source.shell_command, job.request.skip);
     }
-    return stream + " | " + shell_command(job_engine(job));
+    std::vector<std::string> engine = job_engine(job);
+    if (job.engine == engine_kind::streamtest)
+        engine[0] = suite_program_from_root("streamtest");
+    return stream + " | " + shell_command(engine);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/file_system.h"
 #include "platform/whole_file.h"
+#include "prngreport/battery/engine_job.h"
 #include "prngreport/model/json_bytes.h"
 #include "prngreport/process/spawn.h"
 
@@ -118,7 +119,8 @@ kept_result load_result(const result_store& store, const battery_job& job, test_
     // What a writer that was killed left is no one's.
     remove_stale_temporaries(path.c_str());
     std::string text;
-    const file_read read = read_checked_file(path, result_file_bound, text, why);
+    const file_read read = read_checked_file(
+        path, job.engine == engine_kind::dieharder ? result_file_bound : engine_result_file_bound, text, why);
     if (read == file_read::absent)
         return kept_result::none;
     auto refuse = [&](const std::string& cause) {
@@ -143,7 +145,8 @@ kept_result load_result(const result_store& store, const battery_job& job, test_
     if (kept.value("result", json()) != result_schema || !kept.contains("bytes_drawn") ||
         !kept["bytes_drawn"].is_number_unsigned() || !kept.contains("lines") || !bytes_of_json(kept["lines"], lines))
         return refuse("not a result of prngreport");
-    if (!read_test_output(lines, job.request, kept["bytes_drawn"].get<uint64_t>(), run))
+    if (job.engine != engine_kind::dieharder ? !read_engine_output(lines, job, run)
+                                             : !read_test_output(lines, job.request, kept["bytes_drawn"].get<uint64_t>(), run))
         return refuse(run.problem);
     return kept_result::good;
 }

@@ -33,6 +33,9 @@ struct result_store {
 // The most a result file holds: the longest list of result lines dieharder
 // gives (sts_serial's 31) takes some 2 KiB.
 constexpr size_t result_file_bound = 16 * 1024;
+// streamtest's results at each of its lengths, or RNG_test's printout (a
+// few lines a length), take up to some 200 KiB.
+constexpr size_t engine_result_file_bound = size_t{4} << 20;
 
 std::string result_path(const result_store& store, const battery_job& job);
 

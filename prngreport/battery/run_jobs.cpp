@@ -89,8 +89,7 @@ std::vector<test_run> run_jobs(const std::vector<battery_job>& jobs, unsigned th
     if (!run_missing) {
         for (const size_t index : to_run) {
             results[index].missing = true;
-            results[index].problem = "missing: " + describe_test(jobs[index].request.test) + " of " +
-                                     jobs[index].source.label;
+            results[index].problem = "missing: " + job_description(jobs[index]);
         }
         return results;
     }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include "prngreport/battery/dieharder_lines.h"
+#include "prngreport/battery/engine_job.h"
 #include "prngreport/process/pipeline.h"
 #include "prngreport/process/spawn.h"
 
@@ -72,6 +73,8 @@ bool read_test_output(const std::string& output, const test_request& request, ui
 
 test_run run_test(const battery_job& job)
 {
+    if (job.engine != engine_kind::dieharder)
+        return run_engine_job(job);
     const test_request& request = job.request;
     const stream_source& source = job.source;
     const std::vector<std::string> feed_command = job_stream(job);

@@ -230,6 +230,8 @@ struct report {
     std::string columns_from;
     std::string ent_version;        // "" when ent is missing
     std::string dieharder_version;  // "" when dieharder is missing
+    std::string practrand_version;  // RNG_test's; "" when it is missing or left out
+    uint64_t to = 0;                // the length streamtest and RNG_test test each stream to
     unsigned timeout = 0;           // --timeout S; 0 when not given
     std::string processor;
     std::string date;               // ISO 8601, local time with its offset

@@ -238,6 +238,8 @@ std::string format_json(const report& whole)
     out["uniform_white"] = uniform_white;
     out["ent_version"] = text_or_null(whole.ent_version);
     out["dieharder_version"] = text_or_null(whole.dieharder_version);
+    out["practrand_version"] = text_or_null(whole.practrand_version);
+    out["to"] = whole.to;
     out["processor"] = whole.processor;
     out["date"] = whole.date;
     out["problems"] = whole.problems;

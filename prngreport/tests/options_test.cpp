@@ -89,6 +89,18 @@ TEST(options_test, plan_collect_and_one_job)
     EXPECT_EQ(parse({"--run-job", "p", "tesk_nrandom.sample.d0"}).chosen.job, "tesk_nrandom.sample.d0");
 }
 
+TEST(options_test, engine_length_and_practrand)
+{
+    EXPECT_EQ(parse({}).chosen.to, uint64_t{1} << 30);
+    EXPECT_EQ(parse({}).chosen.practrand, "");
+    const parsed_command_line parsed = parse({"--to", "64MiB", "--practrand=none"});
+    ASSERT_EQ(parsed.outcome, parsed_command_line::run);
+    EXPECT_EQ(parsed.chosen.to, uint64_t{64} << 20);
+    EXPECT_EQ(parsed.chosen.practrand, "none");
+    EXPECT_EQ(parse({"--to", "1048576"}).chosen.to, uint64_t{1} << 20);
+    EXPECT_EQ(parse({"--practrand", "/opt/RNG_test"}).chosen.practrand, "/opt/RNG_test");
+}
+
 TEST(options_test, help)
 {
     EXPECT_EQ(parse({"--help"}).outcome, parsed_command_line::help);

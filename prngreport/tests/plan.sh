@@ -38,8 +38,9 @@ PY
 run_report --epochs 1 --plan "$scratch/bash" "${names[@]}"
 [ "$status" -eq 0 ] || fatal "--plan: exit status $status: $(cat "$scratch/err")"
 jobs=$(wc -l <"$scratch/bash/jobs.txt")
-[ "$jobs" -eq 45 ] || fail "--plan: $jobs jobs, expected 45 (5 streams, pd_rand's full one its sample one, of 9 tests)"
-grep -q "^prngreport: dieharder: 45 jobs, about .* of processor time,$" "$scratch/err" &&
+[ "$jobs" -eq 50 ] ||
+    fail "--plan: $jobs jobs, expected 50 (5 streams, pd_rand's full one its sample one, of 9 tests and streamtest)"
+grep -q "^prngreport: dieharder: 50 jobs, about .* of processor time,$" "$scratch/err" &&
     grep -q "^  about .* on [0-9]* jobs" "$scratch/err" && grep -q "^minutes); they are the lines of $scratch/bash/jobs.txt; run them with" "$scratch/err" ||
     fail "--plan: no estimate: $(cat "$scratch/err")"
 awk 'length > 80 { exit 1 }' <(grep -v "$scratch" "$scratch/err") || fail "--plan: a line past 80 columns: $(cat "$scratch/err")"
@@ -94,12 +95,12 @@ for ((tries = 0; tries < 600 && $(done_count "$scratch/parallel") < 15; ++tries)
 kill -TERM -- -"$runner_pid" 2>/dev/null || true
 wait "$runner_pid" 2>/dev/null || true
 half=$(done_count "$scratch/parallel")
-[ "$half" -lt 45 ] || fail "parallel: all done before it was stopped"
+[ "$half" -lt 50 ] || fail "parallel: all done before it was stopped"
 parallel --joblog "$scratch/parallel/joblog" --resume -j 4 <"$scratch/parallel/jobs.txt" >/dev/null 2>&1 ||
     fail "parallel --resume failed"
 run_report --collect "$scratch/parallel"
 [ "$status" -eq 0 ] || fail "--collect after --resume: exit status $status: $(cat "$scratch/err")"
-same "$scratch/one/report.json" "$scratch/parallel/report.json" "parallel stopped at $half of 45 and resumed"
+same "$scratch/one/report.json" "$scratch/parallel/report.json" "parallel stopped at $half of 50 and resumed"
 
 # A one-command run stopped half way, then run again.
 PATH=$path setsid $runner "$program" --epochs 1 --jobs 4 --out "$scratch/again" "${names[@]}" >/dev/null 2>&1 &

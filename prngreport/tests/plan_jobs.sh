@@ -34,10 +34,10 @@ run_line() {  # DIR KEY: the job list's line of that key, run as a scheduler run
 # folder, and runs nothing else.
 while IFS='|' read -r folder name; do
     dir=$scratch/$folder
-    run_report --epochs 1 --plan "$dir" --stream "$name=python3 $scratch/gen.py"
+    run_report --epochs 1 --to 4MiB --plan "$dir" --stream "$name=python3 $scratch/gen.py"
     [ "$status" -eq 0 ] || fail "'$folder': --plan: exit status $status: $(cat "$scratch/err")"
     grep -q 'cost, epoch' "$scratch/err" && fail "'$folder': a cost epoch told of without a row that has a cost"
-    [ "$(wc -l <"$dir/jobs.txt")" -eq 9 ] || fail "'$folder': $(wc -l <"$dir/jobs.txt") lines in jobs.txt"
+    [ "$(wc -l <"$dir/jobs.txt")" -eq 10 ] || fail "'$folder': $(wc -l <"$dir/jobs.txt") lines in jobs.txt"
     [ "$(wc -l <"$dir/slurm-array.sh")" -eq 6 ] && sh -n "$dir/slurm-array.sh" ||
         fail "'$folder': slurm-array.sh: $(cat "$dir/slurm-array.sh")"
     (cd "$scratch/cwd" && PATH=$path parallel -j 4 <"$dir/jobs.txt") >/dev/null 2>"$scratch/job.err" ||
@@ -65,7 +65,7 @@ run_report --epochs 1 --plan "$scratch/new"$'\n'"line" --stream "x=python3 $scra
 # A job that does not finish fails, keeps no result and leaves nothing
 # running; a stream's background child ends with its job.
 bad=$scratch/unfinished
-PRNGREPORT_TEST_TAG=$tag run_report --epochs 1 --timeout 3 --plan "$bad" --stream "short=head -c 1000 /dev/urandom" \
+PRNGREPORT_TEST_TAG=$tag run_report --epochs 1 --timeout 3 --to 4MiB --plan "$bad" --stream "short=head -c 1000 /dev/urandom" \
     --stream "stall=sleep 987654" --stream "killed=head -c 3000 /dev/urandom; kill -9 \$\$" \
     --stream "bg=sleep 987654 & exec python3 $scratch/gen.py"
 [ -s "$bad/jobs.txt" ] || fatal "the plan of unfinished jobs: $(cat "$scratch/err")"
@@ -79,6 +79,7 @@ done <<'EOF'
 short.stream.d0|1|stream failed: 'head -c 1000 /dev/urandom' ended after 1000 bytes, before test 0 was done (exit status 0)
 killed.stream.d4|1|stream failed: 'head -c 3000 /dev/urandom; kill -9 $$' ended after 3000 bytes, before test 4 was done (killed by signal 9 (Killed))
 stall.stream.d0|1|stopped: test 0: timed out after 3 s
+stall.stream.streamtest.4194304|1|streamtest on stall: timed out after 3 s
 bg.stream.d0|0|
 EOF
 run_report --collect "$bad"
@@ -142,13 +143,45 @@ grep -qx 'resuming: 35 of 36 tests already done' "$scratch/err" || fail "the one
 
 # Two runners on one plan at once: no job of either fails.
 twice=$scratch/twice
-run_report --epochs 1 --plan "$twice" --stream "x=python3 $scratch/gen.py" --stream "y=cat /dev/urandom"
+run_report --epochs 1 --to 4MiB --plan "$twice" --stream "x=python3 $scratch/gen.py" --stream "y=cat /dev/urandom"
 PATH=$path parallel -j 4 <"$twice/jobs.txt" >/dev/null 2>"$scratch/first.err" &
 first=$!
 PATH=$path parallel -j 4 <"$twice/jobs.txt" >/dev/null 2>"$scratch/second.err" || fail "two runners: $(cat "$scratch/second.err")"
 wait "$first" || fail "two runners: $(cat "$scratch/first.err")"
 run_report --collect "$twice"
 [ "$status" -eq 0 ] || fail "two runners collected: exit status $status: $(cat "$scratch/err")"
+
+# Every engine's jobs in the plan: streamtest's and RNG_test's (a stand-in
+# here) on each stream, run by their lines and collected, hold what the
+# one-command run finds; a missing one is said.
+mkdir "$scratch/bin" && ln -s "$here/../engines/tests/rng_test_stand_in" "$scratch/bin/RNG_test"
+engines_path=$path:$scratch/bin
+engines=$scratch/engines
+path=$engines_path run_report --epochs 1 --to 8MiB --plan "$engines" crt_rand --stream "u=cat /dev/urandom"
+[ "$status" -eq 0 ] || fail "engines: --plan: exit status $status: $(cat "$scratch/err")"
+for key in crt_rand.sample crt_rand.full u.stream; do
+    for engine in streamtest practrand; do
+        grep -qF -- "-- $key.$engine.8388608" "$engines/jobs.txt" || fail "engines: no $engine job of $key"
+    done
+done
+(cd "$scratch/cwd" && PATH=$engines_path parallel -j 4 <"$engines/jobs.txt") >/dev/null 2>"$scratch/job.err" ||
+    fail "engines: a job failed: $(cat "$scratch/job.err")"
+path=$engines_path run_report --epochs 1 --to 8MiB --out "$scratch/engines_one" crt_rand --stream "u=cat /dev/urandom"
+[ "$status" -eq 0 ] || fail "engines: the one-command run: exit status $status: $(cat "$scratch/err")"
+grep -q '"practrand_version": "' "$scratch/engines_one/report.json" || fail "engines: no version of RNG_test"
+for key in crt_rand.sample crt_rand.full; do
+    python3 - "$engines/results/$key.streamtest.8388608.json" "$scratch/engines_one/results/$key.streamtest.8388608.json" <<'PY' ||
+import json, sys
+planned, one = (json.load(open(path)) for path in sys.argv[1:])
+assert planned["lines"] == one["lines"] and json.loads(planned["lines"])["lengths"], (planned, one)
+PY
+        fail "engines: $key: the job line's results are not the one-command run's"
+done
+path=$engines_path run_report --collect "$engines"
+[ "$status" -eq 0 ] || fail "engines: --collect: exit status $status: $(cat "$scratch/err")"
+rm "$engines/results/crt_rand.full.streamtest.8388608.json"
+path=$engines_path run_report --collect "$engines"
+grep -qxF "    crt_rand, full: streamtest's result missing" "$scratch/err" || fail "engines: missing: $(cat "$scratch/err")"
 
 # A Python writer that ends with a traceback once dieharder has read all it
 # needs gives the real dieharder's verdict.

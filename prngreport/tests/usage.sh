@@ -7,7 +7,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
 path=$here/fake_ent
 usage='usage: prngreport [--out DIR | --plan DIR | --collect DIR] [--jobs N]
                   [--battery brief|full|none] [--epochs N] [--timeout S]
-                  [--strict] [--stream NAME=COMMAND]... [NAME...]'
+                  [--to BYTES] [--practrand PATH|none] [--strict]
+                  [--stream NAME=COMMAND]... [NAME...]'
 try_help="Try 'prngreport --help'."
 
 check_bad() {
@@ -21,6 +22,10 @@ check_bad() {
 check_bad "no such generator: nosuch; the generators are: original_nrandom, fixed_nrandom, tesk_nrandom, tesk_nrandom_opt, crt_rand, crt_rand_asm, crt_rand_asm_opt, pd_rand_base_div, pd_rand_base_mul, pd_rand, csp_rand" \
     crt_rand nosuch
 check_bad "unknown option '--fast'" --fast
+for length in 512KiB 1GB 1000000001 -1 ""; do
+    check_bad "--to takes a length from 1MiB to 2^60 bytes, a multiple of 64 (as 1GiB or 64MiB), not \"$length\"" --to "$length"
+done
+check_bad "--practrand takes the path of RNG_test, or none" --practrand ""
 check_bad '--jobs takes a whole number from 1 to 4096, not "many"' --jobs many
 check_bad "option '--epochs' needs a value" --epochs
 check_bad '--timeout takes a whole number of seconds from 1 to 1000000, not "0"' --timeout 0
@@ -37,7 +42,7 @@ check_bad '--run-job DIR KEY takes a KEY of DIR/jobs.txt and nothing else' --run
 
 run_report --help
 [ "$status" -eq 0 ] || fail "--help: exit status $status"
-[ "$(head -3 "$scratch/out")" = "$usage" ] || fail "--help: $(head -3 "$scratch/out")"
+[ "$(head -4 "$scratch/out")" = "$usage" ] || fail "--help: $(head -4 "$scratch/out")"
 grep -q -- '--epochs N' "$scratch/out" || fail "--help does not tell of --epochs"
 [ ! -s "$scratch/err" ] || fail "--help: $(cat "$scratch/err")"
 
@@ -51,5 +56,5 @@ for arguments in "--version" "--out $scratch/c --version --bogus" "--version --h
     [ ! -s "$scratch/err" ] && [ ! -e "$scratch/c" ] || fail "$arguments: $(cat "$scratch/err")"
 done
 run_report --help --version
-[ "$status" -eq 0 ] && [ "$(head -3 "$scratch/out")" = "$usage" ] || fail "--help --version: $(head -3 "$scratch/out")"
+[ "$status" -eq 0 ] && [ "$(head -4 "$scratch/out")" = "$usage" ] || fail "--help --version: $(head -4 "$scratch/out")"
 echo "usage: ok"

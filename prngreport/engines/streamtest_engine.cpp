@@ -1,0 +1,250 @@
+#include "prngreport/engines/streamtest_engine.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <nlohmann/json.hpp>
+#include <exception>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "prngreport/process/ending.h"
+#include "prngreport/process/spawn.h"
+#include "streamtest/byte_source.h"
+#include "streamtest/judgement.h"
+#include "streamtest/lengths.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+// A record is a few hundred results a length: far below this.
+constexpr size_t record_cap = size_t{64} << 20;
+
+void write_all(int descriptor, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t count = write(descriptor, text.data() + done, text.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return;
+        done += static_cast<size_t>(count);
+    }
+}
+
+// What the child says instead of a record where it cannot run: a thread
+// or a process it cannot start (a limit on processes) ends it with this
+// line, not with an abort.
+constexpr char child_failed[] = "cannot run: ";
+constexpr int child_failed_status = 3;
+int child_output = -1;
+
+[[noreturn]] void end_child_on_exception()
+{
+    std::string why = "an unknown failure";
+    try {
+        if (const std::exception_ptr failure = std::current_exception())
+            std::rethrow_exception(failure);
+    } catch (const std::exception& failure) {
+        why = failure.what();
+    } catch (...) {
+    }
+    write_all(child_output, child_failed + why);
+    _exit(child_failed_status);
+}
+
+// In the forked child: the run, its record written to `out`.
+[[noreturn]] void run_in_child(const engine_stream& stream, uint64_t to, unsigned threads, int out)
+{
+    child_output = out;
+    std::set_terminate(end_child_on_exception);
+    std::shared_ptr<byte_source> source;
+    if (stream.row != nullptr) {
+        source = generator_source(*stream.row, stream.full_form ? stream_form::full : stream_form::sample);
+    } else {
+        int pipe_ends[2];
+        if (pipe2(pipe_ends, O_CLOEXEC) != 0)
+            _exit(1);
+        const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
+        std::string why;
+        // In this child's group, which the report ends as a whole; its
+        // complaints once its reader has gone (a traceback of a closed
+        // pipe) are no part of the report.
+        if (nothing < 0 || start_program({"/bin/sh", "-c", stream.shell_command}, {nothing, pipe_ends[1], nothing},
+                                         getpid(), why) < 0) {
+            write_all(out, child_failed + ("cannot start the stream's command: " + why));
+            _exit(child_failed_status);
+        }
+        close(pipe_ends[1]);
+        if (dup2(pipe_ends[0], 0) < 0)
+            _exit(1);
+        source = standard_input_source();
+    }
+    run_plan plan;
+    plan.lengths = doublings(streamtest_first_length, to);
+    plan.word_bits = engine_word_bits(stream);
+    plan.jobs = std::max(1u, threads);
+    std::vector<length_results> seen;
+    run_hooks hooks;
+    hooks.length_done = [&](const length_results& length) {
+        seen.push_back(length);
+        return !judge_run(seen, plan.lengths.size() - seen.size()).fails_at;
+    };
+    const run_outcome outcome = run_tests(std::move(source), plan, hooks);
+    streamtest_record record;
+    record.word_bits = plan.word_bits;
+    record.to = to;
+    // The bytes its tests took: what the stream gave past them, read ahead
+    // while the last length's results were gathered, depends on timing.
+    record.bytes_read = outcome.ended_early || outcome.lengths.empty() ? outcome.bytes_read
+                                                                        : outcome.lengths.back().bytes;
+    record.ended_early = outcome.ended_early;
+    record.problem = outcome.problem;
+    record.untested = outcome.ended_early ? 0 : plan.lengths.size() - outcome.lengths.size();
+    record.lengths = outcome.lengths;
+    write_all(out, streamtest_record_text(record));
+    _exit(0);
+}
+
+}  // namespace
+
+int engine_word_bits(const engine_stream& stream)
+{
+    return form_word_bits(stream.row, stream.full_form ? stream_form::full : stream_form::sample);
+}
+
+bool run_streamtest_engine(const engine_stream& stream, uint64_t to, unsigned threads, double deadline,
+                           streamtest_record& record, std::string& why)
+{
+    int pipe_ends[2];
+    if (pipe2(pipe_ends, O_CLOEXEC) != 0) {
+        why = "could not be started: " + system_reason(errno);
+        return false;
+    }
+    const pid_t parent = getpid();
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        settle_forked_child(parent);
+        close(pipe_ends[0]);
+        run_in_child(stream, to, threads, pipe_ends[1]);
+    }
+    close(pipe_ends[1]);
+    if (child < 0) {
+        close(pipe_ends[0]);
+        why = "could not be started: " + system_reason(errno);
+        return false;
+    }
+    // Its group from the start, whichever of the two runs first.
+    setpgid(child, child);
+    keep_group(child);
+
+    std::string text;
+    std::string stopped;
+    for (;;) {
+        const double left = deadline - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (deadline > 0 && left <= 0) {
+            stopped = "timed out after " + std::to_string(static_cast<long long>(deadline)) + " s";
+            break;
+        }
+        pollfd wait_for{pipe_ends[0], POLLIN, 0};
+        const int ready = poll(&wait_for, 1, deadline > 0 ? static_cast<int>(std::min(left, 1.0) * 1000) + 1 : 1000);
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready <= 0)
+            continue;
+        char buffer[65536];
+        const ssize_t count = read(pipe_ends[0], buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        text.append(buffer, static_cast<size_t>(count));
+        if (text.size() > record_cap) {
+            stopped = "wrote more than its record holds";
+            break;
+        }
+    }
+    close(pipe_ends[0]);
+    // The child and whatever it started (the user's command, and any child
+    // of that) end with the run.
+    kill(-child, SIGKILL);
+    const int status = wait_for_child(child);
+    forget_group(child);
+    if (!stopped.empty()) {
+        why = stopped;
+        return false;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == child_failed_status && text.starts_with(child_failed)) {
+        why = text;
+        return false;
+    }
+    if (!exited_cleanly(status) || text.empty()) {
+        why = "its child " + describe_wait_status(status);
+        return false;
+    }
+    return streamtest_record_of(text, record, why);
+}
+
+std::string streamtest_record_text(const streamtest_record& record)
+{
+    json lengths = json::array();
+    for (const length_results& length : record.lengths) {
+        json results = json::array();
+        for (const test_result& result : length.results)
+            results.push_back({result.name, result.p, result.q});
+        lengths.push_back({{"bytes", length.bytes}, {"results", results}});
+    }
+    return json{{"word", record.word_bits},
+                {"to", record.to},
+                {"bytes_read", record.bytes_read},
+                {"ended_early", record.ended_early},
+                {"problem", record.problem},
+                {"untested", record.untested},
+                {"lengths", lengths}}
+        .dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+bool streamtest_record_of(const std::string& text, streamtest_record& record, std::string& why)
+{
+    const json kept = json::parse(text, nullptr, false);
+    why = "not a record of streamtest's results";
+    if (kept.is_discarded() || !kept.is_object())
+        return false;
+    try {
+        streamtest_record read;
+        read.word_bits = kept.at("word").get<int>();
+        read.to = kept.at("to").get<uint64_t>();
+        read.bytes_read = kept.at("bytes_read").get<uint64_t>();
+        read.ended_early = kept.at("ended_early").get<bool>();
+        read.problem = kept.at("problem").get<std::string>();
+        read.untested = kept.at("untested").get<size_t>();
+        uint64_t last = 0;
+        for (const json& length : kept.at("lengths")) {
+            length_results each;
+            each.bytes = length.at("bytes").get<uint64_t>();
+            if (each.bytes <= last)
+                return false;
+            last = each.bytes;
+            for (const json& result : length.at("results")) {
+                test_result one;
+                one.name = result.at(0).get<std::string>();
+                one.p = result.at(1).get<double>();
+                one.q = result.at(2).get<double>();
+                if (!(one.q >= 0 && one.q <= 1) || !(one.p >= 0 && one.p <= 1))
+                    return false;
+                each.results.push_back(one);
+            }
+            read.lengths.push_back(std::move(each));
+        }
+        record = std::move(read);
+    } catch (const json::exception&) {
+        return false;
+    }
+    why.clear();
+    return true;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// streamtest as an engine of the report: its tests, in a child forked from
+// this process, on a built-in generator's stream drawn there from its state
+// at load, or on a user's command's output piped into it; the results of
+// every length handed back and kept, so that a stream can be judged again
+// with more results in its family.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "generators/generator_table.h"
+#include "streamtest/arguments.h"
+#include "streamtest/run_tests.h"
+
+// The first length tested, as streamtest's own.
+constexpr uint64_t streamtest_first_length = streamtest_request{}.from;
+
+// One stream for the engine: a built-in row in its sample or full form, or
+// a user's command run by /bin/sh -c.
+struct engine_stream {
+    const generator_row* row = nullptr;
+    bool full_form = false;
+    std::string shell_command;
+};
+
+// The words of the stream: the form's own width, bytes for a user's stream.
+int engine_word_bits(const engine_stream& stream);
+
+// What a run found: every result at each length it reached, and how many
+// lengths of its plan it left untested (it stops at the first that fails).
+struct streamtest_record {
+    int word_bits = 8;
+    uint64_t to = 0;
+    uint64_t bytes_read = 0;
+    bool ended_early = false;
+    std::string problem;  // why the stream ended early, if it says
+    size_t untested = 0;
+    std::vector<length_results> lengths;
+};
+
+// Runs the tests to `to` bytes on `threads` worker threads, ending the
+// child and all it started after `deadline` seconds. Gives false with the
+// reason when no record came back (the child died or timed out).
+bool run_streamtest_engine(const engine_stream& stream, uint64_t to, unsigned threads, double deadline,
+                           streamtest_record& record, std::string& why);
+
+// The record as JSON text, every p-value kept exactly, and read back;
+// false with the reason for text that is no such record.
+std::string streamtest_record_text(const streamtest_record& record);
+bool streamtest_record_of(const std::string& text, streamtest_record& record, std::string& why);

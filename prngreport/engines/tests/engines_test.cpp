@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <algorithm>
+#include <fstream>
+#include <unistd.h>
+
+#include "generators/find_generator.h"
+#include "prngreport/battery/engine_job.h"
+#include "prngreport/battery/stream_source.h"
+#include "prngreport/engines/own_statistics.h"
+#include "prngreport/engines/practrand.h"
+#include "prngreport/engines/run_engines.h"
+#include "prngreport/engines/streamtest_engine.h"
+
+namespace {
+
+constexpr uint64_t mib = uint64_t{1} << 20;
+
+// Running, or not yet reaped by whoever inherited it: ended either way.
+bool alive(pid_t process)
+{
+    for (int tries = 0; tries < 50; ++tries) {
+        std::ifstream status("/proc/" + std::to_string(process) + "/stat");
+        std::string pid, name, state;
+        if (!(status >> pid >> name >> state) || state == "Z")
+            return false;
+        usleep(20000);
+    }
+    return true;
+}
+
+streamtest_record run_on(const engine_stream& stream, uint64_t to, double deadline, std::string& why, bool& ran)
+{
+    streamtest_record record;
+    ran = run_streamtest_engine(stream, to, 2, deadline, record, why);
+    return record;
+}
+
+engine_result judged(const streamtest_record& record)
+{
+    std::vector<own_statistic> none;
+    return judge_with_own(record, none);
+}
+
+TEST(streamtest_engine, fails_a_known_bad_builtin_and_passes_a_good_stream)
+{
+    std::string why;
+    bool ran = false;
+    const streamtest_record bad = run_on({find_generator("crt_rand"), true, ""}, 16 * mib, 60, why, ran);
+    ASSERT_TRUE(ran) << why;
+    const engine_result bad_result = judged(bad);
+    EXPECT_EQ(bad_result.judged, verdict::failed);
+    ASSERT_TRUE(bad_result.fails_at.has_value());
+    EXPECT_LE(*bad_result.fails_at, 16 * mib);
+    EXPECT_FALSE(bad_result.findings.empty());
+    EXPECT_GT(bad.untested + bad.lengths.size(), bad.lengths.size() - 1);
+
+    const streamtest_record good = run_on({nullptr, false, "cat /dev/urandom"}, 4 * mib, 60, why, ran);
+    ASSERT_TRUE(ran) << why;
+    const engine_result good_result = judged(good);
+    EXPECT_EQ(good_result.judged, verdict::passed) << (good_result.findings.empty() ? "" : good_result.findings[0]);
+    EXPECT_FALSE(good_result.fails_at.has_value());
+    EXPECT_EQ(good_result.bytes_tested, 4 * mib);
+    EXPECT_EQ(good.bytes_read, 4 * mib);
+}
+
+TEST(streamtest_engine, draws_a_builtin_from_its_state_at_load_in_every_run)
+{
+    std::string why;
+    bool ran = false;
+    const streamtest_record first = run_on({find_generator("tesk_nrandom"), false, ""}, 2 * mib, 60, why, ran);
+    ASSERT_TRUE(ran) << why;
+    const streamtest_record second = run_on({find_generator("tesk_nrandom"), false, ""}, 2 * mib, 60, why, ran);
+    ASSERT_TRUE(ran) << why;
+    EXPECT_EQ(streamtest_record_text(first), streamtest_record_text(second));
+}
+
+TEST(streamtest_engine, ends_a_hung_stream_at_its_deadline_with_all_it_started)
+{
+    const std::string marker = testing::TempDir() + "/hung_writer_pid";
+    std::string why;
+    bool ran = true;
+    const auto start = std::chrono::steady_clock::now();
+    run_on({nullptr, false, "echo $$ > '" + marker + "'; exec sleep 300"}, 4 * mib, 2, why, ran);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(why, "timed out after 2 s");
+    EXPECT_LT(took, 10);
+    std::ifstream kept(marker);
+    pid_t writer = 0;
+    ASSERT_TRUE(kept >> writer);
+    EXPECT_FALSE(alive(writer)) << "the hung writer outlived its run";
+}
+
+TEST(streamtest_engine, a_stream_that_ends_short_without_failing_is_an_error)
+{
+    std::string why;
+    bool ran = false;
+    const streamtest_record record = run_on({nullptr, false, "head -c 3000000 /dev/urandom"}, 4 * mib, 60, why, ran);
+    ASSERT_TRUE(ran) << why;
+    EXPECT_TRUE(record.ended_early);
+    EXPECT_EQ(judged(record).judged, verdict::error);
+    const streamtest_record nothing = run_on({nullptr, false, "true"}, 4 * mib, 60, why, ran);
+    ASSERT_TRUE(ran) << why;
+    EXPECT_EQ(judged(nothing).judged, verdict::error);
+}
+
+TEST(streamtest_engine, record_keeps_every_p_value_exactly)
+{
+    streamtest_record record;
+    record.word_bits = 32;
+    record.to = 4 * mib;
+    record.bytes_read = 2 * mib;
+    record.untested = 1;
+    record.lengths = {{mib, {{"bytes", 0.1234567890123456789, 0.2469135780246913578}}},
+                      {2 * mib, {{"[Low1/8] gaps of 0", 1e-300, 2e-300}}}};
+    streamtest_record back;
+    std::string why;
+    ASSERT_TRUE(streamtest_record_of(streamtest_record_text(record), back, why)) << why;
+    EXPECT_EQ(streamtest_record_text(back), streamtest_record_text(record));
+    EXPECT_EQ(back.lengths[1].results[0].p, 1e-300);
+    for (const char* broken : {"", "{}", "[1]", R"({"word":8,"to":1,"bytes_read":1,"ended_early":false,
+        "problem":"","untested":0,"lengths":[{"bytes":1048576,"results":[["x",2,0.5]]}]})"})
+        EXPECT_FALSE(streamtest_record_of(broken, back, why)) << broken;
+}
+
+// A family of passing results at 1, 2 and 4 MiB, as a run to 4 MiB of a
+// good stream gives.
+streamtest_record passing_family()
+{
+    streamtest_record record;
+    record.to = 4 * mib;
+    record.bytes_read = 4 * mib;
+    for (uint64_t length = mib; length <= 4 * mib; length *= 2) {
+        length_results each{length, {}};
+        for (int i = 0; i < 40; ++i)
+            each.results.push_back({"test " + std::to_string(i), 0.3, 0.6});
+        record.lengths.push_back(each);
+    }
+    return record;
+}
+
+TEST(own_statistics, join_the_family_at_the_length_that_covers_their_bytes)
+{
+    struct case_ {
+        const char* what;
+        double z;
+        uint64_t bytes;
+        verdict stream, statistic;
+        std::optional<uint64_t> fails_at;
+    };
+    const case_ cases[] = {
+        {"a uniform generator's z", 2.1, 128 * mib, verdict::passed, verdict::passed, std::nullopt},
+        {"fixed_nrandom's large white count", -10.3, 124 * mib, verdict::failed, verdict::failed, 128 * mib},
+        {"a picture within the run", -10.3, 3 * mib, verdict::failed, verdict::failed, 4 * mib},
+        {"a sample file's", -10.3, 1000000, verdict::failed, verdict::failed, mib},
+        {"a suspect z", 4.6, mib, verdict::suspect, verdict::suspect, std::nullopt},
+    };
+    for (const case_& each : cases) {
+        verdict statistic = verdict::not_run;
+        std::vector<own_statistic> own = {{result_of_z("white count", each.z), each.bytes, &statistic}};
+        const engine_result result = judge_with_own(passing_family(), own);
+        EXPECT_EQ(result.judged, each.stream) << each.what;
+        EXPECT_EQ(statistic, each.statistic) << each.what;
+        EXPECT_EQ(result.fails_at, each.fails_at) << each.what;
+        // What the run itself reached, not a length only a statistic holds.
+        EXPECT_EQ(result.bytes_tested, 4 * mib) << each.what;
+        if (each.stream == verdict::failed)
+            EXPECT_EQ(result.findings.at(0).rfind("white count, p = ", 0), 0u) << each.what;
+    }
+}
+
+TEST(own_statistics, one_past_the_run_is_judged_in_a_family_as_large_as_the_run_would_give)
+{
+    // The run's 3 lengths of 40 results, then 8 to 1 GiB not reached, of
+    // which 128 MiB holds the statistic: some 450 results in all, where
+    // q = 4e-9 is SUSPECT; counted as one result a length past the run,
+    // some 130, where it would be FAILED.
+    streamtest_record record = passing_family();
+    record.to = uint64_t{1} << 30;
+    record.untested = 8;
+    verdict statistic = verdict::not_run;
+    std::vector<own_statistic> own = {{{"white count", 2e-9, 4e-9}, 128 * mib, &statistic}};
+    EXPECT_EQ(judge_with_own(record, own).judged, verdict::suspect);
+    EXPECT_EQ(statistic, verdict::suspect);
+}
+
+TEST(own_statistics, a_report_row_gives_them_to_the_stream_whose_draws_they_are)
+{
+    generator_report line;
+    line.row = find_generator("fixed_nrandom");
+    line.ent.state = ent_figures::ran;
+    line.ent.chi_square_p = 0.5;
+    line.ent.chi_square_q = 1;
+    line.ent.serial_correlation = 0.001;
+    line.ent.serial_error = 0.001;
+    line.picture.made = true;
+    line.picture.large.z = -10.3;
+    const std::vector<own_statistic> sample = own_statistics(line, false);
+    ASSERT_EQ(sample.size(), 2u);
+    EXPECT_EQ(sample[0].judged, &line.ent.chi_square_judged);
+    EXPECT_EQ(sample[1].judged, &line.ent.serial_judged);
+    EXPECT_EQ(sample[1].bytes, 1000000u);
+    const std::vector<own_statistic> full = own_statistics(line, true);
+    ASSERT_EQ(full.size(), 2u);
+    EXPECT_EQ(full[1].judged, &line.picture.large.judged);
+    // 2^24 points, each two calls of 31 bits.
+    EXPECT_EQ(full[1].bytes, (uint64_t{1} << 25) * 31 / 8);
+
+    generator_report stream;
+    stream.name = "mine";
+    stream.command = "cat /dev/urandom";
+    stream.picture.made = true;
+    EXPECT_EQ(own_statistics(stream, false).size(), 2u);
+    EXPECT_EQ(own_statistics(stream, false)[1].bytes, uint64_t{64} << 20);
+    EXPECT_TRUE(own_statistics(stream, true).empty());
+}
+
+TEST(practrand_engine, fed_the_stream_its_printout_kept_with_how_it_ended)
+{
+    const battery_job job = make_engine_job(samplestream_source(SAMPLESTREAM, *find_generator("pd_rand"), true),
+                                            engine_kind::practrand, 64 * mib, RNG_TEST_STAND_IN, deadlines{});
+    const test_run run = run_engine_job(job);
+    ASSERT_EQ(run.problem, "");
+    std::string printed;
+    bool clean = false;
+    ASSERT_TRUE(practrand_record_of(run.output, printed, clean));
+    EXPECT_TRUE(clean);
+    EXPECT_NE(printed.find("read: 65536"), std::string::npos) << printed;
+    test_run back;
+    EXPECT_TRUE(read_engine_output(run.output, job, back));
+    EXPECT_FALSE(read_engine_output("{}", job, back));
+    EXPECT_EQ(practrand_version_of(RNG_TEST_STAND_IN, 10), practrand_version("RNG_test stand-in 9.99\n"));
+}
+
+TEST(practrand_engine, found_on_path_named_or_left_out)
+{
+    std::string missing;
+    EXPECT_EQ(practrand_program("none", missing), "");
+    EXPECT_EQ(missing, "");
+    EXPECT_EQ(practrand_program(RNG_TEST_STAND_IN, missing), RNG_TEST_STAND_IN);
+    EXPECT_EQ(practrand_program("/nonexistent/RNG_test", missing), "");
+    EXPECT_NE(missing.find("no such program"), std::string::npos);
+}
+
+TEST(engine_jobs, one_job_an_engine_a_stream_with_keys_of_their_own)
+{
+    const std::vector<stream_source> sources = {samplestream_source(SAMPLESTREAM, *find_generator("crt_rand"), false),
+                                                command_source("mine", "cat /dev/urandom")};
+    const std::vector<battery_job> jobs = engine_jobs(sources, 64 * mib, RNG_TEST_STAND_IN, deadlines{}, 8);
+    ASSERT_EQ(jobs.size(), 4u);
+    std::vector<std::string> keys;
+    for (const battery_job& job : jobs) {
+        keys.push_back(job.key);
+        EXPECT_EQ(job.threads, 4u);
+        EXPECT_GE(job.deadline, 60);
+    }
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"crt_rand.sample.practrand.67108864", "crt_rand.sample.streamtest.67108864",
+                                               "mine.stream.practrand.67108864", "mine.stream.streamtest.67108864"}));
+    for (const battery_job& job : jobs)
+        if (job.engine == engine_kind::streamtest && job.source.row != nullptr)
+            EXPECT_EQ(hand_command(job).substr(hand_command(job).find("streamtest")),
+                      "streamtest crt_rand --form sample --to 67108864");
+}
+
+}  // namespace
