@@ -18,10 +18,11 @@ bool refuse(char* error, size_t error_size, const char* format, ...)
     return false;
 }
 
-enum option_id { form_option, skip_option, bytes_option, count_option, help_option, version_option };
+enum option_id { form_option, skip_option, bytes_option, count_option, count_read_option, help_option, version_option };
 
 const gnu_option samplestream_options[] = {{"--form", true, form_option},   {"--skip", true, skip_option},
                                            {"--bytes", true, bytes_option}, {"--count", false, count_option},
+                                           {"--count-read", false, count_read_option},
                                            {"--help", false, help_option}, {"--version", false, version_option}};
 
 }  // namespace
@@ -64,7 +65,10 @@ bool parse_arguments(int argc, const char* const* argv, stream_request& request,
             break;
         }
         case count_option:
+        case count_read_option:
+            // The last of the two holds.
             request.count_line = true;
+            request.count_read = argument.id == count_read_option;
             break;
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 // samplestream's command line: NAME [--form sample|r256|full] [--skip N]
-// [--bytes N] [--count], or --help, or --version, in the GNU manner (options
+// [--bytes N] [--count|--count-read], or --help, or --version, in the GNU manner (options
 // before or after the name, --form=F, --skip=N and --bytes=N too, "--" ends
 // the options, the last of a repeated option holds).
 #include <cstddef>
@@ -15,6 +15,7 @@ struct stream_request {
     bool bounded = false;  // false: the stream has no end
     uint64_t byte_count = 0;  // counted from the skip
     bool count_line = false;  // --count: say at the end how many bytes went out
+    bool count_read = false;  // --count-read: ... how many its reader took
     bool help = false;     // --help: nothing else counts
     bool version = false;  // --version: nothing else counts
 };

@@ -1,6 +1,7 @@
 #pragma once
-// samplestream's last line with --count, "samplestream: N bytes written":
-// written by samplestream, read back by the report that runs it.
+// samplestream's last line with --count, "samplestream: N bytes written",
+// or with --count-read, "samplestream: N bytes read": written by
+// samplestream, read back by the report that runs it.
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -8,16 +9,20 @@
 
 inline constexpr std::string_view count_line_lead = "samplestream: ";
 inline constexpr std::string_view count_line_tail = " bytes written";
+inline constexpr std::string_view read_line_tail = " bytes read";
 
-inline std::string count_line(uint64_t bytes)
+inline std::string count_line(uint64_t bytes, bool read = false)
 {
-    return std::string(count_line_lead) + std::to_string(bytes) + std::string(count_line_tail);
+    return std::string(count_line_lead) + std::to_string(bytes) + std::string(read ? read_line_tail : count_line_tail);
 }
 
-// The count of the last such line in `errors`; 0 when there is none.
+// The count of the last such line in `errors`, of either kind; 0 when there
+// is none.
 inline uint64_t count_line_bytes(std::string_view errors)
 {
-    const size_t at = errors.rfind(count_line_tail);
+    const size_t written_at = errors.rfind(count_line_tail), read_at = errors.rfind(read_line_tail);
+    const bool read = read_at != std::string_view::npos && (written_at == std::string_view::npos || read_at > written_at);
+    const size_t at = read ? read_at : written_at;
     if (at == std::string_view::npos)
         return 0;
     const size_t start = errors.rfind(count_line_lead, at);

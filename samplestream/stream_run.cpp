@@ -1,5 +1,6 @@
 #include "samplestream/stream_run.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -63,6 +64,10 @@ int show_help()
     add("  --count        at the end, however the stream ends, one line on standard error:%s", end);
     add("                 \"samplestream: N bytes written\", N the bytes handed to standard output%s", end);
     add("                 after the skip (a write that its reader left during counts whole)%s", end);
+    add("  --count-read   the same, but \"samplestream: N bytes read\", N the bytes its reader took:%s", end);
+    add("                 what the pipe still held when its reader went is left out (where the%s", end);
+    add("                 system says; elsewhere N is what --count gives less the part not written%s", end);
+    add("                 of a write its reader left during)%s", end);
     add("  --help         show this text%s", end);
     add("  --version      show the version and the commit it was built from%s%s", end, end);
     add("--form=F, --skip=N and --bytes=N work too.%s%s", end, end);
@@ -114,8 +119,14 @@ bool fill_block(const generator_row& row, stream_form form, bit_stream& bits, ui
 // inside a word of the raw row too, leaves the bytes after it as they were.
 // `handed` counts the bytes of every write that went out, and those of a
 // write the reader left during, which it may have read in part: no reader
-// took more than that.
-int stream(const generator_row& row, const stream_request& request, uint64_t& handed)
+// took more than that. `sent` counts only the bytes that went out, and
+// `reader_gone` says the stream ended by its reader's going.
+struct stream_counts {
+    uint64_t handed = 0, sent = 0;
+    bool reader_gone = false;
+};
+
+int stream(const generator_row& row, const stream_request& request, stream_counts& counts)
 {
     // Nothing to write, so nothing to skip either.
     if (request.bounded && request.byte_count == 0)
@@ -133,9 +144,12 @@ int stream(const generator_row& row, const stream_request& request, uint64_t& ha
         if (!fill_block(row, request.form, bits, offset + length))
             return 1;
         char reason[256];
-        const output_status status = output_write(block + offset, length, reason, sizeof reason);
+        uint32_t sent = 0;
+        const output_status status = output_write(block + offset, length, reason, sizeof reason, &sent);
         if (status != output_status::failed)
-            handed += length;
+            counts.handed += length;
+        counts.sent += sent;
+        counts.reader_gone = status == output_status::reader_gone;
         if (status != output_status::written)
             return exit_code_after(status, reason);
         offset = 0;
@@ -162,10 +176,15 @@ int run_samplestream(int argc, const char* const* argv)
         describe_no_such_generator(request.name, error, sizeof error);
         return refuse_usage(error, false);
     }
-    uint64_t handed = 0;
-    const int code = stream(*row, request, handed);
+    stream_counts counts;
+    const int code = stream(*row, request, counts);
     // Last, after whatever ended the stream, and never on standard output.
-    if (request.count_line)
-        write_error_line(count_line(handed).c_str());
+    // Only a reader that has gone will take no more of what the pipe holds.
+    if (request.count_read) {
+        const uint64_t unread = counts.reader_gone ? output_unread() : 0;
+        write_error_line(count_line(counts.sent - std::min(counts.sent, unread), true).c_str());
+    } else if (request.count_line) {
+        write_error_line(count_line(counts.handed).c_str());
+    }
     return code;
 }

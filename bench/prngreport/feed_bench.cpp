@@ -4,9 +4,11 @@
 // - file: dieharder -g 201 reading a file on tmpfs that holds the start of
 //   the same stream (a test that reads more than the file rewinds it and
 //   reads it again: the same work on other bytes);
-// - feed: samplestream piped into dieharder -g 200, as the report runs it;
-// - large: the same in a pipe of 1 MiB, where samplestream sleeps until half
-//   of it has drained instead of being woken for each page dieharder takes;
+// - feed: samplestream piped into dieharder -g 200, as the report runs it:
+//   in a pipe of 1 MiB, where samplestream sleeps until half of it has
+//   drained instead of being woken for each page dieharder takes;
+// - small: the same in a pipe of the system's own size (64 KiB), as the
+//   report ran it before;
 // - generator: the bytes the feed wrote, drawn alone into memory, the cost
 //   that any feed of this generator pays.
 // The goal, for each feed, is on wall time: at most 1.15 of the file. The
@@ -59,7 +61,7 @@ usage children_usage()
 struct measured {
     double wall, processor;
     long switches;
-    uint64_t bytes;  // the feed's only: what samplestream wrote
+    uint64_t bytes;  // the feed's only: what dieharder took, as samplestream says
     std::string output, errors;
 };
 
@@ -156,7 +158,7 @@ struct feed_figures {
 struct cell {
     dieharder_test test;
     std::vector<double> file, generator, file_switches;
-    feed_figures feeds[2] = {{"feed", false, {}, {}, {}, {}}, {"large", true, {}, {}, {}, {}}};
+    feed_figures feeds[2] = {{"feed", true, {}, {}, {}, {}}, {"small", false, {}, {}, {}, {}}};
     uint64_t bytes = 0;
     std::string rewound;
     bool same_results = true;
@@ -215,7 +217,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "round %d of %d: %s\n", round + 1, rounds, name.c_str());
             std::vector<std::string> reading = dieharder_arguments(c.test, battery_choice::brief);
             const std::vector<std::string> feed_command = {samplestream, row->name, "--form", full ? "full" : "sample",
-                                                           "--count"};
+                                                           "--count-read"};
             std::vector<measured> fed;
             for (const feed_figures& each : c.feeds) {
                 pipeline_command writer{feed_command};
@@ -248,8 +250,8 @@ int main(int argc, char** argv)
     std::remove(file.c_str());
 
     std::printf("the feed: %s, %s form, %d rounds; dieharder -g 200 fed by samplestream through the report's pipe\n"
-                "(feed) and through a pipe of 1 MiB (large) beside dieharder -g 201 reading a %llu MiB file on %s;\n"
-                "the generator alone drawing the bytes the feed wrote; medians [least-greatest] over the rounds\n",
+                "of 1 MiB (feed) and through one of 64 KiB (small) beside dieharder -g 201 reading a %llu MiB file on\n"
+                "%s; the generator alone drawing the bytes the feed wrote; medians [least-greatest] over the rounds\n",
                 row->name, full ? "full" : "sample", rounds, static_cast<unsigned long long>(file_bytes >> 20),
                 directory);
     std::printf("machine: %ld processors online, load average %s before, %s after\n\n", sysconf(_SC_NPROCESSORS_ONLN),

@@ -90,8 +90,14 @@ void pace_pipe(uint32_t count)
 
 }  // namespace
 
-output_status output_write(const void* bytes, uint32_t count, char* reason, uint32_t reason_size)
+output_status output_write(const void* bytes, uint32_t count, char* reason, uint32_t reason_size, uint32_t* sent)
 {
+    uint32_t sent_here = 0;
+    const auto ending = [&](output_status status) {
+        if (sent != nullptr)
+            *sent = sent_here;
+        return status;
+    };
     // A reader that has gone must show as EPIPE, not end the process.
     static const bool sigpipe_ignored = (std::signal(SIGPIPE, SIG_IGN), true);
     (void)sigpipe_ignored;
@@ -105,15 +111,26 @@ output_status output_write(const void* bytes, uint32_t count, char* reason, uint
         if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_writable())
             continue;
         if (written < 0 && errno == EPIPE)
-            return output_status::reader_gone;
+            return ending(output_status::reader_gone);
         if (written <= 0) {
             std::snprintf(reason, reason_size, "%s", written == 0 ? "no byte taken" : std::strerror(errno));
-            return output_status::failed;
+            return ending(output_status::failed);
         }
         next += written;
         count -= static_cast<uint32_t>(written);
+        sent_here += static_cast<uint32_t>(written);
     }
-    return output_status::written;
+    return ending(output_status::written);
+}
+
+uint64_t output_unread()
+{
+    // FIONREAD answers on a pipe's writing end too, and a pipe keeps its
+    // bytes after its reader has gone until its writer closes it as well.
+    if (fcntl(STDOUT_FILENO, F_GETPIPE_SZ) <= 0)
+        return 0;
+    const int queued = queued_bytes();
+    return queued > 0 ? static_cast<uint64_t>(queued) : 0;
 }
 
 const char* output_line_end()

@@ -16,9 +16,11 @@ output_status fail(char* reason, uint32_t reason_size, DWORD error)
 
 // WriteFile on the handle itself: no runtime stream, so no text mode that
 // could turn LF into CR LF.
-output_status output_write(const void* bytes, uint32_t count, char* reason, uint32_t reason_size)
+output_status output_write(const void* bytes, uint32_t count, char* reason, uint32_t reason_size, uint32_t* sent)
 {
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (sent != nullptr)
+        *sent = 0;
     const char* next = static_cast<const char*>(bytes);
     while (count > 0) {
         DWORD written = 0;
@@ -34,8 +36,16 @@ output_status output_write(const void* bytes, uint32_t count, char* reason, uint
             return fail(reason, reason_size, ERROR_WRITE_FAULT);
         next += written;
         count -= written;
+        if (sent != nullptr)
+            *sent += written;
     }
     return output_status::written;
+}
+
+// A pipe's writing end cannot be asked what it holds.
+uint64_t output_unread()
+{
+    return 0;
 }
 
 const char* output_line_end()

@@ -131,9 +131,9 @@ std::string hand_command(const battery_job& job)
     std::string stream;
     if (job.source.row != nullptr) {
         std::vector<std::string> feed = job_stream(job);
-        // --count only reports the bytes written on standard error, for the
-        // battery's bookkeeping; the stream is the same without it.
-        feed.erase(std::remove(feed.begin(), feed.end(), "--count"), feed.end());
+        // --count-read only reports the bytes read on standard error, for
+        // the battery's bookkeeping; the stream is the same without it.
+        feed.erase(std::remove(feed.begin(), feed.end(), "--count-read"), feed.end());
         stream = shell_command(feed);
     } else {
         stream = skipped_command(job.source.shell_command, job.request.skip);

@@ -78,8 +78,10 @@ test_run run_test(const battery_job& job)
     const test_request& request = job.request;
     const stream_source& source = job.source;
     const std::vector<std::string> feed_command = job_stream(job);
-    const pipeline_run run =
-        run_pipeline({{feed_command, true, source.relayed}, {job_engine(job)}}, {}, {job.deadline});
+    // samplestream paces itself in a large pipe and counts only what its
+    // reader took, however much the pipe held when the reader went.
+    const pipeline_run run = run_pipeline(
+        {{feed_command, true, source.relayed, !source.relayed}, {job_engine(job)}}, {}, {job.deadline});
     const child_outcome& feed = run.children[0];
     const child_outcome& dieharder = run.children[1];
     test_run result;

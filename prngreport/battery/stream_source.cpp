@@ -7,7 +7,7 @@ namespace {
 std::vector<std::string> samplestream_command(const stream_source& source, uint64_t skip)
 {
     std::vector<std::string> command = {source.program, source.row->name, "--form",
-                                        source.full_form ? "full" : "sample", "--count"};
+                                        source.full_form ? "full" : "sample", "--count-read"};
     if (skip > 0)
         command.insert(command.end(), {"--skip", std::to_string(skip)});
     return command;

@@ -10,7 +10,7 @@
 struct stream_source {
     std::string label;  // "tesk_nrandom, full", as the page names the stream
     // The stream's command, with the first `skip` bytes of the stream left
-    // out; it says on standard error how many bytes it wrote.
+    // out; it says on standard error how many bytes its reader took.
     std::vector<std::string> (*command)(const stream_source& source, uint64_t skip);
     // What the command needs: samplestream's path, the row and its form; or
     // the user's command line.
@@ -30,8 +30,9 @@ stream_source samplestream_source(const std::string& samplestream, const generat
 // by tail.
 stream_source command_source(const std::string& name, const std::string& command);
 
-// How many bytes the stream's command says it wrote, from its standard
-// error; 0 when it does not say.
+// How many bytes the stream's command says its reader took (or, from an
+// older plan's command, it wrote), from its standard error; 0 when it does
+// not say.
 uint64_t bytes_written(const std::string& errors);
 
 // A user's command with the first `skip` bytes of its stream left out, as

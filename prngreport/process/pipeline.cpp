@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/pidfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,9 +71,20 @@ struct relay {
     int from = -1, to = -1;
     std::vector<char> buffer = std::vector<char>(65536);
     size_t held = 0, sent = 0;
-    uint64_t passed = 0;
+    uint64_t passed = 0;  // bytes the reader took
     bool writer_ended_first = false;
 };
+
+// The reader has gone: what its pipe still holds was passed on and never
+// taken. A pipe keeps its bytes until its last end is closed, and FIONREAD
+// answers on the writing end too.
+void close_unread(relay& passing)
+{
+    int unread = 0;
+    if (passing.to >= 0 && ioctl(passing.to, FIONREAD, &unread) == 0 && unread > 0)
+        passing.passed -= std::min(passing.passed, static_cast<uint64_t>(unread));
+    close_descriptor(passing.to);
+}
 
 struct watched_child {
     pid_t pid;
@@ -189,10 +201,14 @@ void serve(pid_t group, std::vector<watched_child>& children, int to_first, std:
                     passing.held = static_cast<size_t>(count);
                     passing.sent = 0;
                 } else if (count == 0 || errno != EINTR) {
-                    // Its writer has ended: its reader sees the end too.
+                    // Its writer has ended: its reader sees the end too,
+                    // unless it has ended itself.
                     passing.writer_ended_first = passing.to >= 0;
                     close_descriptor(passing.from);
-                    close_descriptor(passing.to);
+                    if (children.back().ended)
+                        close_unread(passing);
+                    else
+                        close_descriptor(passing.to);
                 }
                 continue;
             }
@@ -205,7 +221,7 @@ void serve(pid_t group, std::vector<watched_child>& children, int to_first, std:
                         passing.held = 0;
                 } else if (count < 0 && errno != EINTR && errno != EAGAIN) {
                     // Its reader has gone: so has the writer's.
-                    close_descriptor(passing.to);
+                    close_unread(passing);
                     close_descriptor(passing.from);
                 }
                 continue;
@@ -240,7 +256,8 @@ void serve(pid_t group, std::vector<watched_child>& children, int to_first, std:
     }
     close_descriptor(to_first);
     close_descriptor(passing.from);
-    close_descriptor(passing.to);
+    // Still open here only once its reader has ended.
+    close_unread(passing);
     for (reading& each : readings)
         close_descriptor(each.descriptor);
     for (watched_child& child : children)

@@ -51,7 +51,9 @@ struct pipeline_run {
     // itself: "timed out after 5 s", "ent wrote more than 1 MiB to its
     // standard output". Its children then show as killed.
     std::string stopped;
-    uint64_t relayed = 0;  // bytes passed on from a relayed command
+    // Bytes passed on from a relayed command and taken by its reader: what
+    // their pipe still held when the reader ended is not counted.
+    uint64_t relayed = 0;
     // The relayed command's output ended while its reader still took it:
     // the writer ended (or closed its output) first.
     bool relayed_output_ended = false;

@@ -6,9 +6,10 @@
 # ends with the command's exit code.
 # --pipe-size N first sets the pipe's capacity (as a maker that enlarges
 # its pipes does); --leave closes the pipe once it is full instead of
-# reading it, and gives the command's exit code once it has ended.
+# reading it, and gives the command's exit code once it has ended; --take N
+# reads only the first N bytes and then does the same.
 #
-#   slow_reader.py [--pipe-size N] [--leave] OUT COMMAND...
+#   slow_reader.py [--pipe-size N] [--leave | --take N] OUT COMMAND...
 import fcntl
 import os
 import subprocess
@@ -18,12 +19,14 @@ import time
 
 F_SETPIPE_SZ, F_GETPIPE_SZ = 1031, 1032
 arguments = sys.argv[1:]
-size, leave = None, False
+size, leave, take = None, False, 0
 while arguments and arguments[0].startswith("--"):
     if arguments[0] == "--pipe-size":
         size, arguments = int(arguments[1]), arguments[2:]
     elif arguments[0] == "--leave":
         leave, arguments = True, arguments[1:]
+    elif arguments[0] == "--take":
+        leave, take, arguments = True, int(arguments[1]), arguments[2:]
 out, command = arguments[0], arguments[1:]
 reading, writing = os.pipe()
 if size is not None:
@@ -42,6 +45,13 @@ while child.poll() is None and time.monotonic() < deadline:
     time.sleep(0.01)
 
 if leave:
+    with open(out, "wb") as kept:
+        while take > 0:
+            chunk = os.read(reading, min(take, 4096))
+            if not chunk:
+                break
+            kept.write(chunk)
+            take -= len(chunk)
     os.close(reading)
     try:
         sys.exit(child.wait(timeout=60))

@@ -3,7 +3,8 @@
 # byte, the same as a file gets, and the stream ends with 0: a full pipe is
 # waited out, not taken for a failure. So too in a pipe enlarged to 1 MiB,
 # which the stream waits out by sleeping until half of it has drained, and
-# whose reader's going ends such a sleep.
+# whose reader's going ends such a sleep. There --count-read gives the bytes
+# that the reader took, not what the pipe held when it went.
 # Usage: slow_reader.sh RUNNER PROGRAM
 source "$(dirname "$0")/../../scripts/e2e.sh"
 source "$(dirname "$0")/checks.sh"
@@ -37,4 +38,17 @@ python3 "$(dirname "$0")/slow_reader.py" --pipe-size 1048576 --leave "$scratch/l
 status=$?
 expect_status 0 "a full pipe of 1 MiB left by its reader"
 [ -s "$scratch/left.err" ] && fail "a full pipe left: standard error: $(head -c 300 "$scratch/left.err")"
+taken=300001  # the pipe stays near full while the reader takes them
+# A Windows pipe's writing end cannot be asked what it holds: there the
+# count is the larger bound of --count.
+if [ -z "$runner" ]; then
+    # shellcheck disable=SC2086
+    python3 "$(dirname "$0")/slow_reader.py" --pipe-size 1048576 --take "$taken" "$scratch/taken" $runner "$program" \
+        tesk_nrandom --count-read 2>"$scratch/taken.err"
+    status=$?
+    expect_status 0 "a reader of 1 MiB pipe that took $taken bytes"
+    [ "$(tr -d '\r' <"$scratch/taken.err")" = "samplestream: $taken bytes read" ] ||
+        fail "a reader that took $taken bytes: standard error: $(head -c 300 "$scratch/taken.err")"
+    cmp -s -n "$taken" "$scratch/taken" "$scratch/big-file" || fail "the reader that took $taken bytes got other bytes"
+fi
 finish

@@ -168,6 +168,43 @@ TEST_F(stream_run, the_count_line_gives_the_bytes_handed_to_standard_output)
     }
 }
 
+// With --count-read the line leaves out what the pipe still held once its
+// reader had gone, and a write the reader left during counts only as far as
+// it went; a stream that ended by itself, or by a failed write, leaves its
+// pipe to be read and counts all that went out.
+TEST_F(stream_run, the_read_count_leaves_out_what_a_gone_reader_never_took)
+{
+    struct read_case {
+        std::vector<std::string> args;
+        uint64_t capacity;
+        output_status at_capacity;
+        uint64_t unread;
+        uint64_t said_count;
+    };
+    const auto gone = output_status::reader_gone;
+    const read_case cases[] = {
+        {{}, 3 * stream_block_size + 5, gone, 5000, 3 * stream_block_size - 5000},
+        {{"--skip", "1"}, 2 * stream_block_size, gone, 0, 2 * stream_block_size - 1},
+        {{"--count"}, 2 * stream_block_size, gone, 5000, 2 * stream_block_size - 5000},  // the last one holds
+        {{}, stream_block_size, gone, 2 * stream_block_size, 0},  // another writer's bytes too
+        {{"--bytes", "100000"}, UINT64_MAX, gone, 7000, 100000},
+        {{"--skip", "1"}, 2 * stream_block_size, output_status::failed, 7000, 2 * stream_block_size - 1},
+    };
+    for (const read_case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args) + " capacity " + std::to_string(c.capacity));
+        restart();
+        fake_output.capacity = c.capacity;
+        fake_output.at_capacity = c.at_capacity;
+        fake_output.unread = c.unread;
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), {"pd_rand", "--count-read"});
+        std::rotate(args.begin() + 1, args.begin() + 2, args.end());
+        run(args);
+        ASSERT_FALSE(fake_output.error_lines.empty());
+        EXPECT_EQ(fake_output.error_lines.back(), "samplestream: " + std::to_string(c.said_count) + " bytes read");
+    }
+}
+
 namespace {
 
 int last_good_fill;

@@ -26,6 +26,14 @@ TEST(real_battery, brief_battery_of_one_generator)
         for (const test_outcome& test : stream->tests)
             names.push_back(test.test);
         EXPECT_EQ(names, expected);
+        // sts_monobit reads its 10,000,000 words through dieharder's own
+        // buffer of a page: the count is that, whatever the pipe of 1 MiB
+        // still held when dieharder ended.
+        for (const test_outcome& test : stream->tests)
+            if (test.test == "sts_monobit") {
+                EXPECT_GE(test.bytes_drawn, 40'000'000u);
+                EXPECT_LE(test.bytes_drawn, 40'000'000u + 4096);
+            }
     }
 }
 

@@ -39,7 +39,8 @@ TEST(pipeline_test, bytes_in_and_out_through_one_child_and_a_pipeline)
     const pipeline_run cut = run_pipeline({{{"yes"}, true, true}, {{"head", "-c", "100000"}}}, {}, {0, 200000});
     EXPECT_EQ(cut.output.size(), 100000u);
     EXPECT_GE(cut.relayed, 100000u);
-    EXPECT_LE(cut.relayed, 100000u + 2 * 65536 + 65536);
+    // head takes no more than it needs; what the pipe still held is left out.
+    EXPECT_LE(cut.relayed, 100000u + 4096);
     EXPECT_EQ(describe_ending(cut.children[0]), "killed by signal 13 (Broken pipe)");
     EXPECT_FALSE(cut.relayed_output_ended) << "the reader went first";
 
