@@ -38,7 +38,7 @@ run_report --strict --epochs 1 "${engines[@]}" --battery none --stream "dead=exi
 
 # On a terminal (script's pseudo-terminal): FAILED in red, unless NO_COLOR.
 on_terminal() {
-    env "$@" script -qec "$program --epochs 1 --to 1MiB --practrand none --stream bad=yes" /dev/null >"$scratch/terminal" 2>&1 </dev/null
+    env "$@" script -qec "$program --epochs 1 ${engines[*]} --stream bad=yes" /dev/null >"$scratch/terminal" 2>&1 </dev/null
 }
 on_terminal NO_COLOR= || fail "on a terminal: exit status $?"
 grep -qF "${escape}31mFAILED at " "$scratch/terminal" || fail "no colour on a terminal: $(cat -v "$scratch/terminal")"
