@@ -6,6 +6,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
 tag=hostile-$$-$RANDOM
+# streamtest to a short length, RNG_test left out wherever it is.
+engines=(--to 1MiB --practrand none)
 dieharder=$(command -v dieharder) || skip "dieharder is not installed"
 
 
@@ -22,7 +24,7 @@ while IFS='|' read -r script expected_status expected_cell expected_problem; do
     rm -rf "$scratch/F"
     tool ent "$script"
     path=$scratch/F:/usr/bin:/bin
-    PRNGREPORT_TEST_TAG=$tag run_report --battery none --epochs 1 --timeout 5 tesk_nrandom
+    PRNGREPORT_TEST_TAG=$tag run_report --battery none --epochs 1 --timeout 5 "${engines[@]}" tesk_nrandom
     [ "$status" -eq "$expected_status" ] || fail "ent '$script': exit status $status: $(cat "$scratch/err")"
     row_of tesk_nrandom | grep -Eq "^tesk_nrandom .* $expected_cell" || fail "ent '$script': $(cat "$scratch/out")"
     if [ -n "$expected_problem" ]; then
@@ -42,29 +44,37 @@ EOS
 
 # dieharder that hangs even at its version query: the report still ends
 # (exit 1 without the battery too), the battery's tests are errors of their
-# row.
+# row, and streamtest's failure of pd_rand stands beside them.
 rm -rf "$scratch/F"
 tool dieharder 'exec sleep 987654'
 path=$scratch/F:$here/fake_ent:/usr/bin:/bin
-PRNGREPORT_TEST_TAG=$tag run_report --battery none --epochs 1 --timeout 1 --out "$scratch/hang" pd_rand
+PRNGREPORT_TEST_TAG=$tag run_report --battery none --epochs 1 --timeout 1 "${engines[@]}" --out "$scratch/hang" pd_rand
 [ "$status" -eq 1 ] || fail "hanging dieharder, no battery: exit status $status"
 python3 -c 'import json, sys; assert json.load(open(sys.argv[1]))["problems"] == ["dieharder -l: timed out after 1 s"]' \
     "$scratch/hang/report.json" || fail "hanging dieharder, no battery: report.json"
-PRNGREPORT_TEST_TAG=$tag run_report --battery brief --epochs 1 --timeout 1 pd_rand
+PRNGREPORT_TEST_TAG=$tag run_report --battery brief --epochs 1 --timeout 1 "${engines[@]}" --out "$scratch/hang_brief" pd_rand
 [ "$status" -eq 1 ] || fail "hanging dieharder: exit status $status"
 grep -q '^prngreport: dieharder -l: timed out after 1 s$' "$scratch/err" || fail "hanging dieharder: $(cat "$scratch/err")"
-row_of pd_rand | grep -Eq '^pd_rand .* ERROR +ERROR$' || fail "hanging dieharder: $(cat "$scratch/out")"
+row_of pd_rand | grep -Eq '^pd_rand .* FAILED +FAILED$' || fail "hanging dieharder: $(cat "$scratch/out")"
+python3 - "$scratch/hang_brief/report.json" <<'PY' || fail "hanging dieharder: report.json"
+import json, sys
+battery = json.load(open(sys.argv[1]))["generators"][0]["battery"]
+dieharder = battery["sample"]["engines"]["dieharder"]
+assert dieharder["verdict"] is None and dieharder["problem"].startswith("stopped: test 0: timed out after 1 s"), dieharder
+assert battery["sample"]["engines"]["streamtest"]["verdict"] == battery["sample"]["verdict"] == "FAILED", battery
+PY
 tr -s ' \n' '  ' <"$scratch/out" |
     grep -qF ' sample dieharder ERROR: stopped: test 0: timed out after 1 s; and 8 more of its 9 tests ' ||
     fail "hanging dieharder: $(cat "$scratch/out")"
 [ -z "$(processes_tagged "$tag")" ] || fail "hanging dieharder: left running: $(processes_tagged "$tag")"
 
-# dieharder that gives one result for every test, whatever it was asked.
+# dieharder that gives one result for every test, whatever it was asked, on
+# a generator streamtest passes to 1 MiB.
 rm -rf "$scratch/F"
 tool dieharder '[ "$1" = -l ] && exec '"$dieharder"' -l; echo "   diehard_birthdays,   0,     100,0.50000000,  PASSED  "'
-PRNGREPORT_TEST_TAG=$tag run_report --battery brief --epochs 1 --out "$scratch/foreign" tesk_nrandom
+PRNGREPORT_TEST_TAG=$tag run_report --battery brief --epochs 1 "${engines[@]}" --out "$scratch/foreign" csp_rand
 [ "$status" -eq 1 ] || fail "foreign results: exit status $status"
-row_of tesk_nrandom | grep -Eq '^tesk_nrandom .* ERROR +ERROR$' || fail "foreign results: $(cat "$scratch/out")"
+row_of csp_rand | grep -Eq '^csp_rand .* ERROR +ERROR$' || fail "foreign results: $(cat "$scratch/out")"
 tr -s ' \n' '  ' <"$scratch/out" |
     grep -qF ' sample dieharder ERROR: wrong result: test 4 gave one of diehard_birthdays (ntuple 0);' ||
     fail "foreign results: $(cat "$scratch/out")"
@@ -74,6 +84,6 @@ battery = json.load(open(sys.argv[1]))["generators"][0]["battery"]
 for stream in ("sample", "full"):
     tests = battery[stream]["engines"]["dieharder"]["tests"]
     assert [t["test"] for t in tests] == ["diehard_birthdays"], battery[stream]
-    assert battery[stream]["verdict"] is None, battery
+    assert battery[stream]["verdict"] is None and battery[stream]["engines"]["streamtest"]["verdict"] == "PASSED", battery
 PY
 finish "hostile tools: ok"

@@ -6,29 +6,34 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
 
-# Neither ent nor dieharder on PATH.
+# Neither ent, dieharder nor RNG_test on PATH: streamtest, built in, still
+# judges, here to a short length.
 mkdir "$scratch/empty"
 path=$scratch/empty
-run_report --epochs 1 tesk_nrandom
+run_report --epochs 1 --to 1MiB tesk_nrandom
 [ "$status" -eq 0 ] || fail "missing tools: exit status $status"
 grep -q '^prngreport: ent not found on PATH.*scripts/install-packages installs it' "$scratch/err" ||
     fail "no hint for ent: $(cat "$scratch/err")"
 grep -q '^prngreport: dieharder not found on PATH.*scripts/install-packages installs it' "$scratch/err" ||
     fail "no hint for dieharder: $(cat "$scratch/err")"
-row_of tesk_nrandom | grep -Eq '^tesk_nrandom .* not run +not run +not run +not run$' ||
+grep -q '^prngreport: RNG_test not found on PATH, PractRand is not run' "$scratch/err" ||
+    fail "no word of RNG_test: $(cat "$scratch/err")"
+# The full form's 4096 by 4096 white count fails it, by streamtest's family.
+grep -Eq '^FAILED at 128 MiB +tesk_nrandom .* not run +not run +PASSED +FAILED$' "$scratch/out" &&
+    grep -qx '  full streamtest FAILED at 128 MiB: white count 4096x4096, p = 9.6e-13' "$scratch/out" ||
     fail "missing tools' columns: $(cat "$scratch/out")"
 
 # ent fails: its columns say so, and so does the exit status.
 path=$here/fake_ent
 for mode in die garbage; do
-    FAKE_ENT_MODE=$mode run_report --battery none --epochs 1 --out "$scratch/$mode" tesk_nrandom
+    FAKE_ENT_MODE=$mode run_report --battery none --epochs 1 --to 1MiB --practrand none --out "$scratch/$mode" tesk_nrandom
     [ "$status" -eq 1 ] || fail "ent $mode: exit status $status"
     case $mode in
     die) problem='ent failed: exit status 3' ;;
     garbage) problem='ent failed: no CSV header in its output' ;;
     esac
     grep -q "^prngreport: tesk_nrandom: $problem\$" "$scratch/err" || fail "ent $mode: $(cat "$scratch/err")"
-    row_of tesk_nrandom | grep -Eq "^tesk_nrandom .* ERROR +ERROR +not run +not run\$" || fail "ent $mode: $(cat "$scratch/out")"
+    row_of tesk_nrandom | grep -Eq "^tesk_nrandom .* ERROR +ERROR +PASSED +FAILED\$" || fail "ent $mode: $(cat "$scratch/out")"
     grep -qx "  sample figures: $problem" "$scratch/out" || fail "ent $mode: $(cat "$scratch/out")"
     python3 -c '
 import json, sys

@@ -10,6 +10,9 @@ command -v dieharder >/dev/null || skip "dieharder is not installed"
 command -v parallel >/dev/null || skip "GNU parallel is not installed"
 path=$here/fake_ent:$PATH
 names=(tesk_nrandom crt_rand_asm pd_rand)
+# streamtest to a short length, and no RNG_test even where one is on PATH:
+# the jobs here are dieharder's and streamtest's.
+engines=(--to 16MiB --practrand none)
 same() {
     /usr/bin/python3 "$here/same_results.py" "$1" "$2" || fail "$3: not the p-values of the one-command run"
 }
@@ -17,7 +20,7 @@ done_count() {
     ls "$1/results" 2>/dev/null | grep -c '\.json$' || true
 }
 
-run_report --epochs 1 --out "$scratch/one" "${names[@]}"
+run_report --epochs 1 "${engines[@]}" --out "$scratch/one" "${names[@]}"
 [ "$status" -eq 0 ] || fatal "the one-command run: exit status $status: $(cat "$scratch/err")"
 
 # The page's command repeats a test as written, from the project's root.
@@ -35,7 +38,7 @@ assert p == expected and p, (command, out, expected)
 PY
 
 # A plan, its lines run one by one by bash, collected.
-run_report --epochs 1 --plan "$scratch/bash" "${names[@]}"
+run_report --epochs 1 "${engines[@]}" --plan "$scratch/bash" "${names[@]}"
 [ "$status" -eq 0 ] || fatal "--plan: exit status $status: $(cat "$scratch/err")"
 jobs=$(wc -l <"$scratch/bash/jobs.txt")
 [ "$jobs" -eq 50 ] ||
@@ -55,11 +58,32 @@ same "$scratch/one/report.json" "$scratch/bash/report.json" "bash"
 
 # --collect prints the columns the plan measured, and measures them again,
 # saying why, when their file is damaged; every report times its phases.
+# The verdicts on the report's own statistics come of the engines' results,
+# which the plan has yet to run: --collect gives the one-command run's.
 same_columns() {
-    python3 - "$scratch/planned.json" "$scratch/bash/report.json" "$1" <<'PY' || fail "$2"
+    python3 - "$scratch/planned.json" "$scratch/bash/report.json" "$scratch/one/report.json" "$1" <<'PY' || fail "$2"
 import json, sys
-planned, collected = (json.load(open(path)) for path in sys.argv[1:3])
-expected = sys.argv[3]
+planned, collected, one = (json.load(open(path)) for path in sys.argv[1:4])
+expected = sys.argv[4]
+def counts(line):
+    return [c for c in (line["picture"].get("count"), line["picture"].get("large")) if c]
+def judged(line):
+    sample = line["sample"]
+    return [c[k] for c in counts(line) for k in ("verdict", "flagged")] + \
+        [sample["chi_square_verdict"], sample["serial_verdict"]]
+def measured(line):
+    line = json.loads(json.dumps(line))
+    for count in counts(line):
+        del count["verdict"], count["flagged"]
+    del line["sample"]["chi_square_verdict"], line["sample"]["serial_verdict"]
+    return line
+assert all(c["verdict"] is None and c["flagged"] == (abs(c["z"]) > 4)
+           for g in planned["generators"] for c in counts(g) if c["z"] is not None), planned
+assert [judged(g) for g in collected["generators"]] == [judged(g) for g in one["generators"]], \
+    [judged(g) for g in collected["generators"]]
+assert any(c["verdict"] for g in collected["generators"] for c in counts(g)), "nothing judged"
+planned["generators"] = [measured(g) for g in planned["generators"]]
+collected["generators"] = [measured(g) for g in collected["generators"]]
 for report in planned, collected:
     timings = report["timings"]
     assert {"cost", "pictures", "rates"} <= timings.keys() or "columns_read" in timings, timings
@@ -88,7 +112,7 @@ same "$scratch/one/report.json" "$scratch/bash/report.json" "bash, columns measu
 cp "$scratch/columns.json" "$scratch/bash/columns.json"
 
 # GNU parallel, stopped half way and resumed.
-run_report --epochs 1 --plan "$scratch/parallel" "${names[@]}"
+run_report --epochs 1 "${engines[@]}" --plan "$scratch/parallel" "${names[@]}"
 setsid parallel --joblog "$scratch/parallel/joblog" -j 4 <"$scratch/parallel/jobs.txt" >/dev/null 2>&1 &
 runner_pid=$!
 for ((tries = 0; tries < 600 && $(done_count "$scratch/parallel") < 15; ++tries)); do sleep 0.1; done
@@ -103,18 +127,18 @@ run_report --collect "$scratch/parallel"
 same "$scratch/one/report.json" "$scratch/parallel/report.json" "parallel stopped at $half of 50 and resumed"
 
 # A one-command run stopped half way, then run again.
-PATH=$path setsid $runner "$program" --epochs 1 --jobs 4 --out "$scratch/again" "${names[@]}" >/dev/null 2>&1 &
+PATH=$path setsid $runner "$program" --epochs 1 "${engines[@]}" --jobs 4 --out "$scratch/again" "${names[@]}" >/dev/null 2>&1 &
 report=$!
 for ((tries = 0; tries < 600 && $(done_count "$scratch/again") < 15; ++tries)); do sleep 0.1; done
 kill -TERM "$report"
 wait "$report" 2>/dev/null || true
-run_report --epochs 1 --jobs 4 --out "$scratch/again" "${names[@]}"
+run_report --epochs 1 "${engines[@]}" --jobs 4 --out "$scratch/again" "${names[@]}"
 [ "$status" -eq 0 ] || fail "run again: exit status $status: $(cat "$scratch/err")"
 grep -Eq '^resuming: [1-9][0-9]* of 45 tests already done$' "$scratch/err" || fail "run again: $(cat "$scratch/err")"
 same "$scratch/one/report.json" "$scratch/again/report.json" "stopped and run again"
 
 # Results of another plan are never mixed in.
-run_report --epochs 1 --out "$scratch/again" tesk_nrandom
+run_report --epochs 1 "${engines[@]}" --out "$scratch/again" tesk_nrandom
 [ "$status" -eq 1 ] || fail "another plan: exit status $status"
 grep -q "^prngreport: $scratch/again holds the results of another plan" "$scratch/err" ||
     fail "another plan: $(cat "$scratch/err")"
@@ -126,8 +150,15 @@ rm "$scratch/bash/results/crt_rand_asm.sample.d4.json" "$scratch/bash/results/te
 run_report --collect "$scratch/bash"
 [ "$status" -eq 1 ] || fail "missing results: exit status $status"
 table=$(tr -s ' \n' '  ' <"$scratch/out")
-grep -q 'crt_rand_asm .* PARTIAL PASSED' <<<"$table" || fail "missing results: $(cat "$scratch/out")"
 grep -qF 'sample dieharder PARTIAL: incomplete: 1 of 9 tests missing' <<<"$table" || fail "missing results: $(cat "$scratch/out")"
+# dieharder's verdict on that stream is not given; its other stream's is.
+python3 - "$scratch/bash/report.json" <<'PY' || fail "missing results: report.json"
+import json, sys
+line = next(g for g in json.load(open(sys.argv[1]))["generators"] if g["name"] == "crt_rand_asm")
+sample, full = (line["battery"][form]["engines"]["dieharder"] for form in ("sample", "full"))
+assert sample["verdict"] is None and sample["problem"] == "incomplete: 1 of 9 tests missing", sample
+assert full["verdict"] == "PASSED", full
+PY
 grep -qxF '    tesk_nrandom, full: 1 of 9 tests missing' "$scratch/err" || fail "missing results: $(cat "$scratch/err")"
 grep -qxF '    crt_rand_asm, sample: 1 of 9 tests missing' "$scratch/err" || fail "missing results: $(cat "$scratch/err")"
 rest=$(grep -A1 '^run the rest with' "$scratch/err" | tail -1)

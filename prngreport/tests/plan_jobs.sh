@@ -102,7 +102,7 @@ run_report --collect "$scratch/old"
 # Stored results checked: each bad one an error that names its file and
 # its cause, run again by the next run of its line.
 checked=$scratch/checked
-run_report --epochs 1 --plan "$checked" tesk_nrandom crt_rand_asm
+run_report --epochs 1 --to 4MiB --plan "$checked" tesk_nrandom crt_rand_asm
 PATH=$path parallel -j 4 <"$checked/jobs.txt" >/dev/null 2>&1 || fail "checked: a job failed"
 results=$checked/results
 target=$results/crt_rand_asm.sample.d4.json
@@ -134,7 +134,7 @@ EOF
 cp "$results/tesk_nrandom.sample.d4.json" "$target"
 stale=$results/tesk_nrandom.full.d0.json.4194305-0.tmp
 : >"$stale"
-run_report --epochs 1 --out "$checked" tesk_nrandom crt_rand_asm
+run_report --epochs 1 --to 4MiB --out "$checked" tesk_nrandom crt_rand_asm
 [ "$status" -eq 0 ] || fail "the one-command run over the plan: exit status $status: $(cat "$scratch/err")"
 grep -qF "prngreport: $target: the result of another job (tesk_nrandom.sample.d4); run again" "$scratch/err" ||
     fail "the one-command run over the plan: $(cat "$scratch/err")"
@@ -184,11 +184,18 @@ path=$engines_path run_report --collect "$engines"
 grep -qxF "    crt_rand, full: streamtest's result missing" "$scratch/err" || fail "engines: missing: $(cat "$scratch/err")"
 
 # A Python writer that ends with a traceback once dieharder has read all it
-# needs gives the real dieharder's verdict.
+# needs gives the real dieharder's verdict. Its Mersenne Twister is linear
+# over GF(2), which streamtest's linear complexity finds within 1 MiB.
 if command -v dieharder >/dev/null; then
     path=$here/fake_ent:/usr/bin:/bin
-    run_report --epochs 1 --stream "mt=python3 $scratch/gen.py"
+    run_report --epochs 1 --to 1MiB --practrand none --out "$scratch/mt" --stream "mt=python3 $scratch/gen.py"
     [ "$status" -eq 0 ] || fail "python: exit status $status: $(cat "$scratch/out")"
-    row_of mt | grep -Eq '^mt .* PASSED +-$' || fail "python: $(cat "$scratch/out")"
+    row_of mt | grep -Eq '^mt .* FAILED +-$' && grep -q '^  sample streamtest FAILED at 1 MiB: complexity ' "$scratch/out" ||
+        fail "python: $(cat "$scratch/out")"
+    python3 -c '
+import json, sys
+dieharder = json.load(open(sys.argv[1]))["generators"][0]["battery"]["sample"]["engines"]["dieharder"]
+assert dieharder["verdict"] == "PASSED" and len({t["number"] for t in dieharder["tests"]}) == 9, dieharder' "$scratch/mt/report.json" ||
+        fail "python: dieharder's verdict"
 fi
 finish "plan jobs: ok"

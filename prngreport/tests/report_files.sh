@@ -4,29 +4,32 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
 path=$here/fake_ent
-run_report --battery none --epochs 1 --out "$scratch/report" original_nrandom pd_rand csp_rand
+# Without dieharder and RNG_test, streamtest alone judges, to a short length.
+run_report --battery none --epochs 1 --to 1MiB --practrand none --out "$scratch/report" original_nrandom pd_rand csp_rand
 [ "$status" -eq 0 ] || fail "exit status $status: $(cat "$scratch/err")"
 
-# The table: its header, a line per generator in the order named, and the
-# count of their verdicts (no engine ran).
+# The table: its header, a line per generator in the order named, led by its
+# verdict, and the count of their verdicts.
 [ "$(grep -vc '^ ' "$scratch/out")" -eq 5 ] || fail "table: $(cat "$scratch/out")"
 ! awk 'length > 80' "$scratch/out" | grep -q . || fail "table wider than 80 columns: $(cat "$scratch/out")"
 [ "$(row_names | tr '\n' ' ')" = "original_nrandom pd_rand csp_rand " ] ||
     fail "table rows: $(cat "$scratch/out")"
-row_of original_nrandom | grep -Eq '^original_nrandom .* 0\.69 +-0\.0009 +not run +not run$' ||
+grep -Eq '^FAILED at 1 MiB +original_nrandom .* 0\.69 +-0\.0009 +FAILED +FAILED$' "$scratch/out" ||
     fail "original_nrandom's line: $(cat "$scratch/out")"
 # Its short cycle shows in its white count, flagged below its line.
-grep -A1 -E '^[^ ].* original_nrandom ' "$scratch/out" | grep -Eq '^  white: z \+6904\.8 at 512x512, z \+[0-9.]+ at 4096x4096' ||
+grep -A1 -E '^[^ ].* original_nrandom ' "$scratch/out" | grep -Eq '^  white: z \+6904\.8 at 512x512 FAILED, z \+[0-9.]+ at 4096x4096 FAILED$' ||
     fail "original_nrandom's white count: $(cat "$scratch/out")"
-row_of csp_rand | grep -Eq '^csp_rand +[0-9]+\*? +[0-9]+ ' || fail "csp_rand's cost: $(cat "$scratch/out")"
-[ "$(tail -n1 "$scratch/out")" = "3 not run of 3 generators" ] || fail "the count: $(cat "$scratch/out")"
+row_of csp_rand | grep -Eq '^csp_rand +[0-9]+\*? +[0-9]+ .* PASSED +PASSED$' || fail "csp_rand's cost: $(cat "$scratch/out")"
+grep -Eq '^  sample streamtest FAILED at 1 MiB: ' "$scratch/out" || fail "streamtest's findings: $(cat "$scratch/out")"
+[ "$(tail -n1 "$scratch/out")" = "2 FAILED, 1 PASSED of 3 generators" ] || fail "the count: $(cat "$scratch/out")"
 
 python3 - "$scratch/report" <<'PY' || fail "report.json or the pictures"
 import json, math, re, struct, sys, zlib
 directory = sys.argv[1]
 report = json.load(open(f"{directory}/report.json"))
 assert report["schema"] == 3 and report["battery"] == "none" and report["epochs"] == 1, report
-assert report["command_line"] == ["--battery", "none", "--epochs", "1", "--out", directory,
+assert report["command_line"] == ["--battery", "none", "--epochs", "1", "--to", "1MiB", "--practrand", "none",
+                                  "--out", directory,
                                   "original_nrandom", "pd_rand", "csp_rand"], report["command_line"]
 assert re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d", report["date"]), report["date"]
 assert report["seconds"] > 0 and report["ent_version"] == "fake ent, test edition", report
@@ -40,8 +43,13 @@ for g in report["generators"]:
     assert abs(s["chi_square_q"] - 2 * (1 - s["chi_square_p"])) < 1e-12 and s["serial_error"] == 0.001, s
     assert s["serial_correlation"] == -0.00094 and s["problem"] is None, s
     b = g["battery"]
-    assert all(b[form]["engines"]["dieharder"]["tests"] == [] for form in ("sample", "full")), b
-    assert b["sample"]["problem"] == "not run" and b["sample"]["verdict"] is None and g["verdict"] is None, b
+    expected = "PASSED" if g["name"] == "csp_rand" else "FAILED"
+    for form in ("sample", "full"):
+        engines = b[form]["engines"]
+        assert engines["dieharder"]["tests"] == [] and engines["dieharder"]["problem"] == "not run", b
+        assert engines["dieharder"]["verdict"] is None and engines["practrand"]["verdict"] is None, b
+        assert engines["streamtest"]["verdict"] == b[form]["verdict"] == expected, b
+    assert g["verdict"] == expected and (g["fails_at"] == 2**20 if expected == "FAILED" else g["fails_at"] is None), g
 
 def pixels_of(name):
     data = open(f"{directory}/{name}", "rb").read()

@@ -8,30 +8,37 @@ command -v dieharder >/dev/null || skip "dieharder is not installed"
 command -v script >/dev/null || skip "script (util-linux) is not installed, so no terminal to run on"
 path=$PATH
 escape=$'\x1b['
+# streamtest to a short length, and RNG_test left out wherever it is.
+engines=(--to 16MiB --practrand none)
 
-run_report --strict --epochs 1 --stream "good=cat /dev/urandom"
+run_report --strict --epochs 1 "${engines[@]}" --stream "good=cat /dev/urandom"
 [ "$status" -eq 0 ] || fail "--strict, a good stream: exit status $status: $(cat "$scratch/out")"
 row_of good | grep -Eq '^good .* PASSED +-$' || fail "a good stream: $(cat "$scratch/out")"
 [ "$(tail -n1 "$scratch/out")" = "1 PASSED of 1 generator" ] || fail "a good stream's count: $(cat "$scratch/out")"
 ! grep -qF "$escape" "$scratch/out" || fail "colour in a file: $(cat -v "$scratch/out")"
 
-run_report --strict --epochs 1 --stream "bad=yes"
+run_report --strict --epochs 1 "${engines[@]}" --stream "bad=yes"
 [ "$status" -eq 3 ] || fail "--strict, a bad stream: exit status $status: $(cat "$scratch/out")"
 [ "$(tail -n1 "$scratch/err")" = "prngreport: --strict: 1 of 1 generator not PASSED" ] ||
     fail "--strict, a bad stream: $(cat "$scratch/err")"
 grep -Eq '^FAILED at [0-9.]+ [KMG]iB +bad ' "$scratch/out" || fail "a bad stream's line: $(cat "$scratch/out")"
-run_report --epochs 1 --battery none --stream "bad=yes"
+run_report --epochs 1 "${engines[@]}" --battery none --stream "bad=yes"
 [ "$status" -eq 0 ] || fail "a bad stream without --strict: exit status $status"
-# A stream no engine judged has not passed either.
-run_report --strict --epochs 1 --battery none --stream "good=cat /dev/urandom"
-[ "$status" -eq 3 ] || fail "--strict, nothing run: exit status $status: $(cat "$scratch/out")"
+# Without dieharder streamtest still judges every stream, and --strict
+# gates on its verdict.
+run_report --strict --epochs 1 "${engines[@]}" --battery none --stream "good=cat /dev/urandom"
+[ "$status" -eq 0 ] || fail "--strict, streamtest alone, a good stream: exit status $status: $(cat "$scratch/out")"
+row_of good | grep -Eq '^good .* PASSED +-$' || fail "streamtest alone, a good stream: $(cat "$scratch/out")"
+run_report --strict --epochs 1 "${engines[@]}" --battery none --stream "bad=yes"
+[ "$status" -eq 3 ] || fail "--strict, streamtest alone, a bad stream: exit status $status: $(cat "$scratch/out")"
+grep -q '^  sample streamtest FAILED at ' "$scratch/out" || fail "streamtest alone, a bad stream: $(cat "$scratch/out")"
 # A part that failed is said as such, not as a verdict.
-run_report --strict --epochs 1 --battery none --stream "dead=exit 4"
+run_report --strict --epochs 1 "${engines[@]}" --battery none --stream "dead=exit 4"
 [ "$status" -eq 1 ] || fail "--strict, a stream that dies: exit status $status: $(cat "$scratch/out")"
 
 # On a terminal (script's pseudo-terminal): FAILED in red, unless NO_COLOR.
 on_terminal() {
-    env "$@" script -qec "$program --epochs 1 --stream bad=yes" /dev/null >"$scratch/terminal" 2>&1 </dev/null
+    env "$@" script -qec "$program --epochs 1 ${engines[*]} --stream bad=yes" /dev/null >"$scratch/terminal" 2>&1 </dev/null
 }
 on_terminal NO_COLOR= || fail "on a terminal: exit status $?"
 grep -qF "${escape}31mFAILED at " "$scratch/terminal" || fail "no colour on a terminal: $(cat -v "$scratch/terminal")"

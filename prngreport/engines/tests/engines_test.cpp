@@ -228,7 +228,12 @@ TEST(practrand_engine, fed_the_stream_its_printout_kept_with_how_it_ended)
     bool clean = false;
     ASSERT_TRUE(practrand_record_of(run.output, printed, clean));
     EXPECT_TRUE(clean);
-    EXPECT_NE(printed.find("read: 65536"), std::string::npos) << printed;
+    // The stand-in read the stream to the job's length and printed as
+    // RNG_test prints, so the engine's rule reads it as a pass.
+    EXPECT_NE(printed.find("length= 64 megabytes (2^26 bytes)"), std::string::npos) << printed;
+    const engine_result judged = practrand_result(printed, clean, job.length);
+    EXPECT_EQ(judged.judged, verdict::passed) << judged.problem;
+    EXPECT_EQ(judged.bytes_tested, 64 * mib);
     test_run back;
     EXPECT_TRUE(read_engine_output(run.output, job, back));
     EXPECT_FALSE(read_engine_output("{}", job, back));
