@@ -6,7 +6,9 @@
 // over wall time times the jobs given), and the wall time beside the
 // estimate said before it ran. The first round's estimate is the test
 // list's; every later round's is from the durations the round before it
-// kept, as a run that resumes in a folder, or a plan made again, has them.
+// kept, as a run that resumes in a folder, or a plan made again, has them
+// (the first round's too where BATTERY_BENCH_EARLIER names a folder of
+// results kept before).
 // The spread of the rounds says how far to trust one figure on a shared
 // machine.
 #include <algorithm>
@@ -101,7 +103,8 @@ int main(int argc, char** argv)
     const std::string folder = pattern;
     std::vector<generator_report> lines;
     std::vector<round_figures> figures;
-    measured_durations earlier;
+    const char* seed = std::getenv("BATTERY_BENCH_EARLIER");
+    measured_durations earlier = kept_durations(seed != nullptr ? seed : "");
     for (int round = 0; round < rounds; ++round) {
         const std::string directory = folder + "/round" + std::to_string(round + 1);
         std::filesystem::create_directories(directory + "/results");
@@ -133,7 +136,7 @@ int main(int argc, char** argv)
                     each.longest, each.expected,
                     each.measured == 0 ? "the test list"
                                        : (std::to_string(each.measured) + " of " + std::to_string(each.jobs) +
-                                          " durations measured in the round before")
+                                          " durations measured before")
                                              .c_str());
     }
     std::filesystem::remove_all(folder);
@@ -170,7 +173,7 @@ int main(int argc, char** argv)
     const double estimated = last.wall / last.expected;
     std::printf("estimate: measured / expected %.2f (goal 0.8 to 1.25): %s%s\n", estimated,
                 met(estimated >= 0.8 && estimated <= 1.25),
-                last.measured == 0 ? " (from the test list: a second round estimates from the first's durations)"
+                last.measured == 0 ? " (from the test list: a second round, or BATTERY_BENCH_EARLIER, estimates from measured durations)"
                                    : "");
     if (full) {
         // The whole full report spread over machines like this one: its

@@ -42,7 +42,13 @@ size_t expect_measured(std::vector<battery_job>& jobs, const measured_durations&
     size_t count = 0;
     for (battery_job& job : jobs) {
         if (const auto found = measured.find(job.key); found != measured.end()) {
+            // The same bytes give the same results: a re-test that followed
+            // the job before will again, on the slot it leaves.
             job.expected = found->second;
+            const std::string retest = job.key + ".skip";
+            for (auto again = measured.lower_bound(retest);
+                 again != measured.end() && again->first.compare(0, retest.size(), retest) == 0; ++again)
+                job.expected += again->second;
             ++count;
             continue;
         }

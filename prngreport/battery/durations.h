@@ -16,8 +16,8 @@
 using measured_durations = std::map<std::string, double>;
 measured_durations kept_durations(const std::string& directory);
 
-// Each job's expected seconds from what was measured: its own earlier run's;
-// else the median of its test's runs on the other streams measured, scaled
+// Each job's expected seconds from what was measured: its own earlier run's
+// and those of the re-tests that followed it; else the median of its test's runs on the other streams measured, scaled
 // as the job is; else the test list's figure, left as it was. Gives how
 // many jobs took a measured figure.
 size_t expect_measured(std::vector<battery_job>& jobs, const measured_durations& measured);

@@ -58,7 +58,7 @@ TEST(schedule, one_thread_runs_them_in_order_with_what_they_give_first)
     EXPECT_EQ(started, (std::vector<size_t>{0, 3, 4, 1, 2}));
 }
 
-// A job takes its own earlier duration, else its test's on the other streams
+// A job takes its own earlier duration and its re-test's, else its test's on the other streams
 // (the median, scaled as the job is), else the list's; the longest first.
 TEST(schedule, jobs_expected_as_they_ran_here_the_longest_first)
 {
@@ -69,7 +69,7 @@ TEST(schedule, jobs_expected_as_they_ran_here_the_longest_first)
         jobs_of(sources, {{0, -1}, {4, -1}, {201, 2}}, battery_choice::full, deadlines{});
     auto key = [&](size_t source, const dieharder_test& test) { return result_key(sources[source], {test}); };
     measured_durations measured = {{key(0, {0, -1}), 50}, {key(1, {0, -1}), 70}, {key(2, {0, -1}), 90},
-                                   {key(0, {4, -1}), 0.5}};
+                                   {key(0, {4, -1}), 0.5}, {key(2, {0, -1}) + ".skip4096p200", 30}};
     // A re-test at twice the samples is expected to take twice as long.
     jobs.push_back(make_job(sources[1], {{4, -1}, 1000, 200, 2.0}, battery_choice::full, deadlines{}));
     EXPECT_EQ(expect_measured(jobs, measured), 7u);
@@ -79,7 +79,7 @@ TEST(schedule, jobs_expected_as_they_ran_here_the_longest_first)
         order.push_back({job.key, job.expected});
     const double listed = expected_seconds({201, 2});
     EXPECT_EQ(order, (std::vector<std::pair<std::string, double>>{
-                         {key(2, {0, -1}), 90}, {key(1, {0, -1}), 70}, {key(0, {0, -1}), 50},
+                         {key(2, {0, -1}), 120}, {key(1, {0, -1}), 70}, {key(0, {0, -1}), 50},
                          {key(0, {201, 2}), listed}, {key(1, {201, 2}), listed}, {key(2, {201, 2}), listed},
                          {"two.stream.d4.skip1000p200", 1}, {key(0, {4, -1}), 0.5}, {key(1, {4, -1}), 0.5},
                          {key(2, {4, -1}), 0.5}}));
