@@ -56,8 +56,26 @@ const char* met(bool goal)
     return goal ? "met" : "missed";
 }
 
+// The longest a first run and the re-tests that must wait for it take one
+// after another, which no schedule shortens.
+double longest_chain(const measured_durations& kept)
+{
+    double longest = 0;
+    for (const auto& [key, seconds] : kept) {
+        if (key.find(".skip") != std::string::npos)
+            continue;
+        double chain = seconds;
+        const std::string retest = key + ".skip";
+        for (auto again = kept.lower_bound(retest);
+             again != kept.end() && again->first.compare(0, retest.size(), retest) == 0; ++again)
+            chain += again->second;
+        longest = std::max(longest, chain);
+    }
+    return longest;
+}
+
 struct round_figures {
-    double wall = 0, processor = 0, longest = 0, floor = 0, expected = 0;
+    double wall = 0, processor = 0, longest = 0, chain = 0, floor = 0, expected = 0;
     size_t measured = 0, jobs = 0;
 };
 
@@ -129,6 +147,7 @@ int main(int argc, char** argv)
         for (const auto& [key, duration] : earlier)
             each.longest = std::max(each.longest, duration);
         each.floor = std::max(each.longest, each.processor / jobs);
+        each.chain = longest_chain(earlier);
         figures.push_back(each);
         std::printf("round %d: %.1f s wall, %.1f s of processor time in the children, efficiency %.2f; "
                     "floor %.1f s (longest job %.1f s); estimate %.1f s from %s\n",
@@ -167,6 +186,9 @@ int main(int argc, char** argv)
     const round_figures& last = figures.back();
     std::printf("schedule: wall %.0f s, floor %.0f s, ratio %.2f (goal ≤ 1.15): %s\n", last.wall, last.floor,
                 last.wall / last.floor, met(last.wall / last.floor <= 1.15));
+    if (last.chain > last.floor)
+        std::printf("  (a first run and its re-test, one after the other, took %.0f s: wall / that %.2f)\n",
+                    last.chain, last.wall / last.chain);
     if (rounds > 1)
         std::printf("  (median ratio of the %d rounds %.2f, %.2f to %.2f)\n", rounds, ratio.median, ratio.least,
                     ratio.greatest);
