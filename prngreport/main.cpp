@@ -145,7 +145,11 @@ int main(int argc, char** argv)
     bool failed = !print(format_table(whole, colour_wanted()), "table") || !whole.problems.empty();
     if (chosen.mode == battery_mode::plan) {
         std::string why;
-        const std::vector<battery_job> jobs = planned_jobs(chosen, listing, why);
+        std::vector<battery_job> jobs = planned_jobs(chosen, listing, why);
+        // A plan made again where some of its jobs have run lists the rest,
+        // and estimates them, by what those took here.
+        expect_measured(jobs, kept_durations(chosen.out));
+        longest_first(jobs);
         if (jobs.empty() || !write_jobs(chosen.out, jobs, why)) {
             say("the plan not written: " + why);
             return 1;

@@ -1,13 +1,20 @@
 // The battery of all eleven generators (or those named), brief unless full
-// is asked for, as prngreport runs it, timed whole: its wall time, and its
-// parallel efficiency, the processor time of the children (dieharder and
-// the streams) over wall time times the jobs that could run at once (those
-// given, at most the processors).
-// Each round runs the same battery; the spread of the rounds says how far
-// to trust one figure on a shared machine.
+// is asked for, as prngreport runs it, timed whole, each round in a folder
+// of its own that keeps its results: its wall time beside its floor (the
+// longest job, or the processor time of the children shared by the jobs
+// given, whichever is more), its parallel efficiency (that processor time
+// over wall time times the jobs given), and the wall time beside the
+// estimate said before it ran. The first round's estimate is the test
+// list's; every later round's is from the durations the round before it
+// kept, as a run that resumes in a folder, or a plan made again, has them
+// (the first round's too where BATTERY_BENCH_EARLIER names a folder of
+// results kept before).
+// The spread of the rounds says how far to trust one figure on a shared
+// machine.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <sys/resource.h>
@@ -16,6 +23,8 @@
 #include "bench/bench_figures.h"
 #include "generators/find_generator.h"
 #include "prngreport/battery/battery.h"
+#include "prngreport/battery/durations.h"
+#include "prngreport/battery/progress.h"
 #include "prngreport/battery/test_list.h"
 #include "prngreport/process/processors.h"
 
@@ -42,6 +51,34 @@ std::string verdicts(const stream_outcome& stream)
     return text;
 }
 
+const char* met(bool goal)
+{
+    return goal ? "met" : "missed";
+}
+
+// The longest a first run and the re-tests that must wait for it take one
+// after another, which no schedule shortens.
+double longest_chain(const measured_durations& kept)
+{
+    double longest = 0;
+    for (const auto& [key, seconds] : kept) {
+        if (key.find(".skip") != std::string::npos)
+            continue;
+        double chain = seconds;
+        const std::string retest = key + ".skip";
+        for (auto again = kept.lower_bound(retest);
+             again != kept.end() && again->first.compare(0, retest.size(), retest) == 0; ++again)
+            chain += again->second;
+        longest = std::max(longest, chain);
+    }
+    return longest;
+}
+
+struct round_figures {
+    double wall = 0, processor = 0, longest = 0, chain = 0, floor = 0, expected = 0;
+    size_t measured = 0, jobs = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -53,13 +90,11 @@ int main(int argc, char** argv)
     const std::string stream_program = argv[1];
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
     const unsigned processors = processors_available();
-    const unsigned jobs = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : processors;
+    const unsigned jobs = std::max(1, argc > 3 ? std::atoi(argv[3]) : static_cast<int>(processors));
     if (!dieharder_available()) {
         std::fprintf(stderr, "battery_bench: no dieharder on PATH; scripts/install-packages installs it\n");
         return 1;
     }
-    // A job beyond the processors only waits for one.
-    const unsigned slots = std::max(1u, std::min(jobs, processors));
     const battery_choice choice =
         argc > 4 && std::string(argv[4]) == "full" ? battery_choice::full : battery_choice::brief;
     std::vector<const generator_row*> rows;
@@ -69,63 +104,115 @@ int main(int argc, char** argv)
     if (rows.empty())
         for (const generator_row& row : generator_table)
             rows.push_back(&row);
-    std::vector<generator_report> lines;
-
-    std::vector<double> walls, efficiencies;
-    for (int round = 0; round < rounds; ++round) {
-        const double processor_before = processor_seconds_of_children();
-        const auto start = bench_clock::now();
-        lines = records_of(rows);
-        run_batteries(lines, choice, jobs, stream_program, deadlines{});
-        const double wall = seconds_since(start);
-        const double processor = processor_seconds_of_children() - processor_before;
-        walls.push_back(wall);
-        efficiencies.push_back(processor / (wall * slots));
-        std::printf("round %d: %.1f s wall, %.1f s of processor time in the children, efficiency %.2f\n",
-                    round + 1, wall, processor, efficiencies.back());
+    const deadlines limits;
+    const dieharder_listing listing = list_dieharder(limits.query());
+    std::string why;
+    const std::vector<dieharder_test> tests = battery_tests(choice, listing, why);
+    if (tests.empty()) {
+        std::fprintf(stderr, "battery_bench: %s\n", why.c_str());
+        return 1;
     }
 
-    const dieharder_listing listing = list_dieharder(deadlines{}.query());
-    const std::string version = listing.version;
-    std::printf("\ndieharder %s, %u processors, %u jobs, stream program %s\n", version.c_str(),
-                processors, jobs, stream_program.c_str());
+    char pattern[] = "/tmp/battery_bench.XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        std::perror("battery_bench: mkdtemp");
+        return 1;
+    }
+    const std::string folder = pattern;
+    std::vector<generator_report> lines;
+    std::vector<round_figures> figures;
+    const char* seed = std::getenv("BATTERY_BENCH_EARLIER");
+    measured_durations earlier = kept_durations(seed != nullptr ? seed : "");
+    for (int round = 0; round < rounds; ++round) {
+        const std::string directory = folder + "/round" + std::to_string(round + 1);
+        std::filesystem::create_directories(directory + "/results");
+        lines = records_of(rows);
+        // The estimate as the run says it before it starts.
+        std::vector<battery_job> planned = jobs_of(streams_to_test(lines, stream_program).sources, tests, choice, limits);
+        round_figures each;
+        each.measured = expect_measured(planned, earlier);
+        each.jobs = planned.size();
+        std::vector<double> seconds;
+        for (const battery_job& job : planned)
+            seconds.push_back(job.expected);
+        each.expected = expected_wall_seconds(seconds, jobs);
+
+        const double processor_before = processor_seconds_of_children();
+        const auto start = bench_clock::now();
+        run_batteries(lines, choice, jobs, stream_program, limits, {directory, "battery_bench"}, true, &listing,
+                      earlier);
+        each.wall = seconds_since(start);
+        each.processor = processor_seconds_of_children() - processor_before;
+        earlier = kept_durations(directory);
+        for (const auto& [key, duration] : earlier)
+            each.longest = std::max(each.longest, duration);
+        each.floor = std::max(each.longest, each.processor / jobs);
+        each.chain = longest_chain(earlier);
+        figures.push_back(each);
+        std::printf("round %d: %.1f s wall, %.1f s of processor time in the children, efficiency %.2f; "
+                    "floor %.1f s (longest job %.1f s); estimate %.1f s from %s\n",
+                    round + 1, each.wall, each.processor, each.processor / (each.wall * jobs), each.floor,
+                    each.longest, each.expected,
+                    each.measured == 0 ? "the test list"
+                                       : (std::to_string(each.measured) + " of " + std::to_string(each.jobs) +
+                                          " durations measured before")
+                                             .c_str());
+    }
+    std::filesystem::remove_all(folder);
+
+    std::printf("\ndieharder %s, %u processors, %u jobs, stream program %s\n", listing.version.c_str(), processors,
+                jobs, stream_program.c_str());
     std::printf("%-18s %-28s %s\n", "generator", "sample form", "full form");
     for (const generator_report& line : lines)
         std::printf("%-18s %-28s %s\n", line.row->name, verdicts(line.battery.sample).c_str(),
                     verdicts(line.battery.full).c_str());
-    const spread wall = spread_of(walls), efficiency = spread_of(efficiencies);
+
+    std::vector<double> walls, efficiencies, ratios;
+    for (const round_figures& each : figures) {
+        walls.push_back(each.wall);
+        efficiencies.push_back(each.processor / (each.wall * jobs));
+        ratios.push_back(each.wall / each.floor);
+    }
+    const spread wall = spread_of(walls), efficiency = spread_of(efficiencies), ratio = spread_of(ratios);
     const bool full = choice == battery_choice::full;
     std::printf("\nwall time   median %.1f s (%.1f to %.1f over %d rounds)", wall.median, wall.least, wall.greatest,
                 rounds);
     if (full)
         std::printf("\n");
     else
-        std::printf("; goal at most 60 s: %s\n", wall.median <= 60 ? "met" : "missed");
-    const double efficiency_goal = full ? 0.8 : 0.7;
-    std::printf("efficiency  median %.2f (%.2f to %.2f) of %u jobs at once; goal at least %.2f: %s\n",
-                efficiency.median, efficiency.least, efficiency.greatest, slots, efficiency_goal,
-                efficiency.median >= efficiency_goal ? "met" : "missed");
+        std::printf("; goal at most 60 s: %s\n", met(wall.median <= 60));
+    std::printf("efficiency  median %.2f (%.2f to %.2f) of %u jobs given\n", efficiency.median, efficiency.least,
+                efficiency.greatest, jobs);
+    const round_figures& last = figures.back();
+    std::printf("schedule: wall %.0f s, floor %.0f s, ratio %.2f (goal ≤ 1.15): %s\n", last.wall, last.floor,
+                last.wall / last.floor, met(last.wall / last.floor <= 1.15));
+    if (last.chain > last.floor)
+        std::printf("  (a first run and its re-test, one after the other, took %.0f s: wall / that %.2f)\n",
+                    last.chain, last.wall / last.chain);
+    if (rounds > 1)
+        std::printf("  (median ratio of the %d rounds %.2f, %.2f to %.2f)\n", rounds, ratio.median, ratio.least,
+                    ratio.greatest);
+    const double estimated = last.wall / last.expected;
+    std::printf("estimate: measured / expected %.2f (goal 0.8 to 1.25): %s%s\n", estimated,
+                met(estimated >= 0.8 && estimated <= 1.25),
+                last.measured == 0 ? " (from the test list: a second round, or BATTERY_BENCH_EARLIER, estimates from measured durations)"
+                                   : "");
     if (full) {
         // The whole full report spread over machines like this one: its
-        // processor time split evenly, as a scheduler's queue does, but
-        // never sooner than its longest test, which no machine splits. That
-        // test's time is its expected one scaled as the whole run's was.
-        std::string why;
-        double per_generator = 0, longest = 0;
-        for (const dieharder_test& test : battery_tests(choice, listing, why)) {
-            per_generator += 2 * expected_seconds(test);
-            longest = std::max(longest, expected_seconds(test));
-        }
-        const double measured_per_generator = wall.median * slots * efficiency.median / rows.size();
-        const double floor = per_generator > 0 ? longest * measured_per_generator / per_generator : 0;
-        std::printf("\nthe full battery per generator: %.0f processor-seconds measured, %.0f expected from the test "
-                    "list; its longest test about %.0f s\n", measured_per_generator, per_generator, floor);
+        // processor time shared evenly, as a scheduler's queue does, but
+        // never sooner than its longest job, which no machine splits; and
+        // no nearer that floor than this machine's schedule came to its own.
+        const double per_generator = last.processor / rows.size();
+        const double whole = per_generator * generator_count;
+        const double schedule = std::max(1.0, last.wall / last.floor);
+        std::printf("\nthe full battery per generator: %.0f processor-seconds measured; its longest job %.0f s\n",
+                    per_generator, last.longest);
         for (const unsigned machines : {1u, 4u, 16u}) {
-            const double spread_out =
-                measured_per_generator * generator_count / (slots * efficiency.median * machines);
+            const double shared = whole / (static_cast<double>(jobs) * machines);
             std::printf("the whole full report (%u generators) on %2u such machines: about %.0f min%s\n",
-                        static_cast<unsigned>(generator_count), machines, std::max(spread_out, floor) / 60,
-                        spread_out < floor ? ", its longest test" : "");
+                        static_cast<unsigned>(generator_count), machines,
+                        schedule * std::max(shared, last.longest) / 60,
+                        shared < last.longest ? ", held by its longest job" : "");
         }
     }
     return 0;

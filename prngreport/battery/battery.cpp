@@ -2,19 +2,71 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "generators/output_forms.h"
 #include "prngreport/battery/dieharder_lines.h"
+#include "prngreport/battery/durations.h"
 #include "prngreport/battery/job.h"
 #include "prngreport/battery/run_jobs.h"
 #include "prngreport/battery/test_list.h"
 #include "prngreport/process/find_program.h"
 #include "prngreport/process/pipeline.h"
 #include "prngreport/process/spawn.h"
+#include "stream_tests/verdict_rule.h"
 
 namespace {
 
 constexpr int minimum_retest_psamples = 10;
+
+// What a stream's first runs have given so far, and which of them call for
+// a re-test. Holm's adjusted q of a result is bounded by the results known:
+// no lower than with those alone (the rest as q = 0 would leave it there),
+// no higher than with the rest as q = 1. A result whose bounds straddle
+// either threshold may end SUSPECT.
+class retest_watch {
+public:
+    retest_watch(size_t streams, size_t tests) : known_(streams), ended_(streams, std::vector<bool>(tests)) {}
+
+    // The re-test a first run that ended calls for, if any.
+    std::optional<test_request> ended(size_t stream, size_t test, const dieharder_test& listed, const test_run& run)
+    {
+        ended_[stream][test] = true;
+        if (!run.problem.empty() || run.outcomes.empty())
+            return std::nullopt;
+        lines_[test] = std::max(lines_[test], run.outcomes.size());
+        std::vector<double>& known = known_[stream];
+        const size_t first = known.size();
+        for (const test_outcome& outcome : run.outcomes)
+            known.push_back(two_sided(outcome.p));
+        size_t untested = 0;
+        for (size_t t = 0; t < ended_[stream].size(); ++t)
+            if (!ended_[stream][t])
+                untested += lines_.count(t) > 0 ? lines_[t] : most_lines;
+        const std::vector<double> low = holm_adjusted(known), high = holm_adjusted(known, untested);
+        test_request request;
+        for (size_t i = first; i < known.size(); ++i) {
+            if (low[i] >= suspect_below || high[i] < failed_below)
+                continue;
+            const int psamples = run.outcomes[i - first].psamples;
+            request.test = listed;
+            request.skip = run.bytes_drawn;
+            request.psamples = std::max({request.psamples, 2 * psamples, minimum_retest_psamples});
+            request.scale = static_cast<double>(request.psamples) / std::max(psamples, 1);
+        }
+        if (request.psamples == 0)
+            return std::nullopt;
+        return request;
+    }
+
+private:
+    // The most result lines a test gives (sts_serial's 31), for one not seen
+    // yet.
+    static constexpr size_t most_lines = 32;
+    std::vector<std::vector<double>> known_;
+    std::vector<std::vector<bool>> ended_;
+    std::map<size_t, size_t> lines_;  // the most lines each test gave on any stream
+};
 
 // Every stream: not run, or an error that none of them escaped.
 void same_for_all(const std::vector<stream_outcome*>& outcomes, verdict judged, const std::string& problem)
@@ -171,7 +223,7 @@ battery_streams streams_to_test(const std::vector<generator_report>& lines, cons
 
 void run_batteries(std::vector<generator_report>& lines, battery_choice choice, unsigned jobs,
                    const std::string& samplestream_path, const deadlines& limits, const result_store& store,
-                   bool run_missing, const dieharder_listing* listing)
+                   bool run_missing, const dieharder_listing* listing, const measured_durations& earlier)
 {
     const battery_streams streams = streams_to_test(lines, samplestream_path);
     auto outcome_of = [&](const stream_use& use) {
@@ -185,7 +237,7 @@ void run_batteries(std::vector<generator_report>& lines, battery_choice choice, 
     for (generator_report& line : lines)
         if (line.row == nullptr)
             line.battery.full.problem = "a stream of bytes has no other form";
-    run_battery(streams.sources, outcomes, choice, jobs, limits, store, run_missing, listing);
+    run_battery(streams.sources, outcomes, choice, jobs, limits, store, run_missing, listing, earlier);
     for (const stream_use& use : streams.uses)
         if (use.same_as) {
             stream_outcome& outcome = *outcome_of(use);
@@ -210,7 +262,7 @@ std::vector<dieharder_test> battery_tests(battery_choice choice, const dieharder
 
 void run_battery(const std::vector<stream_source>& sources, const std::vector<stream_outcome*>& outcomes,
                  battery_choice choice, unsigned jobs, const deadlines& limits, const result_store& store,
-                 bool run_missing, const dieharder_listing* listing)
+                 bool run_missing, const dieharder_listing* listing, const measured_durations& earlier)
 {
     if (choice == battery_choice::none || !dieharder_available()) {
         same_for_all(outcomes, verdict::not_run, "not run");
@@ -223,22 +275,46 @@ void run_battery(const std::vector<stream_source>& sources, const std::vector<st
         same_for_all(outcomes, verdict::error, why);
         return;
     }
+    auto test_index = [&](const dieharder_test& test) {
+        return static_cast<size_t>(std::find_if(tests.begin(), tests.end(),
+                                                [&](const dieharder_test& each) {
+                                                    return each.number == test.number && each.ntuple == test.ntuple;
+                                                }) -
+                                   tests.begin());
+    };
 
-    const std::vector<battery_job> work = jobs_of(sources, tests, choice, limits);
-    const std::vector<test_run> runs = run_jobs(work, jobs, "tests", store, run_missing);
+    // The longest first, by what was measured here where it was.
+    std::vector<battery_job> work = jobs_of(sources, tests, choice, limits);
+    measured_durations measured = kept_durations(store.directory);
+    measured.insert(earlier.begin(), earlier.end());
+    expect_measured(work, measured);
+    longest_first(work);
+    const size_t first_runs = work.size();
+
+    // A result that may yet end SUSPECT is tested again as soon as its run
+    // ends; what the rest of its stream's results turn out to be only
+    // narrows what it may end as.
+    retest_watch watch(sources.size(), tests.size());
+    const follow_ups then = [&](size_t index, const test_run& run) -> std::vector<battery_job> {
+        if (index >= first_runs)
+            return {};
+        const battery_job& first = work[index];
+        const std::optional<test_request> again =
+            watch.ended(first.stream, test_index(first.request.test), first.request.test, run);
+        if (!again)
+            return {};
+        battery_job job = make_job(first.source, *again, choice, limits);
+        job.stream = first.stream;
+        return {job};
+    };
+    const std::vector<test_run> runs = run_jobs(work, jobs, "tests", store, run_missing, then);
 
     // Back into test order, stream by stream.
     std::map<std::pair<size_t, size_t>, const test_run*> by_test;
-    for (size_t i = 0; i < work.size(); ++i) {
-        const size_t test = static_cast<size_t>(
-            std::find_if(tests.begin(), tests.end(),
-                         [&](const dieharder_test& each) {
-                             return each.number == work[i].request.test.number &&
-                                    each.ntuple == work[i].request.test.ntuple;
-                         }) -
-            tests.begin());
-        by_test[{work[i].stream, test}] = &runs[i];
-    }
+    std::map<std::pair<size_t, size_t>, size_t> retested;
+    for (size_t i = 0; i < work.size(); ++i)
+        (i < first_runs ? by_test[{work[i].stream, test_index(work[i].request.test)}]
+                        : by_test[{sources.size() + work[i].stream, test_index(work[i].request.test)}]) = &runs[i];
     for (size_t s = 0; s < sources.size(); ++s) {
         std::vector<const test_run*> in_order;
         for (size_t test = 0; test < tests.size(); ++test)
@@ -248,43 +324,54 @@ void run_battery(const std::vector<stream_source>& sources, const std::vector<st
             test.periods_drawn = periods_drawn(sources[s], test.bytes_drawn);
     }
 
-    // A suspect result is tested again, with twice the samples (and at least
-    // ten, where a test takes one or a few), on the part of its stream after
-    // all that its first run drew.
+    // Each suspect result settled by its re-test: the one started as its
+    // run ended, or, where none was (results collected from a plan), one
+    // run now.
     std::vector<battery_job> again;
-    std::vector<size_t> again_stream;
     for (size_t s = 0; s < sources.size(); ++s) {
         if (outcomes[s]->judged == verdict::error)
             continue;
-        std::map<std::pair<int, int>, test_request> suspects;
+        std::map<size_t, test_request> suspects;
         for (const test_outcome& test : outcomes[s]->tests) {
             if (test.judged != verdict::suspect)
                 continue;
-            test_request& request = suspects[{test.number, test.ntuple}];
             const auto listed = std::find_if(tests.begin(), tests.end(), [&](const dieharder_test& each) {
                 return each.number == test.number && (each.ntuple < 0 || each.ntuple == test.ntuple);
             });
+            const size_t t = static_cast<size_t>(listed - tests.begin());
+            if (by_test.count({sources.size() + s, t}) > 0)
+                continue;
+            test_request& request = suspects[t];
             request.test = *listed;
             request.skip = test.bytes_drawn;
             request.psamples = std::max({request.psamples, 2 * test.psamples, minimum_retest_psamples});
             request.scale = static_cast<double>(request.psamples) / std::max(test.psamples, 1);
         }
-        for (const auto& [key, request] : suspects) {
+        for (const auto& [t, request] : suspects) {
             again.push_back(make_job(sources[s], request, choice, limits));
             again.back().stream = s;
-            again_stream.push_back(s);
         }
     }
-    // Re-tests are few and short: collected results get theirs here.
+    // Such re-tests are few and short: collected results get theirs here.
     const std::vector<test_run> reruns = run_jobs(again, jobs, "re-tests", store);
-    for (size_t i = 0; i < again.size(); ++i) {
-        stream_outcome& outcome = *outcomes[again_stream[i]];
-        const test_request& request = again[i].request;
+    for (size_t i = 0; i < again.size(); ++i)
+        by_test[{sources.size() + again[i].stream, test_index(again[i].request.test)}] = &reruns[i];
+    std::map<std::pair<size_t, size_t>, const test_request*> requests;
+    for (size_t i = first_runs; i < work.size(); ++i)
+        requests[{work[i].stream, test_index(work[i].request.test)}] = &work[i].request;
+    for (const battery_job& job : again)
+        requests[{job.stream, test_index(job.request.test)}] = &job.request;
+    for (const auto& [where, request] : requests) {
+        const auto [s, t] = where;
+        stream_outcome& outcome = *outcomes[s];
+        if (outcome.judged == verdict::error)
+            continue;
+        const test_run& rerun = *by_test.at({sources.size() + s, t});
         // The ntuple of the re-run's own lines, where the test took none.
         for (const test_outcome& test : outcome.tests)
-            if (test.number == request.test.number && test.judged == verdict::suspect &&
-                (request.test.ntuple < 0 || test.ntuple == request.test.ntuple))
-                settle(outcome.tests, test.number, test.ntuple, request, reruns[i]);
+            if (test.number == request->test.number && test.judged == verdict::suspect &&
+                (request->test.ntuple < 0 || test.ntuple == request->test.ntuple))
+                settle(outcome.tests, test.number, test.ntuple, *request, rerun);
         outcome.judged = worst_of(outcome.tests);
     }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "prngreport/battery/durations.h"
 #include "prngreport/battery/result_files.h"
 #include "prngreport/battery/stream_source.h"
 #include "prngreport/battery/test_list.h"
@@ -52,13 +53,17 @@ battery_streams streams_to_test(const std::vector<generator_report>& lines, cons
 // `listing` is dieharder's, when it has been asked already.
 void run_batteries(std::vector<generator_report>& lines, battery_choice choice, unsigned jobs,
                    const std::string& samplestream_path, const deadlines& limits, const result_store& store = {},
-                   bool run_missing = true, const dieharder_listing* listing = nullptr);
+                   bool run_missing = true, const dieharder_listing* listing = nullptr,
+                   const measured_durations& earlier = {});
 
 // The same for any streams: each source's outcome filled (outcomes beside
-// sources).
+// sources). The jobs start the longest first by the durations of the runs
+// kept in the store, and of `earlier` (another folder's), where they have
+// one; each re-test as soon as the run it repeats has ended.
 void run_battery(const std::vector<stream_source>& sources, const std::vector<stream_outcome*>& outcomes,
                  battery_choice choice, unsigned jobs, const deadlines& limits, const result_store& store = {},
-                 bool run_missing = true, const dieharder_listing* listing = nullptr);
+                 bool run_missing = true, const dieharder_listing* listing = nullptr,
+                 const measured_durations& earlier = {});
 
 // The tests of the choice: the brief list, or every usable test of the
 // listing; empty with the reason when it lists none.

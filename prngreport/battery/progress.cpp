@@ -48,5 +48,5 @@ std::string estimate_line(const std::string& what, const std::vector<double>& se
     return "dieharder: " + std::to_string(seconds.size()) + " " + what + ", about " + describe_duration(total) +
            " of processor time,\n  about " + describe_duration(expected_wall_seconds(seconds, jobs)) + " on " +
            std::to_string(std::max(jobs, 1u)) + (jobs == 1 ? " job" : " jobs") +
-           " (times measured on a 15-processor Xeon)";
+           " (by durations kept here, else the list's)";
 }

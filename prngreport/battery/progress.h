@@ -19,6 +19,6 @@ std::string progress_line(const char* what, size_t done, size_t total, double el
 double expected_wall_seconds(std::vector<double> seconds, unsigned jobs);
 
 // "dieharder: 198 tests, about 9 min 50 s of processor time,\n  about 42 s
-// on 15 jobs (times measured on ...)", said before the jobs
+// on 15 jobs (by durations kept here, else the list's)", said before the jobs
 // start: two lines that each fit 80 columns.
 std::string estimate_line(const std::string& what, const std::vector<double>& seconds, unsigned jobs);

@@ -1,6 +1,7 @@
 #include "prngreport/battery/result_files.h"
 
 #include <cerrno>
+#include <cmath>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
@@ -148,6 +149,8 @@ kept_result load_result(const result_store& store, const battery_job& job, test_
     if (job.engine != engine_kind::dieharder ? !read_engine_output(lines, job, run)
                                              : !read_test_output(lines, job.request, kept["bytes_drawn"].get<uint64_t>(), run))
         return refuse(run.problem);
+    // Results kept before their runs were timed say nothing of it.
+    run.seconds = kept.contains("seconds") && kept["seconds"].is_number() ? kept["seconds"].get<double>() : 0;
     return kept_result::good;
 }
 
@@ -155,6 +158,7 @@ bool store_result(const result_store& store, const battery_job& job, const test_
 {
     json record = record_of(store, job);
     record["bytes_drawn"] = run.bytes_drawn;
+    record["seconds"] = std::round(run.seconds * 1000) / 1000;
     record["lines"] = json_of_bytes(run.output);
     return write_text_file(result_path(store, job), record.dump(1, ' ', false, json::error_handler_t::replace) + "\n", why);
 }

@@ -3,7 +3,8 @@
 // way (Ctrl-C, a kill, a reboot) goes on where it stopped, and so that a
 // scheduler's jobs can each leave theirs: DIR/results/KEY.json records what
 // it is the result of (the plan, the stream's command, the engine's
-// arguments), the bytes the stream gave and the engine's result lines. Each
+// arguments), the bytes the stream gave, the engine's result lines and the
+// seconds the run took, which later runs order their jobs by. Each
 // is put in place whole; a job is done once its file is there and holds
 // the result of that very job.
 #include <cstddef>

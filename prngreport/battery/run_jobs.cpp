@@ -1,15 +1,12 @@
 #include "prngreport/battery/run_jobs.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 #include "prngreport/battery/progress.h"
+#include "prngreport/battery/schedule.h"
 
 namespace {
 
@@ -33,6 +30,22 @@ test_run run_and_store(const battery_job& job, const result_store& store, std::s
     return run;
 }
 
+// run_and_keep, with a result that could not be kept left to the caller to
+// say, once.
+test_run run_and_keep_quietly(const battery_job& job, const result_store& store, std::string& not_kept)
+{
+    if (!store.directory.empty()) {
+        test_run run;
+        std::string why;
+        const kept_result kept = load_result(store, job, run, why);
+        if (kept == kept_result::good)
+            return run;
+        if (kept == kept_result::bad)
+            say_line("prngreport: " + why + "; run again");
+    }
+    return run_and_store(job, store, not_kept);
+}
+
 }  // namespace
 
 test_run run_and_keep(const battery_job& job, const result_store& store)
@@ -54,8 +67,8 @@ test_run run_and_keep(const battery_job& job, const result_store& store)
     return run;
 }
 
-std::vector<test_run> run_jobs(const std::vector<battery_job>& jobs, unsigned threads, const char* what,
-                               const result_store& store, bool run_missing)
+std::vector<test_run> run_jobs(std::vector<battery_job>& jobs, unsigned threads, const char* what,
+                               const result_store& store, bool run_missing, const follow_ups& then)
 {
     std::vector<test_run> results(jobs.size());
     if (jobs.empty())
@@ -63,13 +76,16 @@ std::vector<test_run> run_jobs(const std::vector<battery_job>& jobs, unsigned th
     // What a run stopped before left is taken as it is.
     std::vector<size_t> to_run;
     std::vector<double> expected;
+    std::vector<size_t> kept_first;
     size_t bad = 0;
     for (size_t i = 0; i < jobs.size(); ++i) {
         std::string why;
         const kept_result kept =
             store.directory.empty() ? kept_result::none : load_result(store, jobs[i], results[i], why);
-        if (kept == kept_result::good)
+        if (kept == kept_result::good) {
+            kept_first.push_back(i);
             continue;
+        }
         if (kept == kept_result::bad) {
             ++bad;
             if (!run_missing) {
@@ -93,58 +109,73 @@ std::vector<test_run> run_jobs(const std::vector<battery_job>& jobs, unsigned th
         }
         return results;
     }
-    if (to_run.empty())
-        return results;
-    say_line(estimate_line(what, expected, threads));
-    std::atomic<size_t> next{0};
+    // Guards jobs, results and the tasks' jobs, which grow as runs end.
     std::mutex lock;
-    std::condition_variable changed;
-    size_t done = 0;
-    double expected_done = 0;
-    double expected_total = 0;
-    for (const double each : expected)
-        expected_total += each;
-
-    std::mutex keeping;
-    std::string keep_problem;
-    auto work = [&] {
-        for (size_t slot; (slot = next++) < to_run.size();) {
-            const size_t index = to_run[slot];
-            const battery_job& each = jobs[index];
-            std::string not_kept;
-            results[index] = run_and_store(each, store, not_kept);
-            if (!not_kept.empty()) {
-                std::lock_guard<std::mutex> held(keeping);
-                keep_problem = not_kept;
-            }
-            std::lock_guard<std::mutex> held(lock);
-            ++done;
-            expected_done += each.expected;
-            changed.notify_one();
+    const size_t given = jobs.size();
+    // What the kept runs call for goes first.
+    std::vector<size_t> task_job;
+    auto follow = [&](size_t index) {
+        if (!then)
+            return size_t{0};
+        const std::vector<battery_job> more = then(index, results[index]);
+        for (const battery_job& job : more) {
+            task_job.push_back(jobs.size());
+            jobs.push_back(job);
+            results.emplace_back();
         }
+        return more.size();
     };
-    // A thread that cannot be started (a limit on processes) only leaves
-    // fewer to share the jobs; with none, this one runs them all.
-    std::vector<std::thread> workers;
-    try {
-        for (size_t i = 0; i < std::min<size_t>(std::max(threads, 1u), to_run.size()); ++i)
-            workers.emplace_back(work);
-    } catch (const std::system_error&) {
-    }
-    if (workers.empty())
-        work();
+    for (const size_t index : kept_first)
+        follow(index);
+    task_job.insert(task_job.end(), to_run.begin(), to_run.end());
+    if (task_job.empty())
+        return results;
+    if (!to_run.empty())
+        say_line(estimate_line(what, expected, threads));
+
+    double expected_done = 0, expected_total = 0;
+    for (const size_t index : task_job)
+        expected_total += jobs[index].expected;
+    std::string keep_problem;
+    auto run_one = [&](size_t task) {
+        battery_job each;
+        bool followed = false;
+        {
+            std::lock_guard<std::mutex> held(lock);
+            each = jobs[task_job[task]];
+            followed = task_job[task] >= given;
+        }
+        std::string not_kept;
+        // A job given was looked for among the kept results already.
+        test_run run = followed ? run_and_keep_quietly(each, store, not_kept) : run_and_store(each, store, not_kept);
+        std::lock_guard<std::mutex> held(lock);
+        const size_t index = task_job[task];
+        results[index] = std::move(run);
+        if (!not_kept.empty())
+            keep_problem = not_kept;
+        expected_done += each.expected;
+        const size_t before = jobs.size();
+        const size_t added = follow(index);
+        for (size_t i = before; i < jobs.size(); ++i)
+            expected_total += jobs[i].expected;
+        return added;
+    };
 
     const bool live = isatty(2) == 1;
     const auto start = run_clock::now();
     auto last_plain = start;
     bool first = true;
     size_t shown_length = 0;
-    std::unique_lock<std::mutex> held(lock);
-    for (;;) {
-        const bool finished = done == to_run.size();
+    auto show = [&](size_t done, size_t total, bool finished) {
         const auto now = run_clock::now();
         const double elapsed = std::chrono::duration<double>(now - start).count();
-        std::string line = progress_line(what, done, to_run.size(), elapsed, expected_done, expected_total);
+        double so_far, all;
+        {
+            std::lock_guard<std::mutex> held(lock);
+            so_far = expected_done;
+            all = expected_total;
+        }
+        std::string line = progress_line(what, done, total, elapsed, so_far, all);
         if (live) {
             const size_t length = line.size();
             if (length < shown_length)
@@ -161,16 +192,10 @@ std::vector<test_run> run_jobs(const std::vector<battery_job>& jobs, unsigned th
         if (!line.empty() && write(2, line.data(), line.size()) < 0) {
             // Progress is a courtesy: a closed standard error stops nothing.
         }
-        if (finished)
-            break;
-        changed.wait_for(held, std::chrono::seconds(1));
-    }
-    held.unlock();
-    for (std::thread& worker : workers)
-        worker.join();
+    };
+    run_tasks(task_job.size(), threads, run_one, show);
     // A result that could not be kept only costs a later run its time.
     if (!keep_problem.empty())
         say_line("prngreport: a result not kept: " + keep_problem);
     return results;
 }
-

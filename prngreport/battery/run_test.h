@@ -14,6 +14,7 @@ struct test_run {
     uint64_t bytes_drawn = 0;
     std::string output;                  // the engine's result lines, kept as the test's result
     bool missing = false;                // not run here, and no result kept
+    double seconds = 0;                  // its run's wall time here; 0 where not known
 };
 
 test_run run_test(const battery_job& job);

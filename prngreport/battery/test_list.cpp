@@ -68,10 +68,13 @@ std::vector<std::string> dieharder_arguments(const dieharder_test& test, battery
     std::vector<std::string> arguments = {"dieharder", "-g", "200", "-d", std::to_string(test.number)};
     if (test.ntuple >= 0)
         arguments.insert(arguments.end(), {"-n", std::to_string(test.ntuple)});
-    // dieharder resolves WEAK results with more samples only at its exact
-    // Kolmogorov-Smirnov statistic.
+    // Each test at its own fixed number of p-value samples: dieharder's
+    // resolution of WEAK results (-Y 1) adds samples until p falls far
+    // enough and stops there, a figure no threshold can be set on. The
+    // full battery takes the exact Kolmogorov-Smirnov statistic over them;
+    // a WEAK result is settled by the battery's own re-test.
     if (choice == battery_choice::full)
-        arguments.insert(arguments.end(), {"-Y", "1", "-k", "2"});
+        arguments.insert(arguments.end(), {"-k", "2"});
     arguments.insert(arguments.end(), {"-D", "test_name", "-D", "ntuple", "-D", "psamples", "-D", "pvalues",
                                        "-D", "assessment", "-c", ","});
     return arguments;

@@ -102,7 +102,7 @@ void run_engines(std::vector<generator_report>& lines, uint64_t to, const std::s
                  bool run_missing)
 {
     const battery_streams streams = streams_to_test(lines, samplestream);
-    const std::vector<battery_job> work = engine_jobs(streams.sources, to, practrand, limits, jobs);
+    std::vector<battery_job> work = engine_jobs(streams.sources, to, practrand, limits, jobs);
     const std::vector<test_run> runs = run_jobs(work, jobs, "engine runs", store, run_missing);
 
     for (generator_report& line : lines)

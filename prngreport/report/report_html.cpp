@@ -204,7 +204,7 @@ std::string tests_run(const report& whole)
     }
     text += fmt::format("<p>dieharder, {} battery{}, fed by <code>samplestream</code> over a pipe:</p>\n<ul>\n",
                         battery_choice_name(whole.battery),
-                        whole.battery == battery_choice::full ? ", WEAK results resolved by -Y 1 -k 2" : "");
+                        whole.battery == battery_choice::full ? ", each test at its fixed p-value samples (-k 2)" : "");
     for (test_run& test : tests) {
         std::sort(test.ntuples.begin(), test.ntuples.end());
         text += fmt::format("<li><b>{}</b> {}", test.number, html_escaped(test.name));

@@ -110,7 +110,7 @@ TEST(battery_progress, lines_and_time_left)
     EXPECT_EQ(expected_wall_seconds({1, 5, 10, 4, 5}, 8), 10);
     EXPECT_EQ(estimate_line("tests", {120, 60, 60}, 2),
               "dieharder: 3 tests, about 4 min 0 s of processor time,\n"
-              "  about 2 min 0 s on 2 jobs (times measured on a 15-processor Xeon)");
+              "  about 2 min 0 s on 2 jobs (by durations kept here, else the list's)");
     EXPECT_EQ(describe_duration(200), "3 min 20 s");
     // Each line fits 80 columns, with the longest figures a full battery gives.
     const std::string lines[] = {progress_line("re-tests", 1234, 1580, 3725, 1, 3), progress_line("tests", 1234, 1580, 36000, 1, 3),
@@ -277,7 +277,7 @@ TEST_F(stand_in_battery, brief_runs_each_test_on_both_streams_of_each_row_in_ord
     EXPECT_EQ(runs_given(), expected_runs);
 }
 
-TEST_F(stand_in_battery, full_runs_every_listed_test_but_do_not_use_with_weak_results_resolved)
+TEST_F(stand_in_battery, full_runs_every_listed_test_but_do_not_use_at_fixed_samples)
 {
     const generator_row& row = *find_generator("crt_rand_asm");
     const auto batteries = batteries_of({&row}, battery_choice::full, 3, SAMPLESTREAM);
@@ -289,14 +289,13 @@ TEST_F(stand_in_battery, full_runs_every_listed_test_but_do_not_use_with_weak_re
     std::vector<std::string> expected_runs;
     for (const uint8_t* first : {sample, full})
         for (const char* test : {"d0_nnone", "d201_n2", "d201_n3", "d201_n4", "d201_n5"})
-            expected_runs.push_back(test + ("_Y1_k2_" + first_bytes_hex(first)));
+            expected_runs.push_back(test + ("_Y0_k2_" + first_bytes_hex(first)));
     std::sort(expected_runs.begin(), expected_runs.end());
     EXPECT_EQ(runs_given(), expected_runs);
     EXPECT_EQ(batteries[0].sample.judged, verdict::passed);
     EXPECT_EQ(names_of(batteries[0].sample),
               (std::vector<std::string>{"diehard_birthdays", "rgb_minimum_distance", "rgb_minimum_distance",
                                         "rgb_minimum_distance", "rgb_minimum_distance"}));
-    EXPECT_EQ(batteries[0].sample.tests[0].said, assessment::passed) << "the pass with more samples counts";
     EXPECT_EQ(batteries[0].sample.tests[4].ntuple, 5);
     EXPECT_EQ(batteries[0].full.judged, verdict::passed);
     EXPECT_EQ(batteries[0].full.tests.size(), 5u);
@@ -355,6 +354,28 @@ TEST_F(stand_in_battery, a_suspect_result_is_tested_again_further_on_with_twice_
         std::sort(expected_reruns.begin(), expected_reruns.end());
         EXPECT_EQ(reruns, expected_reruns);
     }
+}
+
+// On one job the runs go one after another, so the log's order is theirs:
+// each stream's re-test starts as soon as its first run has ended, before
+// the first runs still waiting.
+TEST_F(stand_in_battery, a_retest_starts_as_soon_as_its_first_run_ends)
+{
+    setenv("BATTERY_STAND_IN", "suspect", 1);
+    batteries_of({find_generator("tesk_nrandom")}, battery_choice::brief, 1, SAMPLESTREAM);
+    std::ifstream in(log);
+    std::vector<std::string> order;
+    for (std::string line; std::getline(in, line);)
+        order.push_back(line.substr(0, line.find("_Y")) + (line.ends_with("_p200") ? " again" : ""));
+    const auto at = [&](size_t from, const std::string& run) {
+        return static_cast<size_t>(std::find(order.begin() + static_cast<long>(from), order.end(), run) -
+                                   order.begin());
+    };
+    ASSERT_EQ(order.size(), 20u);
+    const size_t sample_first = at(0, "d0_nnone"), full_first = at(sample_first + 1, "d0_nnone");
+    EXPECT_EQ(at(0, "d0_nnone again"), sample_first + 1);
+    EXPECT_EQ(at(sample_first + 2, "d0_nnone again"), full_first + 1);
+    EXPECT_LT(full_first + 1, order.size() - 1) << "first runs were still to come";
 }
 
 TEST_F(stand_in_battery, a_child_that_dies_or_says_nothing_is_no_pass)

@@ -232,7 +232,7 @@ TEST(page_test, each_generator_s_verdict_leads_and_each_engine_has_its_say)
 
 // Each test's line and each re-run's gives the pipeline that repeats it, with
 // the arguments the battery gave dieharder: -n only where the test takes its
-// ntuple from it, -p and --skip for a re-run, -Y 1 -k 2 in the full battery.
+// ntuple from it, -p and --skip for a re-run, -k 2 in the full battery.
 TEST(page_test, each_test_gives_the_command_that_repeats_it_by_hand)
 {
     const std::string page = format_html(small_report());
@@ -241,12 +241,12 @@ TEST(page_test, each_test_gives_the_command_that_repeats_it_by_hand)
     const std::string samplestream = suite_program_from_root("samplestream");
     ASSERT_TRUE(samplestream.starts_with("build/") && samplestream.ends_with("/bin/samplestream")) << samplestream;
     for (const std::string& command : {
-             samplestream + " original_nrandom --form sample | dieharder -g 200 -d 201 -n 3 -Y 1 -k 2" + flags,
-             samplestream + " original_nrandom --form sample | dieharder -g 200 -d 102 -Y 1 -k 2" + flags,
-             samplestream + " original_nrandom --form sample | dieharder -g 200 -d 15 -Y 1 -k 2" + flags,
+             samplestream + " original_nrandom --form sample | dieharder -g 200 -d 201 -n 3 -k 2" + flags,
+             samplestream + " original_nrandom --form sample | dieharder -g 200 -d 102 -k 2" + flags,
+             samplestream + " original_nrandom --form sample | dieharder -g 200 -d 15 -k 2" + flags,
              samplestream +
-                 " original_nrandom --form sample --skip 123456789 | dieharder -p 200 -g 200 -d 15 -Y 1 -k 2" + flags,
-             samplestream + " csp_rand --form sample --skip 123456789 | dieharder -p 200 -g 200 -d 4 -Y 1 -k 2" + flags,
+                 " original_nrandom --form sample --skip 123456789 | dieharder -p 200 -g 200 -d 15 -k 2" + flags,
+             samplestream + " csp_rand --form sample --skip 123456789 | dieharder -p 200 -g 200 -d 4 -k 2" + flags,
          })
         EXPECT_EQ(count(page, "<code>" + command + "</code>"), 1u) << command;
 

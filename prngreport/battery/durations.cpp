@@ -1,0 +1,80 @@
+#include "prngreport/battery/durations.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "prngreport/battery/result_files.h"
+#include "prngreport/model/json_bytes.h"
+
+measured_durations kept_durations(const std::string& directory)
+{
+    measured_durations measured;
+    if (directory.empty())
+        return measured;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory + "/results", error)) {
+        if (entry.path().extension() != ".json")
+            continue;
+        std::string text, why;
+        if (read_checked_file(entry.path().string(), result_file_bound, text, why) != file_read::read)
+            continue;
+        const nlohmann::ordered_json kept = nlohmann::ordered_json::parse(text, nullptr, false);
+        std::string key;
+        if (!kept.is_object() || !kept.contains("key") || !bytes_of_json(kept["key"], key) ||
+            !kept.contains("seconds") || !kept["seconds"].is_number())
+            continue;
+        const double seconds = kept["seconds"].get<double>();
+        if (seconds > 0)
+            measured[key] = seconds;
+    }
+    return measured;
+}
+
+size_t expect_measured(std::vector<battery_job>& jobs, const measured_durations& measured)
+{
+    // A test's cost on one stream says most of its cost on another: the
+    // generator's share is small beside dieharder's own.
+    std::map<std::pair<int, int>, std::vector<double>> by_test;
+    for (const battery_job& job : jobs)
+        if (const auto found = measured.find(job.key); found != measured.end())
+            by_test[{job.request.test.number, job.request.test.ntuple}].push_back(found->second / job.request.scale);
+    size_t count = 0;
+    for (battery_job& job : jobs) {
+        if (const auto found = measured.find(job.key); found != measured.end()) {
+            // The same bytes give the same results: a re-test that followed
+            // the job before will again, on the slot it leaves.
+            job.expected = found->second;
+            const std::string retest = job.key + ".skip";
+            for (auto again = measured.lower_bound(retest);
+                 again != measured.end() && again->first.compare(0, retest.size(), retest) == 0; ++again)
+                job.expected += again->second;
+            ++count;
+            continue;
+        }
+        const auto test = by_test.find({job.request.test.number, job.request.test.ntuple});
+        if (test == by_test.end())
+            continue;
+        std::vector<double> seconds = test->second;
+        std::nth_element(seconds.begin(), seconds.begin() + seconds.size() / 2, seconds.end());
+        job.expected = seconds[seconds.size() / 2] * job.request.scale;
+        ++count;
+    }
+    return count;
+}
+
+void longest_first(std::vector<battery_job>& jobs)
+{
+    std::stable_sort(jobs.begin(), jobs.end(),
+                     [](const battery_job& a, const battery_job& b) { return a.expected > b.expected; });
+}
+
+double floor_seconds(const std::vector<double>& seconds, unsigned slots)
+{
+    double total = 0, longest = 0;
+    for (const double each : seconds) {
+        total += each;
+        longest = std::max(longest, each);
+    }
+    return std::max(longest, total / std::max(slots, 1u));
+}

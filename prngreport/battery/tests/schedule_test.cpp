@@ -1,0 +1,111 @@
+// The order the battery's jobs start in: the tasks an ending one gives
+// start before those still waiting, and jobs are expected to take what
+// they took here before.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <unistd.h>
+
+#include "prngreport/battery/durations.h"
+#include "prngreport/battery/result_files.h"
+#include "prngreport/battery/schedule.h"
+
+namespace {
+
+// On two threads: task 0 runs until the follow-up of task 1 has started
+// (or far too long has gone by); task 1 ends at once and gives task 3.
+// Task 3 starts before task 2, which waited, and before task 0 ends.
+TEST(schedule, a_task_given_starts_before_those_waiting_and_while_others_run)
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<size_t> started;
+    bool zero_saw_three = false;
+    const auto run = [&](size_t task) -> size_t {
+        std::unique_lock<std::mutex> held(lock);
+        started.push_back(task);
+        changed.notify_all();
+        if (task == 0)
+            zero_saw_three = changed.wait_for(held, std::chrono::seconds(30), [&] {
+                return std::find(started.begin(), started.end(), 3) != started.end();
+            });
+        return task == 1 ? 1 : 0;
+    };
+    size_t last_total = 0;
+    bool finished = false;
+    run_tasks(3, 2, run, [&](size_t done, size_t total, bool end) {
+        EXPECT_LE(done, total);
+        last_total = total;
+        finished = end;
+    });
+    EXPECT_TRUE(zero_saw_three) << "the follow-up waited for the long task";
+    ASSERT_EQ(started.size(), 4u);
+    EXPECT_LT(std::find(started.begin(), started.end(), 3), std::find(started.begin(), started.end(), 2));
+    EXPECT_EQ(last_total, 4u);
+    EXPECT_TRUE(finished);
+}
+
+TEST(schedule, one_thread_runs_them_in_order_with_what_they_give_first)
+{
+    std::vector<size_t> started;
+    run_tasks(3, 1, [&](size_t task) -> size_t {
+        started.push_back(task);
+        return task == 0 ? 2 : 0;
+    }, [](size_t, size_t, bool) {});
+    EXPECT_EQ(started, (std::vector<size_t>{0, 3, 4, 1, 2}));
+}
+
+// A job takes its own earlier duration and its re-test's, else its test's on the other streams
+// (the median, scaled as the job is), else the list's; the longest first.
+TEST(schedule, jobs_expected_as_they_ran_here_the_longest_first)
+{
+    const std::vector<stream_source> sources = {command_source("one", "cat /dev/zero"),
+                                                command_source("two", "cat /dev/zero"),
+                                                command_source("three", "cat /dev/zero")};
+    std::vector<battery_job> jobs =
+        jobs_of(sources, {{0, -1}, {4, -1}, {201, 2}}, battery_choice::full, deadlines{});
+    auto key = [&](size_t source, const dieharder_test& test) { return result_key(sources[source], {test}); };
+    measured_durations measured = {{key(0, {0, -1}), 50}, {key(1, {0, -1}), 70}, {key(2, {0, -1}), 90},
+                                   {key(0, {4, -1}), 0.5}, {key(2, {0, -1}) + ".skip4096p200", 30}};
+    // A re-test at twice the samples is expected to take twice as long.
+    jobs.push_back(make_job(sources[1], {{4, -1}, 1000, 200, 2.0}, battery_choice::full, deadlines{}));
+    EXPECT_EQ(expect_measured(jobs, measured), 7u);
+    longest_first(jobs);
+    std::vector<std::pair<std::string, double>> order;
+    for (const battery_job& job : jobs)
+        order.push_back({job.key, job.expected});
+    const double listed = expected_seconds({201, 2});
+    EXPECT_EQ(order, (std::vector<std::pair<std::string, double>>{
+                         {key(2, {0, -1}), 120}, {key(1, {0, -1}), 70}, {key(0, {0, -1}), 50},
+                         {key(0, {201, 2}), listed}, {key(1, {201, 2}), listed}, {key(2, {201, 2}), listed},
+                         {"two.stream.d4.skip1000p200", 1}, {key(0, {4, -1}), 0.5}, {key(1, {4, -1}), 0.5},
+                         {key(2, {4, -1}), 0.5}}));
+    EXPECT_EQ(floor_seconds({90, 10, 10}, 2), 90);
+    EXPECT_EQ(floor_seconds({90, 60, 60}, 2), 105);
+}
+
+// Each kept result keeps how long its run took, and any folder's results
+// say it whatever plan they were of.
+TEST(schedule, a_kept_result_keeps_its_duration)
+{
+    const std::string folder = testing::TempDir() + "durations." + std::to_string(getpid());
+    std::filesystem::create_directories(folder + "/results");
+    const battery_job job = make_job(command_source("one", "cat /dev/zero"), {{0, -1}}, battery_choice::brief,
+                                     deadlines{});
+    test_run run;
+    ASSERT_TRUE(read_test_output("   diehard_birthdays,   0,     100,0.51063269,  PASSED  \n", job.request, 4096, run));
+    run.seconds = 12.5;
+    std::string why;
+    ASSERT_TRUE(store_result({folder, "a plan"}, job, run, why)) << why;
+    test_run kept;
+    ASSERT_EQ(load_result({folder, "a plan"}, job, kept, why), kept_result::good) << why;
+    EXPECT_EQ(kept.seconds, 12.5);
+    EXPECT_EQ(kept_durations(folder), (measured_durations{{job.key, 12.5}}));
+    EXPECT_TRUE(kept_durations(folder + "/none").empty());
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
