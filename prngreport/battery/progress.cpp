@@ -18,10 +18,17 @@ std::string describe_duration(double seconds)
     return text;
 }
 
+// The lines name whose jobs they count: the engines' runs (streamtest's and
+// RNG_test's) or dieharder's tests.
+static std::string teller(const std::string& what)
+{
+    return what.rfind("engine", 0) == 0 ? "engines: " : "dieharder: ";
+}
+
 std::string progress_line(const char* what, size_t done, size_t total, double elapsed, double expected_done,
                           double expected_total)
 {
-    std::string line = "dieharder: " + std::to_string(done) + " of " + std::to_string(total) + " " + what +
+    std::string line = teller(what) + std::to_string(done) + " of " + std::to_string(total) + " " + what +
                        " done, " + describe_duration(elapsed) + " elapsed";
     if (done == total)
         return line;
@@ -45,7 +52,7 @@ std::string estimate_line(const std::string& what, const std::vector<double>& se
     double total = 0;
     for (const double each : seconds)
         total += each;
-    return "dieharder: " + std::to_string(seconds.size()) + " " + what + ", about " + describe_duration(total) +
+    return teller(what) + std::to_string(seconds.size()) + " " + what + ", about " + describe_duration(total) +
            " of processor time,\n  about " + describe_duration(expected_wall_seconds(seconds, jobs)) + " on " +
            std::to_string(std::max(jobs, 1u)) + (jobs == 1 ? " job" : " jobs") +
            " (by durations kept here, else the list's)";

@@ -7,7 +7,8 @@
 // "12 s", "3 min 20 s", "1 h 05 min".
 std::string describe_duration(double seconds);
 
-// "dieharder: 37 of 198 tests done, 12 s elapsed, about 20 s left", `what`
+// "dieharder: 37 of 198 tests done, 12 s elapsed, about 20 s left" ("engines:"
+// for the engine runs), `what`
 // naming the jobs ("tests"). The time left is the elapsed time scaled by the
 // expected seconds still to come over those done; unknown until a job has
 // ended.
