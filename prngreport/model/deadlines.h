@@ -22,9 +22,9 @@ struct deadlines {
     {
         return timeout != 0 ? timeout : std::max(60.0, 10 * expected);
     }
-    // The same in the full battery, which resolves a weak result with passes
-    // of more samples (-Y 1), as many as it takes: its tests may run thirty
-    // times as long.
+    // The same in the full battery, whose tests stray far further from the
+    // time listed for them (dab_dct, listed at 1.2 s, has run 132 s here):
+    // thirty times as long.
     double full_battery_test(double expected) const { return battery_test(30 * expected); }
 
 private:

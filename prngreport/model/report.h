@@ -12,8 +12,8 @@
 #include "stream_tests/verdict_rule.h"
 
 // Which of dieharder's tests the battery runs: none, a brief set of quick
-// ones, or every test it does not mark "Do Not Use", with WEAK results
-// resolved by more samples.
+// ones, or every test it does not mark "Do Not Use", each at dieharder's own
+// fixed number of p-value samples.
 enum class battery_choice { none, brief, full };
 
 // "none", "brief", "full", as --battery takes them.
