@@ -196,11 +196,19 @@ std::string tests_run(const report& whole)
                     known->ntuples.push_back(test.ntuple);
             }
     std::string text = "<div class=\"tests-run\">\n<h2>Tests run</h2>\n";
+    if (whole.to != 0) {
+        text += "<p>streamtest, the suite's own battery, on every stream at each doubling of its length from 1 MiB to " +
+                byte_length(whole.to);
+        if (!whole.practrand_version.empty())
+            text += "; PractRand's RNG_test " + html_escaped(whole.practrand_version) +
+                    " to the same length, with its expanded tests (<code>-te 1</code>)";
+        text += ".</p>\n";
+    }
     if (tests.empty()) {
         const char* why = whole.battery == battery_choice::none ? "no battery was asked for (--battery none)"
                           : whole.dieharder_version.empty()      ? "dieharder was not found on PATH"
                                                                  : "every stream ended in an error";
-        return text + "<p>None: " + std::string(why) + ".</p>\n</div>\n";
+        return text + "<p>dieharder: none run, " + std::string(why) + ".</p>\n</div>\n";
     }
     text += fmt::format("<p>dieharder, {} battery{}, fed by <code>samplestream</code> over a pipe:</p>\n<ul>\n",
                         battery_choice_name(whole.battery),

@@ -337,7 +337,10 @@ TEST(page_test, each_picture_is_embedded_once_as_a_thumbnail_that_opens_beside_i
 
 TEST(page_test, the_legend_states_the_rule_and_the_tests_run_are_listed_once)
 {
-    const std::string page = format_html(small_report());
+    report whole = small_report();
+    whole.to = uint64_t{1} << 30;
+    whole.practrand_version = "0.94";
+    const std::string page = format_html(whole);
     const std::string legend = part(page, "<section class=\"legend\">", "</section>");
     for (const char* said : {"2&middot;min(p, 1 &minus; p)", "Holm's step-down", "below 1e-6", "SUSPECT</b> below 0.001",
                              "twice the samples", "&dagger;", "|z| &gt; 4"})
@@ -346,6 +349,8 @@ TEST(page_test, the_legend_states_the_rule_and_the_tests_run_are_listed_once)
     for (const char* test : {"<b>0</b> diehard_birthdays", "<b>15</b> diehard_runs", "<b>201</b> rgb_minimum_distance",
                              "<b>4</b> diehard_bitstream"})
         EXPECT_EQ(count(tests, test), 1u) << test << " in " << tests;
+    for (const char* engine : {"streamtest, the suite's own battery", "to 1 GiB", "RNG_test 0.94"})
+        EXPECT_EQ(count(tests, engine), 1u) << engine << " in " << tests;
 }
 
 }  // namespace
