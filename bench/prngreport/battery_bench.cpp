@@ -76,7 +76,7 @@ double longest_chain(const measured_durations& kept)
 
 struct round_figures {
     double wall = 0, processor = 0, longest = 0, chain = 0, floor = 0, expected = 0;
-    size_t measured = 0, jobs = 0;
+    size_t measured = 0, jobs = 0, ahead = 0;
 };
 
 }  // namespace
@@ -128,9 +128,13 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(directory + "/results");
         lines = records_of(rows);
         // The estimate as the run says it before it starts.
-        std::vector<battery_job> planned = jobs_of(streams_to_test(lines, stream_program).sources, tests, choice, limits);
+        const std::vector<battery_job> planned =
+            first_jobs(streams_to_test(lines, stream_program).sources, tests, choice, limits, earlier);
         round_figures each;
-        each.measured = expect_measured(planned, earlier);
+        for (const battery_job& job : planned) {
+            each.measured += earlier.count(job.key);
+            each.ahead += job.ahead ? 1 : 0;
+        }
         each.jobs = planned.size();
         std::vector<double> seconds;
         for (const battery_job& job : planned)
@@ -186,7 +190,10 @@ int main(int argc, char** argv)
     const round_figures& last = figures.back();
     std::printf("schedule: wall %.0f s, floor %.0f s, ratio %.2f (goal ≤ 1.15): %s\n", last.wall, last.floor,
                 last.wall / last.floor, met(last.wall / last.floor <= 1.15));
-    if (last.chain > last.floor)
+    if (last.ahead > 0)
+        std::printf("  (%zu re-tests started beside their first runs, as the round before called for them)\n",
+                    last.ahead);
+    else if (last.chain > last.floor)
         std::printf("  (a first run and its re-test, one after the other, took %.0f s: wall / that %.2f)\n",
                     last.chain, last.wall / last.chain);
     if (rounds > 1)

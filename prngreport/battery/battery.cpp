@@ -260,6 +260,31 @@ std::vector<dieharder_test> battery_tests(battery_choice choice, const dieharder
     return tests;
 }
 
+std::vector<battery_job> first_jobs(const std::vector<stream_source>& sources, const std::vector<dieharder_test>& tests,
+                                    battery_choice choice, const deadlines& limits,
+                                    const measured_durations& measured)
+{
+    std::vector<battery_job> jobs = jobs_of(sources, tests, choice, limits);
+    expect_measured(jobs, measured);
+    const size_t firsts = jobs.size();
+    for (size_t i = 0; i < firsts; ++i)
+        for (const kept_retest& kept : kept_retests(jobs[i], measured)) {
+            test_request request = jobs[i].request;
+            request.skip = kept.skip;
+            request.psamples = kept.psamples;
+            // Twice the first run's samples, or the least a re-test takes
+            // where that is more (and the first run's samples unknown).
+            request.scale = kept.psamples > minimum_retest_psamples ? 2.0 : kept.psamples;
+            battery_job job = make_job(jobs[i].source, request, choice, limits);
+            job.stream = jobs[i].stream;
+            job.expected = kept.seconds;
+            job.ahead = true;
+            jobs.push_back(job);
+        }
+    longest_first(jobs);
+    return jobs;
+}
+
 void run_battery(const std::vector<stream_source>& sources, const std::vector<stream_outcome*>& outcomes,
                  battery_choice choice, unsigned jobs, const deadlines& limits, const result_store& store,
                  bool run_missing, const dieharder_listing* listing, const measured_durations& earlier)
@@ -284,19 +309,31 @@ void run_battery(const std::vector<stream_source>& sources, const std::vector<st
     };
 
     // The longest first, by what was measured here where it was.
-    std::vector<battery_job> work = jobs_of(sources, tests, choice, limits);
     measured_durations measured = kept_durations(store.directory);
     measured.insert(earlier.begin(), earlier.end());
-    expect_measured(work, measured);
-    longest_first(work);
-    const size_t first_runs = work.size();
+    std::vector<battery_job> work = first_jobs(sources, tests, choice, limits, measured);
+    const size_t given = work.size();
+    std::map<std::string, size_t> ahead;
+    for (size_t i = 0; i < given; ++i)
+        if (work[i].ahead)
+            ahead[work[i].key] = i;
+    // The re-tests started ahead that their runs called for again.
+    std::vector<bool> taken(given, false);
+    auto take_ahead = [&](const battery_job& job) {
+        const auto found = ahead.find(job.key);
+        if (found == ahead.end())
+            return false;
+        taken[found->second] = true;
+        return true;
+    };
+    auto is_retest = [&](size_t i) { return i >= given || (work[i].ahead && taken[i]); };
 
     // A result that may yet end SUSPECT is tested again as soon as its run
     // ends; what the rest of its stream's results turn out to be only
     // narrows what it may end as.
     retest_watch watch(sources.size(), tests.size());
     const follow_ups then = [&](size_t index, const test_run& run) -> std::vector<battery_job> {
-        if (index >= first_runs)
+        if (index >= given || work[index].ahead)
             return {};
         const battery_job& first = work[index];
         const std::optional<test_request> again =
@@ -305,6 +342,8 @@ void run_battery(const std::vector<stream_source>& sources, const std::vector<st
             return {};
         battery_job job = make_job(first.source, *again, choice, limits);
         job.stream = first.stream;
+        if (take_ahead(job))
+            return {};
         return {job};
     };
     const std::vector<test_run> runs = run_jobs(work, jobs, "tests", store, run_missing, then);
@@ -312,9 +351,13 @@ void run_battery(const std::vector<stream_source>& sources, const std::vector<st
     // Back into test order, stream by stream.
     std::map<std::pair<size_t, size_t>, const test_run*> by_test;
     std::map<std::pair<size_t, size_t>, size_t> retested;
-    for (size_t i = 0; i < work.size(); ++i)
-        (i < first_runs ? by_test[{work[i].stream, test_index(work[i].request.test)}]
-                        : by_test[{sources.size() + work[i].stream, test_index(work[i].request.test)}]) = &runs[i];
+    for (size_t i = 0; i < work.size(); ++i) {
+        const size_t t = test_index(work[i].request.test);
+        if (is_retest(i))
+            by_test[{sources.size() + work[i].stream, t}] = &runs[i];
+        else if (!work[i].ahead)
+            by_test[{work[i].stream, t}] = &runs[i];
+    }
     for (size_t s = 0; s < sources.size(); ++s) {
         std::vector<const test_run*> in_order;
         for (size_t test = 0; test < tests.size(); ++test)
@@ -348,8 +391,13 @@ void run_battery(const std::vector<stream_source>& sources, const std::vector<st
             request.scale = static_cast<double>(request.psamples) / std::max(test.psamples, 1);
         }
         for (const auto& [t, request] : suspects) {
-            again.push_back(make_job(sources[s], request, choice, limits));
-            again.back().stream = s;
+            battery_job job = make_job(sources[s], request, choice, limits);
+            job.stream = s;
+            const size_t index = ahead.count(job.key) > 0 ? ahead[job.key] : 0;
+            if (take_ahead(job))
+                by_test[{sources.size() + s, t}] = &runs[index];
+            else
+                again.push_back(job);
         }
     }
     // Such re-tests are few and short: collected results get theirs here.
@@ -357,8 +405,9 @@ void run_battery(const std::vector<stream_source>& sources, const std::vector<st
     for (size_t i = 0; i < again.size(); ++i)
         by_test[{sources.size() + again[i].stream, test_index(again[i].request.test)}] = &reruns[i];
     std::map<std::pair<size_t, size_t>, const test_request*> requests;
-    for (size_t i = first_runs; i < work.size(); ++i)
-        requests[{work[i].stream, test_index(work[i].request.test)}] = &work[i].request;
+    for (size_t i = 0; i < work.size(); ++i)
+        if (is_retest(i))
+            requests[{work[i].stream, test_index(work[i].request.test)}] = &work[i].request;
     for (const battery_job& job : again)
         requests[{job.stream, test_index(job.request.test)}] = &job.request;
     for (const auto& [where, request] : requests) {

@@ -59,11 +59,21 @@ void run_batteries(std::vector<generator_report>& lines, battery_choice choice, 
 // The same for any streams: each source's outcome filled (outcomes beside
 // sources). The jobs start the longest first by the durations of the runs
 // kept in the store, and of `earlier` (another folder's), where they have
-// one; each re-test as soon as the run it repeats has ended.
+// one; each re-test as soon as the run it repeats has ended, or with it
+// where its earlier run was re-tested (first_jobs).
 void run_battery(const std::vector<stream_source>& sources, const std::vector<stream_outcome*>& outcomes,
                  battery_choice choice, unsigned jobs, const deadlines& limits, const result_store& store = {},
                  bool run_missing = true, const dieharder_listing* listing = nullptr,
                  const measured_durations& earlier = {});
+
+// The first run of every test on every stream and, beside each first run
+// whose earlier run here was followed by re-tests, those re-tests, marked
+// `ahead`: the same bytes give the same results, so they start with the
+// run instead of after it, and a long test's re-test does not add its
+// time to the battery's. Each is expected as measured, the longest first.
+std::vector<battery_job> first_jobs(const std::vector<stream_source>& sources, const std::vector<dieharder_test>& tests,
+                                    battery_choice choice, const deadlines& limits,
+                                    const measured_durations& measured);
 
 // The tests of the choice: the brief list, or every usable test of the
 // listing; empty with the reason when it lists none.

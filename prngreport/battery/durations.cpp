@@ -1,6 +1,7 @@
 #include "prngreport/battery/durations.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -42,13 +43,7 @@ size_t expect_measured(std::vector<battery_job>& jobs, const measured_durations&
     size_t count = 0;
     for (battery_job& job : jobs) {
         if (const auto found = measured.find(job.key); found != measured.end()) {
-            // The same bytes give the same results: a re-test that followed
-            // the job before will again, on the slot it leaves.
             job.expected = found->second;
-            const std::string retest = job.key + ".skip";
-            for (auto again = measured.lower_bound(retest);
-                 again != measured.end() && again->first.compare(0, retest.size(), retest) == 0; ++again)
-                job.expected += again->second;
             ++count;
             continue;
         }
@@ -61,6 +56,22 @@ size_t expect_measured(std::vector<battery_job>& jobs, const measured_durations&
         ++count;
     }
     return count;
+}
+
+std::vector<kept_retest> kept_retests(const battery_job& job, const measured_durations& measured)
+{
+    std::vector<kept_retest> retests;
+    const std::string prefix = job.key + ".skip";
+    for (auto kept = measured.lower_bound(prefix);
+         kept != measured.end() && kept->first.compare(0, prefix.size(), prefix) == 0; ++kept) {
+        unsigned long long skip = 0;
+        int psamples = 0, end = 0;
+        const std::string rest = kept->first.substr(prefix.size());
+        if (std::sscanf(rest.c_str(), "%llup%d%n", &skip, &psamples, &end) == 2 &&
+            static_cast<size_t>(end) == rest.size() && psamples > 0)
+            retests.push_back({skip, psamples, kept->second});
+    }
+    return retests;
 }
 
 void longest_first(std::vector<battery_job>& jobs)

@@ -4,6 +4,7 @@
 // time follow what was measured here rather than the test list's figures,
 // which another machine, another load and another generator make wrong by
 // as much as fifty times.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,11 +17,22 @@
 using measured_durations = std::map<std::string, double>;
 measured_durations kept_durations(const std::string& directory);
 
-// Each job's expected seconds from what was measured: its own earlier run's
-// and those of the re-tests that followed it; else the median of its test's runs on the other streams measured, scaled
-// as the job is; else the test list's figure, left as it was. Gives how
-// many jobs took a measured figure.
+// Each job's expected seconds from what was measured: its own earlier
+// run's; else the median of its test's runs on the other streams measured,
+// scaled as the job is; else the test list's figure, left as it was. Gives
+// how many jobs took a measured figure.
 size_t expect_measured(std::vector<battery_job>& jobs, const measured_durations& measured);
+
+// The re-tests that followed a job's earlier run here, as their keys say
+// them (the job's key, then ".skip<bytes>p<samples>"), each with its kept
+// duration as expected: the same bytes give the same results, so the job's
+// next run calls for them again.
+struct kept_retest {
+    uint64_t skip;
+    int psamples;
+    double seconds;
+};
+std::vector<kept_retest> kept_retests(const battery_job& job, const measured_durations& measured);
 
 // The longest expected first, so that the last to end are short ones.
 void longest_first(std::vector<battery_job>& jobs);

@@ -38,6 +38,10 @@ struct battery_job {
     std::string key;        // "tesk_nrandom.sample.d201n3": its result's name
     double expected = 0;    // seconds, as the test list expects them
     double deadline = 0;    // seconds, after which its children are ended
+    // A re-test started beside the run it repeats, from what that run's
+    // earlier result here called for; its result counts only where the run
+    // calls for it again.
+    bool ahead = false;
 };
 
 battery_job make_job(const stream_source& source, const test_request& request, battery_choice choice,

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sys/stat.h>
@@ -376,6 +377,62 @@ TEST_F(stand_in_battery, a_retest_starts_as_soon_as_its_first_run_ends)
     EXPECT_EQ(at(0, "d0_nnone again"), sample_first + 1);
     EXPECT_EQ(at(sample_first + 2, "d0_nnone again"), full_first + 1);
     EXPECT_LT(full_first + 1, order.size() - 1) << "first runs were still to come";
+}
+
+// A run whose earlier run here was re-tested has that re-test started
+// beside it, from the kept result's skip and samples. It stands in for the
+// re-test the run calls for, so none is run twice; one that the run does
+// not call for (here a kept key at a skip the run never drew) is run but
+// counts for nothing.
+TEST_F(stand_in_battery, a_retest_kept_before_starts_beside_its_first_run)
+{
+    setenv("BATTERY_STAND_IN", "suspect", 1);
+    const std::string folder = testing::TempDir() + "ahead." + std::to_string(getpid());
+    std::filesystem::remove_all(folder);
+    const std::vector<const generator_row*> rows = {find_generator("tesk_nrandom")};
+    auto run_into = [&](const std::string& directory, const measured_durations& earlier) {
+        std::filesystem::create_directories(directory + "/results");
+        std::vector<generator_report> lines = records_of(rows);
+        run_batteries(lines, battery_choice::brief, 4, SAMPLESTREAM, limits, {directory, "test"}, true, nullptr,
+                      earlier);
+        return lines[0].battery;
+    };
+    const generator_battery before = run_into(folder + "/before", {});
+    measured_durations earlier = kept_durations(folder + "/before");
+    const battery_job first =
+        make_job(samplestream_source(SAMPLESTREAM, *rows[0], false), {{0, -1}}, battery_choice::brief, limits);
+    ASSERT_EQ(earlier.count(first.key), 1u);
+    earlier[first.key + ".skip1p200"] = 1;
+    const std::vector<battery_job> planned = first_jobs(
+        {samplestream_source(SAMPLESTREAM, *rows[0], false)}, brief_tests(), battery_choice::brief, limits, earlier);
+    std::vector<std::string> ahead;
+    for (const battery_job& job : planned)
+        if (job.ahead)
+            ahead.push_back(job.key.substr(first.key.size()));
+    std::sort(ahead.begin(), ahead.end());
+    std::vector<std::string> kept = {".skip" + std::to_string(before.sample.tests[0].bytes_drawn) + "p200",
+                                     ".skip1p200"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(ahead, kept);
+
+    std::remove(log.c_str());
+    const generator_battery again = run_into(folder + "/again", earlier);
+    for (const bool full_form : {false, true}) {
+        SCOPED_TRACE(full_form ? "full" : "sample");
+        const test_outcome& was = (full_form ? before.full : before.sample).tests.at(0);
+        const test_outcome& now = (full_form ? again.full : again.sample).tests.at(0);
+        ASSERT_TRUE(now.rerun.has_value());
+        EXPECT_EQ(now.rerun->skip, was.bytes_drawn);
+        EXPECT_EQ(now.rerun->skip, now.bytes_drawn);
+        EXPECT_EQ(now.rerun->p, was.rerun->p);
+        EXPECT_EQ(now.judged, was.judged);
+    }
+    // Both streams' re-tests, and the one not called for: none twice.
+    size_t reruns = 0;
+    for (const std::string& run : runs_given())
+        reruns += run.ends_with("_p200") ? 1 : 0;
+    EXPECT_EQ(reruns, 3u);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(stand_in_battery, a_child_that_dies_or_says_nothing_is_no_pass)

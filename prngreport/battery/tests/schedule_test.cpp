@@ -58,7 +58,8 @@ TEST(schedule, one_thread_runs_them_in_order_with_what_they_give_first)
     EXPECT_EQ(started, (std::vector<size_t>{0, 3, 4, 1, 2}));
 }
 
-// A job takes its own earlier duration and its re-test's, else its test's on the other streams
+// A job takes its own earlier duration (its re-test, started beside it, has
+// its own), else its test's on the other streams
 // (the median, scaled as the job is), else the list's; the longest first.
 TEST(schedule, jobs_expected_as_they_ran_here_the_longest_first)
 {
@@ -79,7 +80,7 @@ TEST(schedule, jobs_expected_as_they_ran_here_the_longest_first)
         order.push_back({job.key, job.expected});
     const double listed = expected_seconds({201, 2});
     EXPECT_EQ(order, (std::vector<std::pair<std::string, double>>{
-                         {key(2, {0, -1}), 120}, {key(1, {0, -1}), 70}, {key(0, {0, -1}), 50},
+                         {key(2, {0, -1}), 90}, {key(1, {0, -1}), 70}, {key(0, {0, -1}), 50},
                          {key(0, {201, 2}), listed}, {key(1, {201, 2}), listed}, {key(2, {201, 2}), listed},
                          {"two.stream.d4.skip1000p200", 1}, {key(0, {4, -1}), 0.5}, {key(1, {4, -1}), 0.5},
                          {key(2, {4, -1}), 0.5}}));
