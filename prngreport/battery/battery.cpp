@@ -393,6 +393,11 @@ void run_battery(const std::vector<stream_source>& sources, const std::vector<st
         for (const auto& [t, request] : suspects) {
             battery_job job = make_job(sources[s], request, choice, limits);
             job.stream = s;
+            // One kept from another folder is no result where only kept
+            // results are read.
+            const auto found = ahead.find(job.key);
+            if (found != ahead.end() && runs[found->second].missing)
+                ahead.erase(found);
             const size_t index = ahead.count(job.key) > 0 ? ahead[job.key] : 0;
             if (take_ahead(job))
                 by_test[{sources.size() + s, t}] = &runs[index];
