@@ -116,9 +116,12 @@ bool claim_plan(const std::string& directory, const std::string& identity, const
 
 std::vector<battery_job> planned_jobs(const options& chosen, const dieharder_listing& listing, std::string& why)
 {
-    const std::vector<dieharder_test> tests = battery_tests(chosen.battery, listing, why);
-    if (tests.empty())
-        return {};
+    std::vector<dieharder_test> tests;
+    if (chosen.battery != battery_choice::none) {
+        tests = battery_tests(chosen.battery, listing, why);
+        if (tests.empty())
+            return {};
+    }
     const battery_streams streams =
         streams_to_test(records_of(chosen.rows, chosen.streams), suite_program("samplestream"));
     // Every engine's jobs in one list, the longest first.
@@ -126,6 +129,8 @@ std::vector<battery_job> planned_jobs(const options& chosen, const dieharder_lis
     const std::vector<battery_job> engines =
         engine_jobs(streams.sources, chosen.to, practrand_path(chosen), chosen.limits);
     jobs.insert(jobs.end(), engines.begin(), engines.end());
+    if (jobs.empty())
+        why = "it would hold no job: no stream to test";
     std::stable_sort(jobs.begin(), jobs.end(),
                      [](const battery_job& a, const battery_job& b) { return a.expected > b.expected; });
     return jobs;
