@@ -4,7 +4,6 @@
 #include <string_view>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
@@ -71,15 +70,7 @@ std::string plan_identity(const options& chosen)
 
 std::string plan_digest(const std::string& identity)
 {
-    // FNV-1a: the same digest from every build, on every machine.
-    uint64_t hash = 14695981039346656037ull;
-    for (const char c : identity) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
+    return text_digest(identity);
 }
 
 bool claim_plan(const std::string& directory, const std::string& identity, const std::vector<std::string>& arguments,
