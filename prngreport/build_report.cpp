@@ -143,9 +143,11 @@ report build_report(const options& chosen, const dieharder_listing& listing)
         std::string not_kept;
         if (!store_columns(chosen.out, plan, whole, not_kept))
             say("the columns not kept for --collect, which measures them again: " + not_kept);
-        for (generator_report& line : whole.generators)
-            for (stream_outcome* stream : {&line.battery.sample, &line.battery.full})
-                stream->problem = "planned: its jobs are in " + chosen.out + "/jobs.txt";
+        // Without a battery dieharder has no jobs there.
+        if (chosen.battery != battery_choice::none)
+            for (generator_report& line : whole.generators)
+                for (stream_outcome* stream : {&line.battery.sample, &line.battery.full})
+                    stream->problem = "planned: its jobs are in " + chosen.out + "/jobs.txt";
         engines_not_run(whole.generators, "planned: its jobs are in " + chosen.out + "/jobs.txt");
     } else {
         const result_store store{chosen.out, plan};

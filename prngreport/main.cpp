@@ -136,7 +136,7 @@ int main(int argc, char** argv)
         }
     }
 
-    if (chosen.mode == battery_mode::plan && !dieharder_available()) {
+    if (chosen.mode == battery_mode::plan && chosen.battery != battery_choice::none && !dieharder_available()) {
         say("dieharder not found on PATH: a plan runs it by its path here; scripts/install-packages installs it");
         return 1;
     }

@@ -58,7 +58,9 @@ std::string help_text()
         "                   Its picture pairs 16-bit little-endian words modulo the\n"
         "                   side; it has no cost and no full form\n"
         "  --plan DIR       as --out DIR, but hand the battery to a scheduler: every\n"
-        "                   test a line of DIR/jobs.txt (for GNU parallel) and a task of\n"
+        "                   job (a test of dieharder's, a stream's run of streamtest\n"
+        "                   or RNG_test; theirs alone with --battery none) a line of\n"
+        "                   DIR/jobs.txt (for GNU parallel) and a task of\n"
         "                   DIR/slurm-array.sh (for sbatch --array), each leaving its\n"
         "                   result in DIR/results\n"
         "  --collect DIR    the report of the plan in DIR from the results there\n"
@@ -299,8 +301,6 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
             return bad("--plan: the folder's name holds " + unfit +
                        ", which no line of a job list or of a scheduler's script can hold");
     }
-    if (chosen.mode == battery_mode::plan && chosen.battery == battery_choice::none)
-        return bad("--plan needs a battery to plan: brief or full");
     // A stream under a generator's name would pass for that generator.
     for (const user_stream& stream : chosen.streams)
         if (find_generator(stream.name.c_str()) != nullptr)

@@ -4,7 +4,6 @@
 #include <string_view>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
@@ -71,15 +70,7 @@ std::string plan_identity(const options& chosen)
 
 std::string plan_digest(const std::string& identity)
 {
-    // FNV-1a: the same digest from every build, on every machine.
-    uint64_t hash = 14695981039346656037ull;
-    for (const char c : identity) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
+    return text_digest(identity);
 }
 
 bool claim_plan(const std::string& directory, const std::string& identity, const std::vector<std::string>& arguments,
@@ -116,9 +107,12 @@ bool claim_plan(const std::string& directory, const std::string& identity, const
 
 std::vector<battery_job> planned_jobs(const options& chosen, const dieharder_listing& listing, std::string& why)
 {
-    const std::vector<dieharder_test> tests = battery_tests(chosen.battery, listing, why);
-    if (tests.empty())
-        return {};
+    std::vector<dieharder_test> tests;
+    if (chosen.battery != battery_choice::none) {
+        tests = battery_tests(chosen.battery, listing, why);
+        if (tests.empty())
+            return {};
+    }
     const battery_streams streams =
         streams_to_test(records_of(chosen.rows, chosen.streams), suite_program("samplestream"));
     // Every engine's jobs in one list, the longest first.
@@ -126,6 +120,8 @@ std::vector<battery_job> planned_jobs(const options& chosen, const dieharder_lis
     const std::vector<battery_job> engines =
         engine_jobs(streams.sources, chosen.to, practrand_path(chosen), chosen.limits);
     jobs.insert(jobs.end(), engines.begin(), engines.end());
+    if (jobs.empty())
+        why = "it would hold no job: no stream to test";
     std::stable_sort(jobs.begin(), jobs.end(),
                      [](const battery_job& a, const battery_job& b) { return a.expected > b.expected; });
     return jobs;

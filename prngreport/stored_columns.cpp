@@ -1,7 +1,6 @@
 #include "prngreport/stored_columns.h"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -58,20 +57,6 @@ Bytes bytes_of(const json& value)
 json bytes(const std::vector<uint8_t>& data)
 {
     return json_of_bytes(std::string(data.begin(), data.end()));
-}
-
-// FNV-1a over the figures as written: a file changed by hand or cut short
-// is told from the one the plan wrote.
-std::string digest_of(const std::string& text)
-{
-    uint64_t hash = 14695981039346656037ull;
-    for (const char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    }
-    char digits[17];
-    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
-    return digits;
 }
 
 json count_json(const white_count& count)
@@ -208,7 +193,7 @@ bool store_columns(const std::string& directory, const std::string& plan, const 
     const std::string figures = lines.dump();
     const json kept = {{"columns", columns_schema},     {"plan", plan},
                        {"epochs", whole.epochs},        {"cost_seconds", number(whole.cost_seconds)},
-                       {"digest", digest_of(figures)}, {"generators", lines}};
+                       {"digest", text_digest(figures)}, {"generators", lines}};
     return write_text_file(columns_path(directory), kept.dump(1, ' ', false, json::error_handler_t::replace) + "\n",
                            why);
 }
@@ -235,7 +220,9 @@ bool load_columns(const std::string& directory, const std::string& plan, report&
     if (kept.value("epochs", json()) != whole.epochs)
         return refuse("the columns of another number of epochs");
     const json& lines = kept["generators"];
-    if (kept.value("digest", json()) != digest_of(lines.dump()))
+    // The digest of the figures as written: a file changed by hand or cut
+    // short is told from the one the plan wrote.
+    if (kept.value("digest", json()) != text_digest(lines.dump()))
         return refuse("its figures are not those it was written with");
     if (lines.size() != whole.generators.size())
         return refuse("the columns of other generators");

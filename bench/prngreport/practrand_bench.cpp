@@ -5,18 +5,17 @@
 // samplestream's together), its wall seconds per GiB tested, and the length
 // at which the stream fails.
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/bench_figures.h"
 #include "prngreport/engines/practrand.h"
+#include "prngreport/process/find_program.h"
 #include "prngreport/process/pipeline.h"
 
 namespace {
@@ -48,19 +47,6 @@ const std::vector<choice> choices = {
     {"-te 1, one thread", {"-te", "1"}},
     {"-tf 2 -te 1", {"-tf", "2", "-te", "1", "-multithreaded"}},
 };
-
-std::string rng_test_on_path()
-{
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        const std::string program = (folder.empty() ? "." : folder) + "/RNG_test";
-        if (access(program.c_str(), X_OK) == 0)
-            return program;
-    }
-    return "";
-}
 
 double children_cpu_seconds()
 {
@@ -121,7 +107,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: practrand_bench SAMPLESTREAM [rounds (1) [MiB (1024)]]\n");
         return 2;
     }
-    const std::string rng_test = rng_test_on_path();
+    const std::string rng_test = find_program("RNG_test");
     if (rng_test.empty()) {
         std::printf("skipped: RNG_test is not on PATH (PractRand's test program, built by its user)\n");
         return 0;

@@ -242,11 +242,10 @@ void run_batteries(std::vector<generator_report>& lines, battery_choice choice, 
         if (use.same_as) {
             stream_outcome& outcome = *outcome_of(use);
             take_dieharders(outcome, *outcomes[use.source]);
-            // Without a battery there is nothing to have tested once.
-            if (outcome.judged != verdict::not_run) {
-                const stream_source& source = streams.sources[use.source];
-                outcome.same_as = std::string(source.row->name) + (source.full_form ? ", full" : ", sample");
-            }
+            // Tested once whatever the battery: streamtest and RNG_test run
+            // on every stream, and the copy shows the first's runs.
+            const stream_source& source = streams.sources[use.source];
+            outcome.same_as = std::string(source.row->name) + (source.full_form ? ", full" : ", sample");
         }
 }
 

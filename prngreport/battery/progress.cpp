@@ -19,9 +19,11 @@ std::string describe_duration(double seconds)
 }
 
 // The lines name whose jobs they count: the engines' runs (streamtest's and
-// RNG_test's) or dieharder's tests.
+// RNG_test's), dieharder's tests, or a plan's jobs, which are any engine's.
 static std::string teller(const std::string& what)
 {
+    if (what == "jobs")
+        return "plan: ";
     return what.rfind("engine", 0) == 0 ? "engines: " : "dieharder: ";
 }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
@@ -64,6 +65,18 @@ bool write_text_file(const std::string& path, const std::string& text, std::stri
         return true;
     why = path + " not written: " + reason;
     return false;
+}
+
+std::string text_digest(const std::string& text)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return digits;
 }
 
 file_read read_checked_file(const std::string& path, size_t bound, std::string& text, std::string& why)

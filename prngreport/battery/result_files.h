@@ -24,6 +24,11 @@ bool write_text_file(const std::string& path, const std::string& text, std::stri
 enum class file_read { absent, read, refused };
 file_read read_checked_file(const std::string& path, size_t bound, std::string& text, std::string& why);
 
+// FNV-1a of a text in 16 hex digits, the same from every build on every
+// machine: what a kept file records of the plan it belongs to, or of its
+// own contents, to be told from another's or from one changed since.
+std::string text_digest(const std::string& text);
+
 // Where results are kept: a folder ("" for none) and the digest of the
 // plan they belong to.
 struct result_store {

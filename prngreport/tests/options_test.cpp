@@ -65,6 +65,8 @@ TEST(options_test, plan_collect_and_one_job)
     ASSERT_EQ(plan.outcome, parsed_command_line::run) << plan.message;
     EXPECT_EQ(plan.chosen.mode, battery_mode::plan);
     EXPECT_EQ(plan.chosen.out, "p");
+    // Without dieharder the engines' jobs alone make the plan.
+    EXPECT_EQ(parse({"--battery", "none", "--plan", "p"}).outcome, parsed_command_line::run);
     const parsed_command_line collect = parse({"--collect", "p"});
     ASSERT_EQ(collect.outcome, parsed_command_line::run) << collect.message;
     EXPECT_EQ(collect.chosen.mode, battery_mode::collect);
@@ -144,7 +146,6 @@ TEST(options_test, bad_usage_says_what_is_wrong)
          "--stream: the name \"pd_rand\" is a generator of the suite; give the stream another"},
         {{"--plan", "a", "--collect", "b"}, "--plan, --collect and --run-job are each a whole run: give one of them, once"},
         {{"--plan", "a", "--plan", "b"}, "--plan, --collect and --run-job are each a whole run: give one of them, once"},
-        {{"--plan", "a", "--battery", "none"}, "--plan needs a battery to plan: brief or full"},
         {{"--plan", "a\nb"},
          "--plan: the folder's name holds a newline, which no line of a job list or of a scheduler's script can hold"},
         {{"--plan", "a\tb"},

@@ -43,7 +43,7 @@ run_report --epochs 1 "${engines[@]}" --plan "$scratch/bash" "${names[@]}"
 jobs=$(wc -l <"$scratch/bash/jobs.txt")
 [ "$jobs" -eq 50 ] ||
     fail "--plan: $jobs jobs, expected 50 (5 streams, pd_rand's full one its sample one, of 9 tests and streamtest)"
-grep -q "^prngreport: dieharder: 50 jobs, about .* of processor time,$" "$scratch/err" &&
+grep -q "^prngreport: plan: 50 jobs, about .* of processor time,$" "$scratch/err" &&
     grep -q "^  about .* on [0-9]* jobs" "$scratch/err" && grep -q "^minutes); they are the lines of $scratch/bash/jobs.txt; run them with" "$scratch/err" ||
     fail "--plan: no estimate: $(cat "$scratch/err")"
 awk 'length > 80 { exit 1 }' <(grep -v "$scratch" "$scratch/err") || fail "--plan: a line past 80 columns: $(cat "$scratch/err")"

@@ -109,4 +109,14 @@ TEST(schedule, a_kept_result_keeps_its_duration)
     std::filesystem::remove_all(folder);
 }
 
+// Plans and columns kept by earlier builds hold these digests: FNV-1a's own
+// test values, a byte past 0x7f taken as unsigned.
+TEST(result_files, digests_stay_those_kept_files_hold)
+{
+    EXPECT_EQ(text_digest(""), "cbf29ce484222325");
+    EXPECT_EQ(text_digest("a"), "af63dc4c8601ec8c");
+    EXPECT_EQ(text_digest("foobar"), "85944171f73967e8");
+    EXPECT_EQ(text_digest("\xff\x80"), "0a9a2607b6f6e56a");
+}
+
 }  // namespace

@@ -2,34 +2,18 @@
 // prints are the ones practrand_result reads. Skipped without it: PractRand
 // is not a package, and a user's machine has it only where they built it.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <sstream>
 
 #include "prngreport/engines/practrand.h"
+#include "prngreport/process/find_program.h"
 #include "prngreport/process/pipeline.h"
 
 namespace {
 
 constexpr uint64_t mib = uint64_t{1} << 20;
 
-std::string rng_test_on_path()
-{
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        const std::string program = (folder.empty() ? "." : folder) + "/RNG_test";
-        if (access(program.c_str(), X_OK) == 0)
-            return program;
-    }
-    return "";
-}
-
 engine_result tested(const std::vector<std::string>& stream, int word_bits, uint64_t to)
 {
-    std::vector<std::string> test = {rng_test_on_path()};
+    std::vector<std::string> test = {find_program("RNG_test")};
     for (const std::string& argument : practrand_arguments(word_bits, to))
         test.push_back(argument);
     pipeline_limits limits;
@@ -43,7 +27,7 @@ class real_practrand : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (rng_test_on_path().empty())
+        if (find_program("RNG_test").empty())
             GTEST_SKIP() << "RNG_test is not on PATH (PractRand's, built by its user)";
     }
 };

@@ -1,0 +1,70 @@
+#!/bin/bash
+# Without dieharder's battery the engines still judge every stream: pd_rand's
+# full stream, which is its sample stream's bytes, is run once by streamtest
+# and RNG_test (a stand-in here) and shows the sample stream's results in the
+# table, report.json and the page; a plan of the engines' jobs alone is
+# made, its lines run and collected, with the one-command run's results.
+# dieharder is left off PATH: nothing here may need it.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
+command -v python3 >/dev/null || skip "python3 is not installed"
+mkdir "$scratch/bin" "$scratch/cwd"
+ln -s "$here/../engines/tests/rng_test_stand_in" "$scratch/bin/RNG_test"
+for tool in head wc; do
+    ln -s "$(command -v "$tool")" "$scratch/bin/$tool"
+done
+path=$here/fake_ent:$scratch/bin
+names=(pd_rand crt_rand)
+options=(--battery none --epochs 1 --to 1MiB)
+
+run_report "${options[@]}" --out "$scratch/one" "${names[@]}"
+[ "$status" -eq 0 ] || fatal "the one-command run: exit status $status: $(cat "$scratch/err")"
+ran=$(cd "$scratch/one/results" && ls | grep '^pd_rand\.' | tr '\n' ' ')
+[ "$ran" = "pd_rand.sample.practrand.1048576.json pd_rand.sample.streamtest.1048576.json " ] ||
+    fail "pd_rand's streams not run once by each engine: $ran"
+grep -qxF '  full: the same stream as pd_rand, sample' "$scratch/out" || fail "the table: $(cat "$scratch/out")"
+grep -qF '<p>The same stream as pd_rand, sample: its bytes are tested once.</p>' "$scratch/one/index.html" ||
+    fail "the page does not say pd_rand's full stream is its sample stream"
+
+# Each engine's result on every stream, as report.json gives them.
+engines_of() {
+    python3 - "$1" <<'PY'
+import json, sys
+report = json.load(open(sys.argv[1] + "/report.json"))
+for g in report["generators"]:
+    for form in ("sample", "full"):
+        stream = g["battery"][form]
+        for name in ("streamtest", "practrand"):
+            engine = stream["engines"][name]
+            print(g["name"], form, stream["same_as"], name, sep="\t", end="\t")
+            print(json.dumps({k: engine[k] for k in ("verdict", "fails_at", "bytes_tested", "problem", "findings")}))
+PY
+}
+engines_of "$scratch/one" >"$scratch/one.engines"
+python3 - "$scratch/one.engines" <<'PY' || fail "pd_rand's full stream does not show its sample stream's results"
+import sys
+lines = [line.split("\t") for line in open(sys.argv[1]).read().splitlines()]
+pd = {(form, engine): (same_as, result) for name, form, same_as, engine, result in lines if name == "pd_rand"}
+for engine in ("streamtest", "practrand"):
+    assert pd["full", engine] == ("pd_rand, sample", pd["sample", engine][1]), (engine, pd)
+    assert pd["sample", engine][0] == "None" and '"verdict": null' not in pd["sample", engine][1], pd
+PY
+
+# The plan holds the engines' jobs alone; run line by line and collected,
+# they give the one-command run's results.
+run_report "${options[@]}" --plan "$scratch/plan" "${names[@]}"
+[ "$status" -eq 0 ] || fatal "--plan --battery none: exit status $status: $(cat "$scratch/err")"
+grep -q '^prngreport: plan: 6 jobs, about ' "$scratch/err" || fail "--plan: no estimate: $(cat "$scratch/err")"
+keys=$(sed 's/.* -- //' "$scratch/plan/jobs.txt" | sort | tr '\n' ' ')
+[ "$keys" = "crt_rand.full.practrand.1048576 crt_rand.full.streamtest.1048576 crt_rand.sample.practrand.1048576 \
+crt_rand.sample.streamtest.1048576 pd_rand.sample.practrand.1048576 pd_rand.sample.streamtest.1048576 " ] ||
+    fail "--plan: the jobs: $keys"
+while IFS= read -r line; do
+    (cd "$scratch/cwd" && PATH=$path /bin/sh -c "$line") 2>"$scratch/job.err" || fail "$line: $(cat "$scratch/job.err")"
+done <"$scratch/plan/jobs.txt"
+run_report --collect "$scratch/plan"
+[ "$status" -eq 0 ] || fail "--collect: exit status $status: $(cat "$scratch/err")"
+engines_of "$scratch/plan" >"$scratch/plan.engines"
+cmp -s "$scratch/one.engines" "$scratch/plan.engines" ||
+    fail "--collect: not the one-command run's results: $(diff "$scratch/one.engines" "$scratch/plan.engines")"
+finish "battery none: ok"
