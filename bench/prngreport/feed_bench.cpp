@@ -19,6 +19,7 @@
 // meets it. So a second goal is on processor time, which load disturbs
 // less: the feed's less the generator's, over the file's, at most 1.15.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <csignal>
@@ -44,6 +45,8 @@ constexpr double goal = 1.15;
 // machine's memory.
 constexpr uint64_t file_bytes = uint64_t{256} << 20;
 constexpr long tmpfs_magic = 0x01021994;
+// The least seconds of a test's reading of the file a round holds.
+constexpr double shortest_turns = 3;
 
 struct usage {
     double processor;
@@ -213,37 +216,43 @@ int main(int argc, char** argv)
     const std::string load_before = load_average();
     for (int round = 0; round < rounds; ++round) {
         for (cell& c : cells) {
-            const std::string name = describe_test(c.test);
-            std::fprintf(stderr, "round %d of %d: %s\n", round + 1, rounds, name.c_str());
-            std::vector<std::string> reading = dieharder_arguments(c.test, battery_choice::brief);
-            const std::vector<std::string> feed_command = {samplestream, row->name, "--form", full ? "full" : "sample",
-                                                           "--count-read"};
-            std::vector<measured> fed;
-            for (const feed_figures& each : c.feeds) {
-                pipeline_command writer{feed_command};
-                writer.large_pipe = each.large_pipe;
-                fed.push_back(run_timed({writer, {reading}}, name + " fed by samplestream (" + each.name + ")"));
-            }
-            const auto g = std::find(reading.begin(), reading.end(), "200");
-            *g = "201";
-            reading.insert(g + 1, {"-f", file});
-            const measured read = run_timed({{reading}}, name + " on " + file);
-            const double drawn = time_generator(*row, form, fed[0].bytes);
-            c.bytes = fed[0].bytes;
-            c.rewound = rewinds(read.output + read.errors);
-            c.file.push_back(read.wall);
-            c.generator.push_back(drawn);
-            c.file_switches.push_back(static_cast<double>(read.switches));
-            for (size_t f = 0; f < fed.size(); ++f) {
-                // Without a rewind both read the same bytes and must agree.
-                if (c.rewound.empty() && parse_dieharder_results(read.output).front().p !=
-                                             parse_dieharder_results(fed[f].output).front().p)
-                    c.same_results = false;
-                feed_figures& each = c.feeds[f];
-                each.wall.push_back(fed[f].wall);
-                each.wall_ratio.push_back(fed[f].wall / read.wall);
-                each.processor_ratio.push_back((fed[f].processor - drawn) / read.processor);
-                each.switches.push_back(static_cast<double>(fed[f].switches));
+            // A short test is timed in several turns a round, so that one
+            // disturbed turn does not make its figure.
+            const int turns =
+                c.file.empty() ? 1 : std::clamp(static_cast<int>(std::ceil(shortest_turns / c.file.front())), 1, 10);
+            for (int turn = 0; turn < turns; ++turn) {
+                const std::string name = describe_test(c.test);
+                std::fprintf(stderr, "round %d of %d: %s\n", round + 1, rounds, name.c_str());
+                std::vector<std::string> reading = dieharder_arguments(c.test, battery_choice::brief);
+                const std::vector<std::string> feed_command = {samplestream, row->name, "--form",
+                                                               full ? "full" : "sample", "--count-read"};
+                std::vector<measured> fed;
+                for (const feed_figures& each : c.feeds) {
+                    pipeline_command writer{feed_command};
+                    writer.large_pipe = each.large_pipe;
+                    fed.push_back(run_timed({writer, {reading}}, name + " fed by samplestream (" + each.name + ")"));
+                }
+                const auto g = std::find(reading.begin(), reading.end(), "200");
+                *g = "201";
+                reading.insert(g + 1, {"-f", file});
+                const measured read = run_timed({{reading}}, name + " on " + file);
+                const double drawn = time_generator(*row, form, fed[0].bytes);
+                c.bytes = fed[0].bytes;
+                c.rewound = rewinds(read.output + read.errors);
+                c.file.push_back(read.wall);
+                c.generator.push_back(drawn);
+                c.file_switches.push_back(static_cast<double>(read.switches));
+                for (size_t f = 0; f < fed.size(); ++f) {
+                    // Without a rewind both read the same bytes and must agree.
+                    if (c.rewound.empty() && parse_dieharder_results(read.output).front().p !=
+                                                 parse_dieharder_results(fed[f].output).front().p)
+                        c.same_results = false;
+                    feed_figures& each = c.feeds[f];
+                    each.wall.push_back(fed[f].wall);
+                    each.wall_ratio.push_back(fed[f].wall / read.wall);
+                    each.processor_ratio.push_back((fed[f].processor - drawn) / read.processor);
+                    each.switches.push_back(static_cast<double>(fed[f].switches));
+                }
             }
         }
     }
@@ -251,9 +260,10 @@ int main(int argc, char** argv)
 
     std::printf("the feed: %s, %s form, %d rounds; dieharder -g 200 fed by samplestream through the report's pipe\n"
                 "of 1 MiB (feed) and through one of 64 KiB (small) beside dieharder -g 201 reading a %llu MiB file on\n"
-                "%s; the generator alone drawing the bytes the feed wrote; medians [least-greatest] over the rounds\n",
+                "%s; the generator alone drawing the bytes the feed wrote; medians [least-greatest] over the rounds\n"
+                "(a test shorter than %.0f s timed in several turns in each round after the first)\n",
                 row->name, full ? "full" : "sample", rounds, static_cast<unsigned long long>(file_bytes >> 20),
-                directory);
+                directory, shortest_turns);
     std::printf("machine: %ld processors online, load average %s before, %s after\n\n", sysconf(_SC_NPROCESSORS_ONLN),
                 load_before.c_str(), load_average().c_str());
     int met[2] = {0, 0}, processor_met[2] = {0, 0};
