@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "prngreport/battery/job.h"
+
 // "12 s", "3 min 20 s", "1 h 05 min".
 std::string describe_duration(double seconds);
 
@@ -23,3 +25,32 @@ double expected_wall_seconds(std::vector<double> seconds, unsigned jobs);
 // on 15 jobs (by durations kept here, else the list's)", said before the jobs
 // start: two lines that each fit 80 columns.
 std::string estimate_line(const std::string& what, const std::vector<double>& seconds, unsigned jobs);
+
+// The machine the jobs run on: its processors, and the processors' worth
+// of them that other work keeps busy.
+struct machine_share {
+    unsigned processors = 1;
+    double others = 0;
+};
+
+// The wall time of the jobs started in the order given, `slots` at once,
+// each as a slot frees. A job whose processor time was measured takes its
+// engine's or its stream's, the longer (the two run side by side), as long
+// as the machine is not crowded; while other work and the jobs running ask
+// for more processors than there are, every one of them gets its share and
+// the jobs take longer in proportion. A job without takes its expected
+// seconds as they stand and keeps one processor busy. Never less than the
+// longest job takes.
+double expected_wall_seconds(const std::vector<battery_job>& jobs, unsigned slots, const machine_share& machine);
+
+// The same two lines for the jobs on that machine, and a third that says
+// the other work where any job's processor time was measured.
+std::string estimate_line(const std::string& what, const std::vector<battery_job>& jobs, unsigned slots,
+                          const machine_share& machine);
+
+// As the battery says it: where any job's processor time was measured, the
+// machine is looked at for a moment first (other_work_now).
+std::string estimate_line(const std::string& what, const std::vector<battery_job>& jobs, unsigned slots);
+
+// The machine now, as estimate_line looks at it.
+machine_share machine_now();
