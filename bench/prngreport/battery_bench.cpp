@@ -13,7 +13,8 @@
 // wall seconds kept replayed as they were. BATTERY_BENCH_LOAD=N keeps N
 // processors busy with children that only spin during every round but the
 // last, so that the last round's estimate, from durations measured under
-// that load, must see that it went away.
+// that load, must see that it went away. BATTERY_BENCH_KEEP=DIR keeps the
+// last round's results in DIR, for a later run's BATTERY_BENCH_EARLIER.
 // The spread of the rounds says how far to trust one figure on a shared
 // machine.
 #include <algorithm>
@@ -185,7 +186,7 @@ int main(int argc, char** argv)
             seconds.push_back(job.expected);
         each.replayed = expected_wall_seconds(seconds, jobs);
         const machine_share machine = machine_now();
-        each.others = machine.others;
+        each.others = machine.others.threads();
         each.expected = expected_wall_seconds(planned, jobs, machine);
 
         const double processor_before = processor_seconds_of_children();
@@ -204,8 +205,8 @@ int main(int argc, char** argv)
         each.chain = longest_chain(earlier);
         figures.push_back(each);
         std::printf("round %d: %.1f s wall, %.1f s of processor time in the children, efficiency %.2f; "
-                    "floor %.1f s (longest job %.1f s); estimate %.1f s from %s, beside other work on %.1f "
-                    "processors%s (wall seconds replayed: %.1f s)\n",
+                    "floor %.1f s (longest job %.1f s); estimate %.1f s from %s, beside other work of %.1f runnable "
+                    "threads%s (wall seconds replayed: %.1f s)\n",
                     round + 1, each.wall, each.processor, each.processor / (each.wall * jobs), each.floor,
                     each.longest, each.expected,
                     each.measured == 0 ? "the test list"
@@ -215,6 +216,17 @@ int main(int argc, char** argv)
                     each.others,
                     each.spinning > 0 ? (", " + std::to_string(each.spinning) + " of them spinning here").c_str() : "",
                     each.replayed);
+    }
+    // Kept for a later run's BATTERY_BENCH_EARLIER: the last round's
+    // results, in a folder that the bench does not remove.
+    if (const char* keep = std::getenv("BATTERY_BENCH_KEEP")) {
+        std::error_code error;
+        std::filesystem::create_directories(keep, error);
+        std::filesystem::copy(folder + "/round" + std::to_string(rounds), keep,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                              error);
+        if (error)
+            std::fprintf(stderr, "battery_bench: results not kept in %s: %s\n", keep, error.message().c_str());
     }
     std::filesystem::remove_all(folder);
 
@@ -261,7 +273,7 @@ int main(int argc, char** argv)
     if (last.measured > 0) {
         std::printf("  (the old way, wall seconds replayed: measured / expected %.2f)\n", last.wall / last.replayed);
         if (figures.size() > 1)
-            std::printf("  (durations measured beside other work on %.1f processors, this round beside %.1f)\n",
+            std::printf("  (durations measured beside other work of %.1f runnable threads, this round beside %.1f)\n",
                         figures[figures.size() - 2].others, last.others);
     }
     if (full) {

@@ -6,7 +6,6 @@
 #include <functional>
 #include <limits>
 
-#include "prngreport/process/machine_load.h"
 #include "prngreport/process/processors.h"
 
 std::string describe_duration(double seconds)
@@ -96,17 +95,36 @@ std::string estimate_line(const std::string& what, const std::vector<double>& se
     return two_lines(what, seconds.size(), total, expected_wall_seconds(seconds, jobs), jobs);
 }
 
+double thread_speed(double ours, const std::vector<double>& groups, unsigned processors)
+{
+    if (ours <= 0)
+        return 1;
+    std::vector<double> asked = groups;
+    asked.push_back(ours);
+    std::sort(asked.begin(), asked.end());
+    // The level that the groups asking most are held to: the processors
+    // left by those that ask less, shared evenly.
+    double left = std::max(processors, 1u), level = left;
+    size_t rest = asked.size();
+    for (const double each : asked) {
+        level = left / static_cast<double>(rest);
+        if (each > level)
+            break;
+        left -= each;
+        --rest;
+    }
+    return rest == 0 ? 1.0 : std::min(1.0, level / ours);
+}
+
 double expected_wall_seconds(const std::vector<battery_job>& jobs, unsigned slots, const machine_share& machine)
 {
-    const double processors = std::max(machine.processors, 1u);
-    const double others = std::max(machine.others, 0.0);
-    // Where the machine is crowded (more asked than it has), each thread
-    // runs at the share of a processor that it gets.
-    const auto speed = [&](double asked) { return asked > processors ? processors / asked : 1.0; };
+    const auto speed = [&](double asked) {
+        return thread_speed(machine.others.beside + asked, machine.others.groups, machine.processors);
+    };
     double longest = 0;
     for (const battery_job& job : jobs) {
         const running_job alone = running_of(job);
-        longest = std::max(longest, alone.stretches ? alone.left / speed(others + alone.busy) : alone.left);
+        longest = std::max(longest, alone.stretches ? alone.left / speed(alone.busy) : alone.left);
     }
 
     std::vector<running_job> running;
@@ -117,7 +135,7 @@ double expected_wall_seconds(const std::vector<battery_job>& jobs, unsigned slot
             running.push_back(running_of(jobs[next++]));
         if (running.empty())
             break;
-        double asked = others;
+        double asked = 0;
         for (const running_job& job : running)
             asked += job.busy;
         const double rate = speed(asked);
@@ -150,14 +168,14 @@ std::string estimate_line(const std::string& what, const std::vector<battery_job
     if (!any_measured(jobs))
         return line;
     char others[96];
-    std::snprintf(others, sizeof others, ",\n  beside other work on %.1f of the %u processors", machine.others,
-                  std::max(machine.processors, 1u));
+    std::snprintf(others, sizeof others, ",\n  beside other work that keeps %.1f threads runnable on %u processors",
+                  machine.others.threads(), std::max(machine.processors, 1u));
     return line + others;
 }
 
 std::string estimate_line(const std::string& what, const std::vector<battery_job>& jobs, unsigned slots)
 {
-    return estimate_line(what, jobs, slots, any_measured(jobs) ? machine_now() : machine_share{processors_available(), 0});
+    return estimate_line(what, jobs, slots, any_measured(jobs) ? machine_now() : machine_share{processors_available()});
 }
 
 machine_share machine_now()

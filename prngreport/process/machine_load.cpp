@@ -1,82 +1,101 @@
 #include "prngreport/process/machine_load.h"
 
-#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
-#include "prngreport/process/processors.h"
+namespace {
 
-processor_counters parse_processor_counters(const std::string& text)
+std::string file_text(const std::string& path)
 {
-    processor_counters counters;
-    std::istringstream lines(text);
-    bool whole = false, running = false;
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string name;
-        words >> name;
-        if (name == "cpu") {
-            // user nice system idle iowait irq softirq steal; the guests'
-            // time is counted in user's already. Time taken by the host
-            // (steal) is as lost to this machine as busy time.
-            unsigned long long field[8] = {};
-            int count = 0;
-            while (count < 8 && words >> field[count])
-                ++count;
-            if (count < 4)
-                return {};
-            const unsigned long long idle = field[3] + field[4];
-            counters.busy = field[0] + field[1] + field[2] + field[5] + field[6] + field[7];
-            counters.total = counters.busy + idle;
-            whole = true;
-        } else if (name.size() > 3 && name.compare(0, 3, "cpu") == 0) {
-            ++counters.processors;
-        } else if (name == "procs_running") {
-            running = static_cast<bool>(words >> counters.runnable);
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Every thread's state now, but that of the thread looking.
+std::vector<thread_state> every_thread(const std::string& looker)
+{
+    // Processes and threads come and go while they are listed: one gone
+    // ends its own listing, and no more.
+    using listing = std::filesystem::directory_iterator;
+    std::vector<thread_state> threads;
+    std::error_code error;
+    for (listing process("/proc", error); !error && process != listing(); process.increment(error)) {
+        const std::string pid = process->path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code gone;
+        for (listing task(process->path() / "task", gone); !gone && task != listing(); task.increment(gone)) {
+            if (task->path().filename() == looker)
+                continue;
+            if (const auto state = parse_thread_stat(file_text((task->path() / "stat").string())))
+                threads.push_back(*state);
         }
     }
-    counters.read = whole && running && counters.processors > 0;
-    return counters;
+    return threads;
 }
 
-double busy_processors(const std::vector<processor_counters>& looks)
+}  // namespace
+
+std::optional<thread_state> parse_thread_stat(const std::string& text)
 {
-    std::vector<processor_counters> good;
-    for (const processor_counters& look : looks)
-        if (look.read)
-            good.push_back(look);
-    if (good.size() < 2 || good.back().total <= good.front().total)
-        return 0;
-    const processor_counters &first = good.front(), &last = good.back();
-    const double share = static_cast<double>(last.busy - std::min(last.busy, first.busy)) /
-                         static_cast<double>(last.total - first.total);
-    // The ticks never show more than every processor busy; the runnable
-    // threads do, where the machine is crowded past its processors.
-    double runnable = 0;
-    for (const processor_counters& look : good)
-        runnable += look.runnable > 0 ? look.runnable - 1 : 0;
-    runnable /= static_cast<double>(good.size());
-    return std::max(share * last.processors, runnable);
+    // "TID (NAME) STATE PPID PGRP SESSION ...": the name may hold spaces and
+    // parentheses of its own.
+    const size_t name_end = text.rfind(')');
+    if (name_end == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(text.substr(name_end + 1));
+    std::string state;
+    long parent = 0, group = 0, session = 0;
+    if (!(fields >> state >> parent >> group >> session) || state.size() != 1)
+        return std::nullopt;
+    return thread_state{state == "R", session};
 }
 
-double other_work_now(double seconds)
+double other_work::threads() const
 {
-    constexpr auto between = std::chrono::milliseconds(20);
+    double count = beside;
+    for (const double each : groups)
+        count += each;
+    return count;
+}
+
+other_work tally_threads(const std::vector<std::vector<thread_state>>& looks, long own, bool grouped)
+{
+    other_work work;
+    if (looks.empty())
+        return work;
+    std::map<long, double> by_session;
+    for (const std::vector<thread_state>& look : looks)
+        for (const thread_state& thread : look)
+            if (thread.runnable)
+                (!grouped || thread.session == own ? work.beside : by_session[thread.session]) += 1;
+    const double count = static_cast<double>(looks.size());
+    work.beside /= count;
+    for (const auto& [session, runnable] : by_session)
+        work.groups.push_back(runnable / count);
+    return work;
+}
+
+other_work other_work_now(double seconds)
+{
+    if (!std::filesystem::exists("/proc/self/task"))
+        return {};
+    const bool grouped = file_text("/proc/sys/kernel/sched_autogroup_enabled").starts_with("1");
+    const std::string looker = std::to_string(gettid());
+    constexpr auto between = std::chrono::milliseconds(25);
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    std::vector<processor_counters> looks;
+    std::vector<std::vector<thread_state>> looks;
     do {
-        std::ifstream file("/proc/stat");
-        if (!file)
-            return 0;
-        std::ostringstream text;
-        text << file.rdbuf();
-        looks.push_back(parse_processor_counters(text.str()));
-        if (!looks.back().read)
-            return 0;
+        looks.push_back(every_thread(looker));
         std::this_thread::sleep_for(between);
-    } while (std::chrono::steady_clock::now() < until || looks.size() < 2);
-    // The machine's share, of the processors this process may use.
-    return busy_processors(looks) * processors_available() / looks.back().processors;
+    } while (std::chrono::steady_clock::now() < until);
+    return tally_threads(looks, getsid(0), grouped);
 }

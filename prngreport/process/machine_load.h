@@ -2,31 +2,38 @@
 // How much of the machine other work keeps busy now. A job's wall time
 // depends on how crowded the processors are while it runs as much as on
 // what it asks of them, so an estimate that is to hold on a shared machine
-// has to look at it first.
+// has to look at it first. Where the kernel groups threads by session for
+// scheduling (Linux's autogroups), a group shares the processors evenly
+// with the others whatever its count of threads, so the work is counted
+// group by group.
+#include <optional>
 #include <string>
 #include <vector>
 
-// One look at the system's counters: the processors' busy and whole time
-// so far (in ticks, all processors together), the threads runnable at
-// that instant and the processors online.
-struct processor_counters {
-    unsigned long long busy = 0, total = 0;
-    unsigned runnable = 0;
-    unsigned processors = 0;
-    bool read = false;
+// One thread as the system shows it: runnable or not, and its session.
+struct thread_state {
+    bool runnable = false;
+    long session = 0;
 };
 
-// The counters in the text of Linux's /proc/stat; not read where it lacks
+// A thread's line in Linux's /proc/PID/task/TID/stat; none where it is
+// not one.
+std::optional<thread_state> parse_thread_stat(const std::string& text);
+
+// The threads runnable beside this process, on average over some looks:
+// those in its own group (less the one that looked), and those of every
+// other group, one figure a group.
+struct other_work {
+    double beside = 0;
+    std::vector<double> groups;
+    double threads() const;
+};
+
+// The looks at every thread (the looker left out) tallied by session, this
+// process's `own` apart; all as one group where the kernel does not group
+// them (`grouped` false).
+other_work tally_threads(const std::vector<std::vector<thread_state>>& looks, long own, bool grouped);
+
+// Looks at every thread for `seconds`. None where the system does not show
 // them.
-processor_counters parse_processor_counters(const std::string& text);
-
-// The processors' worth of work that the looks, taken over a moment, saw
-// the machine busy with: the share of their ticks spent busy, or, where
-// more was runnable than the processors could run, the threads runnable
-// (the one that looked left out). 0 without two good looks.
-double busy_processors(const std::vector<processor_counters>& looks);
-
-// Looks at the machine for `seconds`: the processors' worth, of those this
-// process may run on (processors_available), that other work keeps busy
-// now. 0 where the system has no such counters.
-double other_work_now(double seconds = 0.5);
+other_work other_work_now(double seconds = 0.25);

@@ -153,12 +153,15 @@ battery_job unmeasured(double seconds)
 // The estimate, jobs started in the order given: as long as a job's engine
 // or its stream, the longer, takes on a machine with processors to spare;
 // longer in proportion where other work and the jobs beside it ask for
-// more processors than there are.
+// more processors than their group gets.
 TEST(schedule, the_estimate_follows_the_processor_time_and_the_load)
 {
     const std::vector<battery_job> four(4, measured(10, 2));
     std::vector<battery_job> long_and_short = {measured(100, 0)};
     long_and_short.insert(long_and_short.end(), 9, measured(1, 0));
+    const auto beside = [](unsigned processors, double threads, std::vector<double> groups = {}) {
+        return machine_share{processors, {threads, groups}};
+    };
     struct estimate_case {
         const char* what;
         std::vector<battery_job> jobs;
@@ -167,32 +170,48 @@ TEST(schedule, the_estimate_follows_the_processor_time_and_the_load)
         double seconds;
     };
     const estimate_case cases[] = {
-        {"an idle machine: two after two", four, 2, {8, 0}, 20},
-        {"the stream the longer of the two", {measured(2, 10)}, 2, {8, 0}, 10},
-        // Two others and two jobs of 1.2 processors each on 2: each thread
-        // runs at 2 / 4.4 of a processor.
-        {"a crowded machine", four, 2, {2, 2}, 44},
-        {"a crowded machine, on one slot", four, 1, {2, 2}, 40 * 3.2 / 2},
+        {"an idle machine: two after two", four, 2, beside(8, 0), 20},
+        {"the stream the longer of the two", {measured(2, 10)}, 2, beside(8, 0), 10},
+        // Two threads beside them and two jobs of 1.2 processors each on
+        // 2: each thread runs at 2 / 4.4 of a processor.
+        {"a crowded machine", four, 2, beside(2, 2), 44},
+        {"a crowded machine, on one slot", four, 1, beside(2, 2), 40 * 3.2 / 2},
+        // Another group of 30 threads holds this one to half of 4
+        // processors, however many it runs; one of 1 leaves it 3.
+        {"a crowd in another group", four, 2, beside(4, 0, {30}), 20 * 2.4 / 2},
+        {"a small group beside", four, 2, beside(4, 0, {1}), 20},
         // Kept without processor time: its wall seconds as they stand, and
         // a processor of its own.
-        {"a result without processor time", {unmeasured(30), measured(10, 0)}, 2, {2, 2}, 30},
+        {"a result without processor time", {unmeasured(30), measured(10, 0)}, 2, beside(2, 2), 30},
         {"nothing measured: the list's seconds, as packed before",
-         {unmeasured(10), unmeasured(5), unmeasured(5), unmeasured(4), unmeasured(1)}, 2, {2, 9}, 14},
-        {"a job longer than the rest, on an idle machine", long_and_short, 4, {15, 0}, 100},
+         {unmeasured(10), unmeasured(5), unmeasured(5), unmeasured(4), unmeasured(1)}, 2, beside(2, 9), 14},
+        {"a job longer than the rest, on an idle machine", long_and_short, 4, beside(15, 0), 100},
         // The short ones end within 6 s at half speed, the long one runs
         // on alone beside the other work at 4 / 5.
-        {"a job longer than the rest, beside other work", long_and_short, 4, {4, 4}, 6 + 97 / 0.8},
+        {"a job longer than the rest, beside other work", long_and_short, 4, beside(4, 4), 6 + 97 / 0.8},
     };
     for (const estimate_case& each : cases) {
         SCOPED_TRACE(each.what);
         EXPECT_NEAR(expected_wall_seconds(each.jobs, each.slots, each.machine), each.seconds, 1e-6);
     }
-    EXPECT_EQ(estimate_line("tests", four, 2, {2, 2}),
+    // A thread of another group's half a processor leaves this one 1.5.
+    EXPECT_EQ(estimate_line("tests", four, 2, beside(2, 1.5, {0.5})),
               "dieharder: 4 tests, about 48 s of processor time,\n"
-              "  about 44 s on 2 jobs (by durations kept here, else the list's),\n"
-              "  beside other work on 2.0 of the 2 processors");
-    EXPECT_EQ(estimate_line("tests", {unmeasured(120), unmeasured(60), unmeasured(60)}, 2, {2, 2}),
+              "  about 52 s on 2 jobs (by durations kept here, else the list's),\n"
+              "  beside other work that keeps 2.0 threads runnable on 2 processors");
+    EXPECT_EQ(estimate_line("tests", {unmeasured(120), unmeasured(60), unmeasured(60)}, 2, beside(2, 2)),
               estimate_line("tests", {120, 60, 60}, 2));
+}
+
+// Groups share the processors evenly, none given more than it asks.
+TEST(schedule, groups_share_the_processors_evenly)
+{
+    EXPECT_DOUBLE_EQ(thread_speed(4, {}, 8), 1);
+    EXPECT_DOUBLE_EQ(thread_speed(16, {}, 8), 0.5);
+    EXPECT_DOUBLE_EQ(thread_speed(16, {30}, 8), 4.0 / 16);
+    EXPECT_DOUBLE_EQ(thread_speed(16, {2, 30}, 8), 3.0 / 16);
+    EXPECT_DOUBLE_EQ(thread_speed(2, {30, 30}, 8), 1);
+    EXPECT_DOUBLE_EQ(thread_speed(0, {30}, 8), 1);
 }
 
 }  // namespace

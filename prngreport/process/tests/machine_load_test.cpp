@@ -1,77 +1,78 @@
-// How busy the machine was, from the counters Linux keeps in /proc/stat.
+// What runs beside this process, from the threads Linux shows in /proc.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <atomic>
+#include <thread>
+#include <unistd.h>
 
 #include "prngreport/process/machine_load.h"
 
 namespace {
 
-// /proc/stat as Linux writes it, for four processors, with the busy and
-// idle ticks and the threads runnable given.
-std::string stat_text(unsigned long long user, unsigned long long idle, unsigned running)
+TEST(machine_load, a_threads_state_and_session)
 {
-    return "cpu  " + std::to_string(user) + " 0 0 " + std::to_string(idle) +
-           " 0 0 0 0 0 0\n"
-           "cpu0 1 0 0 1 0 0 0 0 0 0\ncpu1 1 0 0 1 0 0 0 0 0 0\n"
-           "cpu2 1 0 0 1 0 0 0 0 0 0\ncpu3 1 0 0 1 0 0 0 0 0 0\n"
-           "intr 1 0\nctxt 10\nbtime 1\nprocesses 99\nprocs_running " +
-           std::to_string(running) + "\nprocs_blocked 0\n";
-}
-
-TEST(machine_load, counters_read_from_the_systems_text)
-{
-    const processor_counters counters = parse_processor_counters(
-        "cpu  100 5 20 800 10 1 2 3 40 0\ncpu0 1 0 0 1 0 0 0 0 0 0\ncpu1 1 0 0 1 0 0 0 0 0 0\n"
-        "procs_running 7\nprocs_blocked 1\n");
-    ASSERT_TRUE(counters.read);
-    // The guests' time is in user's already; the host's (steal) is busy.
-    EXPECT_EQ(counters.busy, 100u + 5 + 20 + 1 + 2 + 3);
-    EXPECT_EQ(counters.total, counters.busy + 800 + 10);
-    EXPECT_EQ(counters.runnable, 7u);
-    EXPECT_EQ(counters.processors, 2u);
-    EXPECT_FALSE(parse_processor_counters("").read);
-    EXPECT_FALSE(parse_processor_counters("cpu  1 2\ncpu0 1 2\nprocs_running 1\n").read);
-    EXPECT_FALSE(parse_processor_counters("cpu  1 0 0 1\ncpu0 1 0 0 1\n").read);
-}
-
-TEST(machine_load, busy_processors_over_a_moment)
-{
-    struct load_case {
-        const char* what;
-        std::vector<processor_counters> looks;
-        double busy;
+    struct stat_case {
+        const char* text;
+        bool read;
+        bool runnable = false;
+        long session = 0;
     };
-    const load_case cases[] = {
-        {"idle", {parse_processor_counters(stat_text(0, 0, 1)), parse_processor_counters(stat_text(0, 400, 1))}, 0},
-        {"half busy",
-         {parse_processor_counters(stat_text(0, 0, 1)), parse_processor_counters(stat_text(200, 200, 3))}, 2},
-        // Ten threads runnable beside the one that looks, on four
-        // processors: the ticks show them all busy, and no more.
-        {"crowded past its processors",
-         {parse_processor_counters(stat_text(0, 0, 11)), parse_processor_counters(stat_text(400, 0, 11))}, 10},
-        {"one look", {parse_processor_counters(stat_text(0, 0, 5))}, 0},
-        {"no counters", {parse_processor_counters("nothing\n"), parse_processor_counters("nothing\n")}, 0},
+    const stat_case cases[] = {
+        {"5609 (cat) R 5607 5607 32006 0 -1 4194304 99 0 1 0 0 0 0 0 20 0 1 0\n", true, true, 32006},
+        {"17 (kworker/0:1) I 2 0 0 0 -1 69238880 0 0 0 0\n", true, false, 0},
+        // A name of its own choosing, with spaces and parentheses.
+        {"42 (a (b) R 1 2 3) S 1 42 42 0 -1\n", true, false, 42},
+        {"", false},
+        {"42 (cut short) R 1\n", false},
     };
-    for (const load_case& each : cases) {
-        SCOPED_TRACE(each.what);
-        EXPECT_DOUBLE_EQ(busy_processors(each.looks), each.busy);
+    for (const stat_case& each : cases) {
+        SCOPED_TRACE(each.text);
+        const auto state = parse_thread_stat(each.text);
+        ASSERT_EQ(state.has_value(), each.read);
+        if (!each.read)
+            continue;
+        EXPECT_EQ(state->runnable, each.runnable);
+        EXPECT_EQ(state->session, each.session);
     }
 }
 
-// This machine's own counters read as the parser expects them.
-TEST(machine_load, this_systems_counters_read)
+// The runnable threads on average over the looks, this process's group
+// apart from each of the others, or all as one where the kernel groups
+// none.
+TEST(machine_load, threads_tallied_by_group)
 {
-    std::ifstream file("/proc/stat");
-    if (!file)
-        GTEST_SKIP() << "no /proc/stat here: the other work is taken as none";
-    std::ostringstream text;
-    text << file.rdbuf();
-    const processor_counters counters = parse_processor_counters(text.str());
-    EXPECT_TRUE(counters.read) << text.str();
-    EXPECT_GT(counters.total, counters.busy);
-    EXPECT_GE(counters.runnable, 1u) << "the thread that read them ran";
+    const thread_state own_running{true, 7}, own_sleeping{false, 7}, other_running{true, 9}, third_running{true, 11};
+    const std::vector<std::vector<thread_state>> looks = {
+        {own_running, own_sleeping, other_running, other_running, third_running},
+        {own_sleeping, own_sleeping, other_running, other_running, other_running, other_running},
+    };
+    const other_work grouped = tally_threads(looks, 7, true);
+    EXPECT_DOUBLE_EQ(grouped.beside, 0.5);
+    EXPECT_EQ(grouped.groups, (std::vector<double>{3, 0.5}));
+    EXPECT_DOUBLE_EQ(grouped.threads(), 4);
+    const other_work one = tally_threads(looks, 7, false);
+    EXPECT_DOUBLE_EQ(one.beside, 4);
+    EXPECT_TRUE(one.groups.empty());
+    EXPECT_DOUBLE_EQ(tally_threads({}, 7, true).threads(), 0);
+}
+
+// This machine's threads, as they are: a thread of this process that spins
+// all the while is seen runnable in its own group, every look (the looker
+// itself is left out).
+TEST(machine_load, a_spinning_thread_of_its_own_is_seen_beside_it)
+{
+    if (access("/proc/self/task", F_OK) != 0)
+        GTEST_SKIP() << "no /proc here: the other work is taken as none";
+    std::atomic<bool> stop = false;
+    std::thread spinning([&] {
+        while (!stop.load(std::memory_order_relaxed)) {
+        }
+    });
+    const other_work work = other_work_now(0.2);
+    stop = true;
+    spinning.join();
+    EXPECT_GE(work.beside, 0.9);
+    EXPECT_GE(work.threads(), work.beside);
 }
 
 }  // namespace
