@@ -18,11 +18,11 @@
 // The spread of the rounds says how far to trust one figure on a shared
 // machine.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <csignal>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
