@@ -266,11 +266,12 @@ int main(int argc, char** argv)
         std::printf("  (median ratio of the %d rounds %.2f, %.2f to %.2f)\n", rounds, ratio.median, ratio.least,
                     ratio.greatest);
     const double estimated = last.wall / last.expected;
-    std::printf("estimate: measured / expected %.2f (goal 0.8 to 1.25): %s%s\n", estimated,
-                met(estimated >= 0.8 && estimated <= 1.25),
-                last.measured == 0 ? " (from the test list: a second round, or BATTERY_BENCH_EARLIER, estimates from measured durations)"
-                                   : "");
-    if (last.measured > 0) {
+    std::printf("estimate: measured / expected %.2f (goal 0.8 to 1.25): %s\n", estimated,
+                met(estimated >= 0.8 && estimated <= 1.25));
+    if (last.measured == 0)
+        std::printf("  (from the test list: a second round, or BATTERY_BENCH_EARLIER, estimates from measured "
+                    "durations)\n");
+    else {
         std::printf("  (the old way, wall seconds replayed: measured / expected %.2f)\n", last.wall / last.replayed);
         if (figures.size() > 1)
             std::printf("  (durations measured beside other work of %.1f runnable threads, this round beside %.1f)\n",
