@@ -268,10 +268,10 @@ int main(int argc, char** argv)
     const double estimated = last.wall / last.expected;
     std::printf("estimate: measured / expected %.2f (goal 0.8 to 1.25): %s\n", estimated,
                 met(estimated >= 0.8 && estimated <= 1.25));
-    if (last.measured == 0)
+    if (last.measured == 0) {
         std::printf("  (from the test list: a second round, or BATTERY_BENCH_EARLIER, estimates from measured "
                     "durations)\n");
-    else {
+    } else {
         std::printf("  (the old way, wall seconds replayed: measured / expected %.2f)\n", last.wall / last.replayed);
         if (figures.size() > 1)
             std::printf("  (durations measured beside other work of %.1f runnable threads, this round beside %.1f)\n",
