@@ -8,16 +8,25 @@
 // list's; every later round's is from the durations the round before it
 // kept, as a run that resumes in a folder, or a plan made again, has them
 // (the first round's too where BATTERY_BENCH_EARLIER names a folder of
-// results kept before).
+// results kept before). The estimate is made from each job's processor
+// time and the machine's present load, and beside it the old way's, the
+// wall seconds kept replayed as they were. BATTERY_BENCH_LOAD=N keeps N
+// processors busy with children that only spin during every round but the
+// last, so that the last round's estimate, from durations measured under
+// that load, must see that it went away. BATTERY_BENCH_KEEP=DIR keeps the
+// last round's results in DIR, for a later run's BATTERY_BENCH_EARLIER.
 // The spread of the rounds says how far to trust one figure on a shared
 // machine.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "bench/bench_figures.h"
@@ -27,6 +36,7 @@
 #include "prngreport/battery/progress.h"
 #include "prngreport/battery/test_list.h"
 #include "prngreport/process/processors.h"
+#include "prngreport/process/spawn.h"
 
 namespace {
 
@@ -64,20 +74,48 @@ double longest_chain(const measured_durations& kept)
     for (const auto& [key, seconds] : kept) {
         if (key.find(".skip") != std::string::npos)
             continue;
-        double chain = seconds;
+        double chain = seconds.wall;
         const std::string retest = key + ".skip";
         for (auto again = kept.lower_bound(retest);
              again != kept.end() && again->first.compare(0, retest.size(), retest) == 0; ++again)
-            chain += again->second;
+            chain += again->second.wall;
         longest = std::max(longest, chain);
     }
     return longest;
 }
 
 struct round_figures {
-    double wall = 0, processor = 0, longest = 0, chain = 0, floor = 0, expected = 0;
+    double wall = 0, processor = 0, longest = 0, chain = 0, floor = 0, expected = 0, replayed = 0, others = 0;
     size_t measured = 0, jobs = 0, ahead = 0;
+    unsigned spinning = 0;
 };
+
+// Children that do nothing but keep a processor busy each, until ended.
+std::vector<pid_t> start_spinning(unsigned count)
+{
+    std::vector<pid_t> spinning;
+    const pid_t parent = getpid();
+    for (unsigned i = 0; i < count; ++i) {
+        const pid_t child = fork();
+        if (child == 0) {
+            settle_forked_child(parent);
+            volatile unsigned long turns = 0;
+            for (;;)
+                turns = turns + 1;
+        }
+        if (child > 0)
+            spinning.push_back(child);
+    }
+    return spinning;
+}
+
+void stop_spinning(const std::vector<pid_t>& spinning)
+{
+    for (const pid_t child : spinning)
+        kill(child, SIGKILL);
+    for (const pid_t child : spinning)
+        wait_for_child(child);
+}
 
 }  // namespace
 
@@ -123,14 +161,21 @@ int main(int argc, char** argv)
     std::vector<round_figures> figures;
     const char* seed = std::getenv("BATTERY_BENCH_EARLIER");
     measured_durations earlier = kept_durations(seed != nullptr ? seed : "");
+    const char* load = std::getenv("BATTERY_BENCH_LOAD");
+    const unsigned spin = load != nullptr ? static_cast<unsigned>(std::max(0, std::atoi(load))) : 0;
+    if (spin > 0 && rounds < 2)
+        std::fprintf(stderr, "battery_bench: BATTERY_BENCH_LOAD loads every round but the last: give 2 rounds or more\n");
     for (int round = 0; round < rounds; ++round) {
         const std::string directory = folder + "/round" + std::to_string(round + 1);
         std::filesystem::create_directories(directory + "/results");
         lines = records_of(rows);
-        // The estimate as the run says it before it starts.
+        round_figures each;
+        each.spinning = round + 1 < rounds ? spin : 0;
+        const std::vector<pid_t> spinning = start_spinning(each.spinning);
+        // The estimate as the run says it before it starts, and the old
+        // way's: the wall seconds kept, replayed.
         const std::vector<battery_job> planned =
             first_jobs(streams_to_test(lines, stream_program).sources, tests, choice, limits, earlier);
-        round_figures each;
         for (const battery_job& job : planned) {
             each.measured += earlier.count(job.key);
             each.ahead += job.ahead ? 1 : 0;
@@ -139,28 +184,49 @@ int main(int argc, char** argv)
         std::vector<double> seconds;
         for (const battery_job& job : planned)
             seconds.push_back(job.expected);
-        each.expected = expected_wall_seconds(seconds, jobs);
+        each.replayed = expected_wall_seconds(seconds, jobs);
+        const machine_share machine = machine_now();
+        each.others = machine.others.threads();
+        each.expected = expected_wall_seconds(planned, jobs, machine);
 
         const double processor_before = processor_seconds_of_children();
         const auto start = bench_clock::now();
         run_batteries(lines, choice, jobs, stream_program, limits, {directory, "battery_bench"}, true, &listing,
                       earlier);
         each.wall = seconds_since(start);
+        // The spinning children are reaped after, so that their time counts
+        // in no round's.
         each.processor = processor_seconds_of_children() - processor_before;
+        stop_spinning(spinning);
         earlier = kept_durations(directory);
         for (const auto& [key, duration] : earlier)
-            each.longest = std::max(each.longest, duration);
+            each.longest = std::max(each.longest, duration.wall);
         each.floor = std::max(each.longest, each.processor / jobs);
         each.chain = longest_chain(earlier);
         figures.push_back(each);
         std::printf("round %d: %.1f s wall, %.1f s of processor time in the children, efficiency %.2f; "
-                    "floor %.1f s (longest job %.1f s); estimate %.1f s from %s\n",
+                    "floor %.1f s (longest job %.1f s); estimate %.1f s from %s, beside other work of %.1f runnable "
+                    "threads%s (wall seconds replayed: %.1f s)\n",
                     round + 1, each.wall, each.processor, each.processor / (each.wall * jobs), each.floor,
                     each.longest, each.expected,
                     each.measured == 0 ? "the test list"
                                        : (std::to_string(each.measured) + " of " + std::to_string(each.jobs) +
                                           " durations measured before")
-                                             .c_str());
+                                             .c_str(),
+                    each.others,
+                    each.spinning > 0 ? (", " + std::to_string(each.spinning) + " of them spinning here").c_str() : "",
+                    each.replayed);
+    }
+    // Kept for a later run's BATTERY_BENCH_EARLIER: the last round's
+    // results, in a folder that the bench does not remove.
+    if (const char* keep = std::getenv("BATTERY_BENCH_KEEP")) {
+        std::error_code error;
+        std::filesystem::create_directories(keep, error);
+        std::filesystem::copy(folder + "/round" + std::to_string(rounds), keep,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                              error);
+        if (error)
+            std::fprintf(stderr, "battery_bench: results not kept in %s: %s\n", keep, error.message().c_str());
     }
     std::filesystem::remove_all(folder);
 
@@ -200,10 +266,17 @@ int main(int argc, char** argv)
         std::printf("  (median ratio of the %d rounds %.2f, %.2f to %.2f)\n", rounds, ratio.median, ratio.least,
                     ratio.greatest);
     const double estimated = last.wall / last.expected;
-    std::printf("estimate: measured / expected %.2f (goal 0.8 to 1.25): %s%s\n", estimated,
-                met(estimated >= 0.8 && estimated <= 1.25),
-                last.measured == 0 ? " (from the test list: a second round, or BATTERY_BENCH_EARLIER, estimates from measured durations)"
-                                   : "");
+    std::printf("estimate: measured / expected %.2f (goal 0.8 to 1.25): %s\n", estimated,
+                met(estimated >= 0.8 && estimated <= 1.25));
+    if (last.measured == 0) {
+        std::printf("  (from the test list: a second round, or BATTERY_BENCH_EARLIER, estimates from measured "
+                    "durations)\n");
+    } else {
+        std::printf("  (the old way, wall seconds replayed: measured / expected %.2f)\n", last.wall / last.replayed);
+        if (figures.size() > 1)
+            std::printf("  (durations measured beside other work of %.1f runnable threads, this round beside %.1f)\n",
+                        figures[figures.size() - 2].others, last.others);
+    }
     if (full) {
         // The whole full report spread over machines like this one: its
         // processor time shared evenly, as a scheduler's queue does, but

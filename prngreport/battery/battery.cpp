@@ -277,6 +277,7 @@ std::vector<battery_job> first_jobs(const std::vector<stream_source>& sources, c
             battery_job job = make_job(jobs[i].source, request, choice, limits);
             job.stream = jobs[i].stream;
             job.expected = kept.seconds;
+            job.processor = kept.processor;
             job.ahead = true;
             jobs.push_back(job);
         }

@@ -22,12 +22,12 @@ measured_durations kept_durations(const std::string& directory)
             continue;
         const nlohmann::ordered_json kept = nlohmann::ordered_json::parse(text, nullptr, false);
         std::string key;
-        if (!kept.is_object() || !kept.contains("key") || !bytes_of_json(kept["key"], key) ||
-            !kept.contains("seconds") || !kept["seconds"].is_number())
+        if (!kept.is_object() || !kept.contains("key") || !bytes_of_json(kept["key"], key))
             continue;
-        const double seconds = kept["seconds"].get<double>();
+        const double seconds = seconds_kept(kept, "seconds");
         if (seconds > 0)
-            measured[key] = seconds;
+            measured[key] = {seconds, {seconds_kept(kept, "engine_processor_seconds"),
+                                       seconds_kept(kept, "stream_processor_seconds")}};
     }
     return measured;
 }
@@ -36,23 +36,40 @@ size_t expect_measured(std::vector<battery_job>& jobs, const measured_durations&
 {
     // A test's cost on one stream says most of its cost on another: the
     // generator's share is small beside dieharder's own.
-    std::map<std::pair<int, int>, std::vector<double>> by_test;
+    struct test_runs {
+        std::vector<double> walls, engines, streams;
+    };
+    std::map<std::pair<int, int>, test_runs> by_test;
     for (const battery_job& job : jobs)
-        if (const auto found = measured.find(job.key); found != measured.end())
-            by_test[{job.request.test.number, job.request.test.ntuple}].push_back(found->second / job.request.scale);
+        if (const auto found = measured.find(job.key); found != measured.end()) {
+            test_runs& runs = by_test[{job.request.test.number, job.request.test.ntuple}];
+            const measured_run& run = found->second;
+            runs.walls.push_back(run.wall / job.request.scale);
+            if (run.processor.known()) {
+                runs.engines.push_back(run.processor.engine / job.request.scale);
+                runs.streams.push_back(run.processor.stream / job.request.scale);
+            }
+        }
+    const auto median = [](std::vector<double> seconds) {
+        if (seconds.empty())
+            return 0.0;
+        std::nth_element(seconds.begin(), seconds.begin() + seconds.size() / 2, seconds.end());
+        return seconds[seconds.size() / 2];
+    };
     size_t count = 0;
     for (battery_job& job : jobs) {
         if (const auto found = measured.find(job.key); found != measured.end()) {
-            job.expected = found->second;
+            job.expected = found->second.wall;
+            job.processor = found->second.processor;
             ++count;
             continue;
         }
         const auto test = by_test.find({job.request.test.number, job.request.test.ntuple});
         if (test == by_test.end())
             continue;
-        std::vector<double> seconds = test->second;
-        std::nth_element(seconds.begin(), seconds.begin() + seconds.size() / 2, seconds.end());
-        job.expected = seconds[seconds.size() / 2] * job.request.scale;
+        const double scale = job.request.scale;
+        job.expected = median(test->second.walls) * scale;
+        job.processor = {median(test->second.engines) * scale, median(test->second.streams) * scale};
         ++count;
     }
     return count;
@@ -69,7 +86,7 @@ std::vector<kept_retest> kept_retests(const battery_job& job, const measured_dur
         const std::string rest = kept->first.substr(prefix.size());
         if (std::sscanf(rest.c_str(), "%llup%d%n", &skip, &psamples, &end) == 2 &&
             static_cast<size_t>(end) == rest.size() && psamples > 0)
-            retests.push_back({skip, psamples, kept->second});
+            retests.push_back({skip, psamples, kept->second.wall, kept->second.processor});
     }
     return retests;
 }

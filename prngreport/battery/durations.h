@@ -11,16 +11,29 @@
 
 #include "prngreport/battery/job.h"
 
-// The seconds each kept run took, by its result's key: every result in
+// What a kept run took: its wall seconds, which say how crowded the
+// machine was as much as what the job asks, and its processor seconds,
+// which say what it asks alone (unknown for results kept before they were
+// measured).
+struct measured_run {
+    double wall = 0;
+    processor_time processor;
+    measured_run() = default;
+    measured_run(double seconds, processor_time taken = {}) : wall(seconds), processor(taken) {}
+    bool operator==(const measured_run&) const = default;
+};
+
+// What each kept run took, by its result's key: every result in
 // DIR/results that says so, whatever plan it was of. Empty for "" or a
 // folder without results.
-using measured_durations = std::map<std::string, double>;
+using measured_durations = std::map<std::string, measured_run>;
 measured_durations kept_durations(const std::string& directory);
 
-// Each job's expected seconds from what was measured: its own earlier
-// run's; else the median of its test's runs on the other streams measured,
-// scaled as the job is; else the test list's figure, left as it was. Gives
-// how many jobs took a measured figure.
+// Each job's expected seconds and processor time from what was measured:
+// its own earlier run's; else the median of its test's runs on the other
+// streams measured, scaled as the job is; else the test list's figure,
+// left as it was, with no processor time. Gives how many jobs took a
+// measured figure.
 size_t expect_measured(std::vector<battery_job>& jobs, const measured_durations& measured);
 
 // The re-tests that followed a job's earlier run here, as their keys say
@@ -31,6 +44,7 @@ struct kept_retest {
     uint64_t skip;
     int psamples;
     double seconds;
+    processor_time processor;
 };
 std::vector<kept_retest> kept_retests(const battery_job& job, const measured_durations& measured);
 

@@ -20,6 +20,16 @@ struct test_request {
     double scale = 1;   // its expected time over the test's usual one
 };
 
+// The processor seconds of a job's run, its engine's and its stream's
+// apart (a stream's generator costs some jobs as much as the engine); 0
+// where not known.
+struct processor_time {
+    double engine = 0;
+    double stream = 0;
+    bool known() const { return engine > 0; }
+    bool operator==(const processor_time&) const = default;
+};
+
 // The engines that judge a stream.
 enum class engine_kind { dieharder, streamtest, practrand };
 
@@ -37,6 +47,7 @@ struct battery_job {
     battery_choice choice = battery_choice::brief;
     std::string key;        // "tesk_nrandom.sample.d201n3": its result's name
     double expected = 0;    // seconds, as the test list expects them
+    processor_time processor;  // as its earlier run here took them
     double deadline = 0;    // seconds, after which its children are ended
     // A re-test started beside the run it repeats, from what that run's
     // earlier result here called for; its result counts only where the run

@@ -51,6 +51,12 @@ json record_of(const result_store& store, const battery_job& job)
 
 }  // namespace
 
+double seconds_kept(const nlohmann::ordered_json& kept, const char* name)
+{
+    const auto found = kept.find(name);
+    return found != kept.end() && found->is_number() && found->get<double>() > 0 ? found->get<double>() : 0;
+}
+
 bool read_text_file(const std::string& path, std::string& text)
 {
     std::string why;
@@ -162,8 +168,10 @@ kept_result load_result(const result_store& store, const battery_job& job, test_
     if (job.engine != engine_kind::dieharder ? !read_engine_output(lines, job, run)
                                              : !read_test_output(lines, job.request, kept["bytes_drawn"].get<uint64_t>(), run))
         return refuse(run.problem);
-    // Results kept before their runs were timed say nothing of it.
-    run.seconds = kept.contains("seconds") && kept["seconds"].is_number() ? kept["seconds"].get<double>() : 0;
+    // Results kept before their runs were timed say nothing of it, nor
+    // those kept before their processor time was.
+    run.seconds = seconds_kept(kept, "seconds");
+    run.processor = {seconds_kept(kept, "engine_processor_seconds"), seconds_kept(kept, "stream_processor_seconds")};
     return kept_result::good;
 }
 
@@ -172,6 +180,10 @@ bool store_result(const result_store& store, const battery_job& job, const test_
     json record = record_of(store, job);
     record["bytes_drawn"] = run.bytes_drawn;
     record["seconds"] = std::round(run.seconds * 1000) / 1000;
+    if (run.processor.known()) {
+        record["engine_processor_seconds"] = std::round(run.processor.engine * 1000) / 1000;
+        record["stream_processor_seconds"] = std::round(run.processor.stream * 1000) / 1000;
+    }
     record["lines"] = json_of_bytes(run.output);
     return write_text_file(result_path(store, job), record.dump(1, ' ', false, json::error_handler_t::replace) + "\n", why);
 }

@@ -4,10 +4,12 @@
 // scheduler's jobs can each leave theirs: DIR/results/KEY.json records what
 // it is the result of (the plan, the stream's command, the engine's
 // arguments), the bytes the stream gave, the engine's result lines and the
-// seconds the run took, which later runs order their jobs by. Each
+// seconds the run took, on the wall and of the processors, which later runs
+// order and estimate their jobs by. Each
 // is put in place whole; a job is done once its file is there and holds
 // the result of that very job.
 #include <cstddef>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "prngreport/battery/job.h"
@@ -50,5 +52,11 @@ std::string result_path(const result_store& store, const battery_job& job);
 enum class kept_result { none, good, bad };
 kept_result load_result(const result_store& store, const battery_job& job, test_run& run, std::string& why);
 
-// Keeps a run that gave its results; false with the reason when it cannot.
+// Keeps a run that gave its results, with its wall and processor seconds;
+// false with the reason when it cannot.
 bool store_result(const result_store& store, const battery_job& job, const test_run& run, std::string& why);
+
+// A kept result's seconds under `name` ("seconds", "engine_processor_seconds",
+// "stream_processor_seconds"); 0 where it has none, as one kept before they
+// were timed.
+double seconds_kept(const nlohmann::ordered_json& kept, const char* name);

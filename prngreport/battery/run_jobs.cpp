@@ -75,7 +75,7 @@ std::vector<test_run> run_jobs(std::vector<battery_job>& jobs, unsigned threads,
         return results;
     // What a run stopped before left is taken as it is.
     std::vector<size_t> to_run;
-    std::vector<double> expected;
+    std::vector<battery_job> waiting;
     std::vector<size_t> kept_first;
     size_t bad = 0;
     for (size_t i = 0; i < jobs.size(); ++i) {
@@ -96,7 +96,7 @@ std::vector<test_run> run_jobs(std::vector<battery_job>& jobs, unsigned threads,
             results[i] = test_run{};
         }
         to_run.push_back(i);
-        expected.push_back(jobs[i].expected);
+        waiting.push_back(jobs[i]);
     }
     const size_t done_before = jobs.size() - to_run.size() - (run_missing ? 0 : bad);
     if (done_before > 0)
@@ -131,7 +131,7 @@ std::vector<test_run> run_jobs(std::vector<battery_job>& jobs, unsigned threads,
     if (task_job.empty())
         return results;
     if (!to_run.empty())
-        say_line(estimate_line(what, expected, threads));
+        say_line(estimate_line(what, waiting, threads));
 
     double expected_done = 0, expected_total = 0;
     for (const size_t index : task_job)

@@ -89,6 +89,7 @@ test_run run_test(const battery_job& job)
     const child_outcome& dieharder = run.children[1];
     test_run result;
     result.seconds = seconds;
+    result.processor = {dieharder.processor_seconds, feed.processor_seconds};
     const uint64_t drawn = source.relayed ? run.relayed : bytes_written(feed.errors);
     const bool gave_results = read_test_output(run.output, request, drawn, result);
     const std::string name = describe_test(request.test);

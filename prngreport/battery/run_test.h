@@ -15,6 +15,7 @@ struct test_run {
     std::string output;                  // the engine's result lines, kept as the test's result
     bool missing = false;                // not run here, and no result kept
     double seconds = 0;                  // its run's wall time here; 0 where not known
+    processor_time processor;            // its run's processor time here
 };
 
 test_run run_test(const battery_job& job);

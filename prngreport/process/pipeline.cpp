@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/pidfd.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -264,6 +265,16 @@ void serve(pid_t group, std::vector<watched_child>& children, int to_first, std:
         close_descriptor(child.descriptor);
 }
 
+// Reaps the child, with the processor time it took.
+void reap(pid_t pid, child_outcome& child)
+{
+    rusage usage{};
+    while (wait4(pid, &child.status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    child.processor_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 }  // namespace
 
 pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::string_view input,
@@ -374,7 +385,7 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
     run.relayed = passing.passed;
     run.relayed_output_ended = passing.writer_ended_first;
     for (size_t i = 0; i < started.size(); ++i)
-        run.children[i].status = wait_for_child(started[i].pid);
+        reap(started[i].pid, run.children[i]);
     if (group != 0)
         forget_group(group);
     return run;

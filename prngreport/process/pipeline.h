@@ -42,6 +42,10 @@ struct child_outcome {
     std::string start_error;  // why it could not be started
     int status = 0;           // as waitpid gives it, once started
     std::string errors;       // its standard error, when kept
+    // Its user and system time, with that of its own children it waited
+    // for (a shell's commands): what it asked of the processors, however
+    // crowded they were.
+    double processor_seconds = 0;
 };
 
 struct pipeline_run {

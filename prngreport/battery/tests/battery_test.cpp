@@ -20,6 +20,7 @@
 #include "prngreport/battery/dieharder_lines.h"
 #include "prngreport/battery/job.h"
 #include "prngreport/battery/progress.h"
+#include "prngreport/battery/run_test.h"
 
 namespace {
 
@@ -508,6 +509,20 @@ TEST_F(stand_in_battery, a_stream_that_fails_or_ends_is_no_pass)
         EXPECT_EQ(batteries[0].sample.problem, each.problem);
         EXPECT_TRUE(batteries[0].sample.tests.empty());
     }
+}
+
+// A run keeps its engine's processor time and its stream's apart: here a
+// stream that spins until its limit of one processor-second ends it,
+// before the engine has had a byte to read.
+TEST_F(stand_in_battery, a_run_keeps_its_engines_and_its_streams_processor_time)
+{
+    const battery_job job = make_job(command_source("spinning", "ulimit -t 1; while :; do :; done"), {{0, -1}},
+                                     battery_choice::brief, limits);
+    const test_run run = run_test(job);
+    EXPECT_NE(run.problem, "");
+    EXPECT_GE(run.processor.stream, 0.9);
+    EXPECT_LE(run.processor.stream, 2.5);
+    EXPECT_LT(run.processor.engine, 0.5);
 }
 
 TEST_F(stand_in_battery, progress_off_a_terminal_is_plain_lines)

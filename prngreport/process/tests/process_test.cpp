@@ -84,6 +84,20 @@ TEST(pipeline_test, how_each_child_ended)
     }
 }
 
+// Each child's processor time is its own: a shell that spins until its
+// limit of one processor-second ends it, beside a reader that only waits.
+// Its wall time is the machine's, and not looked at.
+TEST(pipeline_test, each_child_keeps_the_processor_time_it_took)
+{
+    const pipeline_run run =
+        run_pipeline({{{"sh", "-c", "ulimit -t 1; while :; do :; done"}}, {{"cat"}}}, {}, {120});
+    ASSERT_EQ(run.stopped, "");
+    EXPECT_FALSE(exited_cleanly(run.children[0])) << "its limit ended it";
+    EXPECT_GE(run.children[0].processor_seconds, 0.9);
+    EXPECT_LE(run.children[0].processor_seconds, 2.5);
+    EXPECT_LT(run.children[1].processor_seconds, 0.3);
+}
+
 // A process that is gone, or a zombie that its new parent has yet to reap.
 bool has_gone(pid_t pid)
 {
