@@ -35,6 +35,10 @@ on_exit_first() {
 
 e2e_exit() {
     local code=$? hook
+    # An end that no check explains is said, with its status.
+    if [ "$failures" -eq 0 ] && [ "$code" != 0 ] && [ "$code" != 77 ]; then
+        echo "FAIL: ended with status $code, no check having failed" >&2
+    fi
     for hook in "${exit_hooks[@]}"; do
         "$hook"
     done

@@ -15,6 +15,12 @@
 // last, so that the last round's estimate, from durations measured under
 // that load, must see that it went away. BATTERY_BENCH_KEEP=DIR keeps the
 // last round's results in DIR, for a later run's BATTERY_BENCH_EARLIER.
+// BATTERY_BENCH_BURST=N starts N children, in a session of their own as
+// another user's work is, that spin for half a second as the last round
+// looks at the machine: a burst of other work that passes before the
+// battery is under way. Beside the estimate is always the one that a look
+// of a quarter second (at the burst, where there is one) makes, as the run
+// made it before.
 // The spread of the rounds says how far to trust one figure on a shared
 // machine.
 #include <algorithm>
@@ -86,22 +92,31 @@ double longest_chain(const measured_durations& kept)
 
 struct round_figures {
     double wall = 0, processor = 0, longest = 0, chain = 0, floor = 0, expected = 0, replayed = 0, others = 0;
+    double glanced = 0, glanced_others = 0;
     size_t measured = 0, jobs = 0, ahead = 0;
     unsigned spinning = 0;
 };
 
-// Children that do nothing but keep a processor busy each, until ended.
-std::vector<pid_t> start_spinning(unsigned count)
+// Children that do nothing but keep a processor busy each, until ended;
+// or for `seconds` where that is given, in a session of their own.
+std::vector<pid_t> start_spinning(unsigned count, double seconds = 0)
 {
     std::vector<pid_t> spinning;
     const pid_t parent = getpid();
     for (unsigned i = 0; i < count; ++i) {
         const pid_t child = fork();
         if (child == 0) {
+            // A session of its own first: a group's leader may start none.
+            if (seconds > 0)
+                setsid();
             settle_forked_child(parent);
+            const auto until = bench_clock::now() + std::chrono::duration<double>(seconds);
             volatile unsigned long turns = 0;
-            for (;;)
+            for (;;) {
                 turns = turns + 1;
+                if (seconds > 0 && turns % 4096 == 0 && bench_clock::now() >= until)
+                    _exit(0);
+            }
         }
         if (child > 0)
             spinning.push_back(child);
@@ -163,6 +178,8 @@ int main(int argc, char** argv)
     measured_durations earlier = kept_durations(seed != nullptr ? seed : "");
     const char* load = std::getenv("BATTERY_BENCH_LOAD");
     const unsigned spin = load != nullptr ? static_cast<unsigned>(std::max(0, std::atoi(load))) : 0;
+    const char* bursting = std::getenv("BATTERY_BENCH_BURST");
+    const unsigned burst = bursting != nullptr ? static_cast<unsigned>(std::max(0, std::atoi(bursting))) : 0;
     if (spin > 0 && rounds < 2)
         std::fprintf(stderr, "battery_bench: BATTERY_BENCH_LOAD loads every round but the last: give 2 rounds or more\n");
     for (int round = 0; round < rounds; ++round) {
@@ -185,9 +202,14 @@ int main(int argc, char** argv)
         for (const battery_job& job : planned)
             seconds.push_back(job.expected);
         each.replayed = expected_wall_seconds(seconds, jobs);
+        const std::vector<pid_t> passing = start_spinning(round + 1 == rounds ? burst : 0, 0.5);
+        const machine_share glance{processors_available(), other_work_now(0.25)};
         const machine_share machine = machine_now();
+        stop_spinning(passing);
         each.others = machine.others.threads();
         each.expected = expected_wall_seconds(planned, jobs, machine);
+        each.glanced_others = glance.others.threads();
+        each.glanced = expected_wall_seconds(planned, jobs, glance);
 
         const double processor_before = processor_seconds_of_children();
         const auto start = bench_clock::now();
@@ -273,6 +295,10 @@ int main(int argc, char** argv)
                     "durations)\n");
     } else {
         std::printf("  (the old way, wall seconds replayed: measured / expected %.2f)\n", last.wall / last.replayed);
+        std::printf("  (looking at the machine for 0.25 s alone: measured / expected %.2f, beside %.1f threads "
+                    "in place of %.1f%s)\n",
+                    last.wall / last.glanced, last.glanced_others, last.others,
+                    burst > 0 ? (", " + std::to_string(burst) + " spinning for 0.5 s as it looked").c_str() : "");
         if (figures.size() > 1)
             std::printf("  (durations measured beside other work of %.1f runnable threads, this round beside %.1f)\n",
                         figures[figures.size() - 2].others, last.others);

@@ -177,7 +177,7 @@ std::string estimate_line(const std::string& what, const std::vector<battery_job
 
 std::string estimate_line(const std::string& what, const std::vector<battery_job>& jobs, unsigned slots)
 {
-    return estimate_line(what, jobs, slots, any_measured(jobs) ? machine_now() : machine_share{processors_available()});
+    return estimate_line(what, jobs, slots, any_measured(jobs) ? machine_now() : machine_share{processors_available(), {}});
 }
 
 machine_share machine_now()

@@ -1,5 +1,6 @@
 #include "prngreport/process/machine_load.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -67,20 +68,40 @@ double other_work::threads() const
     return count;
 }
 
+double steady_mean(std::vector<double> counts)
+{
+    if (counts.empty())
+        return 0;
+    std::sort(counts.begin(), counts.end());
+    const size_t cut = counts.size() / 8;
+    double sum = 0;
+    for (size_t i = cut; i < counts.size() - cut; ++i)
+        sum += counts[i];
+    return sum / static_cast<double>(counts.size() - 2 * cut);
+}
+
 other_work tally_threads(const std::vector<std::vector<thread_state>>& looks, long own, bool grouped)
 {
+    // Each group's runnable threads look by look, none where it was not seen.
+    std::vector<double> beside(looks.size(), 0.0);
+    std::map<long, std::vector<double>> by_session;
+    for (size_t look = 0; look < looks.size(); ++look)
+        for (const thread_state& thread : looks[look]) {
+            if (!thread.runnable)
+                continue;
+            if (!grouped || thread.session == own) {
+                beside[look] += 1;
+                continue;
+            }
+            std::vector<double>& counts = by_session[thread.session];
+            counts.resize(looks.size(), 0.0);
+            counts[look] += 1;
+        }
     other_work work;
-    if (looks.empty())
-        return work;
-    std::map<long, double> by_session;
-    for (const std::vector<thread_state>& look : looks)
-        for (const thread_state& thread : look)
-            if (thread.runnable)
-                (!grouped || thread.session == own ? work.beside : by_session[thread.session]) += 1;
-    const double count = static_cast<double>(looks.size());
-    work.beside /= count;
-    for (const auto& [session, runnable] : by_session)
-        work.groups.push_back(runnable / count);
+    work.beside = steady_mean(beside);
+    for (const auto& [session, counts] : by_session)
+        if (const double steady = steady_mean(counts); steady > 0)
+            work.groups.push_back(steady);
     return work;
 }
 

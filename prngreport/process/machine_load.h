@@ -22,7 +22,7 @@ std::optional<thread_state> parse_thread_stat(const std::string& text);
 
 // The threads runnable beside this process, on average over some looks:
 // those in its own group (less the one that looked), and those of every
-// other group, one figure a group.
+// other group, one figure a group (none for a group never seen running).
 struct other_work {
     double beside = 0;
     std::vector<double> groups;
@@ -31,9 +31,15 @@ struct other_work {
 
 // The looks at every thread (the looker left out) tallied by session, this
 // process's `own` apart; all as one group where the kernel does not group
-// them (`grouped` false).
+// them (`grouped` false). A group's figure is its steady_mean over the
+// looks.
 other_work tally_threads(const std::vector<std::vector<thread_state>>& looks, long own, bool grouped);
 
-// Looks at every thread for `seconds`. None where the system does not show
-// them.
-other_work other_work_now(double seconds = 0.25);
+// The mean of the counts but for their highest and lowest eighth: a
+// burst of other work that passes within an eighth of the looks says
+// little of the minutes that a battery runs, nor does a lull.
+double steady_mean(std::vector<double> counts);
+
+// Looks at every thread for `seconds`, every 25 ms. None where the system
+// does not show them.
+other_work other_work_now(double seconds = 2.0);

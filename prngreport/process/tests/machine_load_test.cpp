@@ -56,6 +56,27 @@ TEST(machine_load, threads_tallied_by_group)
     EXPECT_DOUBLE_EQ(tally_threads({}, 7, true).threads(), 0);
 }
 
+// A burst that shows in no more than an eighth of the looks is left out,
+// and so is a lull; work that comes and goes more often than that counts
+// at its mean.
+TEST(machine_load, a_passing_burst_is_left_out)
+{
+    const thread_state own_running{true, 7}, steady{true, 9}, burst{true, 11};
+    std::vector<std::vector<thread_state>> looks(16, std::vector<thread_state>{steady, steady});
+    for (size_t look = 0; look < looks.size(); ++look) {
+        if (look % 2 == 0)
+            looks[look].push_back(own_running);
+        if (look >= 14)
+            looks[look].insert(looks[look].end(), 6, burst);
+    }
+    looks[3].clear();
+    const other_work work = tally_threads(looks, 7, true);
+    EXPECT_DOUBLE_EQ(work.beside, 0.5);
+    EXPECT_EQ(work.groups, (std::vector<double>{2}));
+    EXPECT_DOUBLE_EQ(steady_mean({}), 0);
+    EXPECT_DOUBLE_EQ(steady_mean({4, 0, 1, 2, 3, 5, 6, 7, 100}), 4);
+}
+
 // This machine's threads, as they are: a thread of this process that spins
 // all the while is seen runnable in its own group, every look (the looker
 // itself is left out).
