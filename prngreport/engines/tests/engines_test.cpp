@@ -167,8 +167,9 @@ TEST(own_statistics, join_the_family_at_the_length_that_covers_their_bytes)
         EXPECT_EQ(result.fails_at, each.fails_at) << each.what;
         // What the run itself reached, not a length only a statistic holds.
         EXPECT_EQ(result.bytes_tested, 4 * mib) << each.what;
-        if (each.stream == verdict::failed)
+        if (each.stream == verdict::failed) {
             EXPECT_EQ(result.findings.at(0).rfind("white count, p = ", 0), 0u) << each.what;
+        }
     }
 }
 
@@ -266,9 +267,10 @@ TEST(engine_jobs, one_job_an_engine_a_stream_with_keys_of_their_own)
     EXPECT_EQ(keys, (std::vector<std::string>{"crt_rand.sample.practrand.67108864", "crt_rand.sample.streamtest.67108864",
                                                "mine.stream.practrand.67108864", "mine.stream.streamtest.67108864"}));
     for (const battery_job& job : jobs)
-        if (job.engine == engine_kind::streamtest && job.source.row != nullptr)
+        if (job.engine == engine_kind::streamtest && job.source.row != nullptr) {
             EXPECT_EQ(hand_command(job).substr(hand_command(job).find("streamtest")),
                       "streamtest crt_rand --form sample --to 67108864");
+        }
 }
 
 }  // namespace
