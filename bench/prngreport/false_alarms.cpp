@@ -62,11 +62,16 @@ int main(int argc, char** argv)
     const auto start = bench_clock::now();
 
     std::vector<stream_source> sources;
-    for (size_t i = 0; i < good; ++i)
-        if (i % 2 == 0)
+    for (size_t i = 0; i < good; ++i) {
+        if (i % 2 == 0) {
             sources.push_back(samplestream_source(samplestream, *find_generator("csp_rand"), i % 4 == 2));
-        else
-            sources.push_back({"the system's random source", system_source});
+            continue;
+        }
+        stream_source source;
+        source.label = "the system's random source";
+        source.command = system_source;
+        sources.push_back(source);
+    }
     std::vector<stream_outcome> outcomes(sources.size());
     std::vector<stream_outcome*> pointers;
     for (stream_outcome& outcome : outcomes)

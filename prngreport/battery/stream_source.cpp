@@ -22,7 +22,9 @@ std::vector<std::string> shell_command(const stream_source& source, uint64_t ski
 
 stream_source command_source(const std::string& name, const std::string& command)
 {
-    stream_source source{name, shell_command};
+    stream_source source;
+    source.label = name;
+    source.command = shell_command;
     source.shell_command = command;
     source.relayed = true;
     return source;
@@ -30,8 +32,13 @@ stream_source command_source(const std::string& name, const std::string& command
 
 stream_source samplestream_source(const std::string& samplestream, const generator_row& row, bool full_form)
 {
-    return {std::string(row.name) + (full_form ? ", full" : ", sample"), samplestream_command, samplestream, &row,
-            full_form};
+    stream_source source;
+    source.label = std::string(row.name) + (full_form ? ", full" : ", sample");
+    source.command = samplestream_command;
+    source.program = samplestream;
+    source.row = &row;
+    source.full_form = full_form;
+    return source;
 }
 
 uint64_t bytes_written(const std::string& errors)
