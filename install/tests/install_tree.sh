@@ -12,7 +12,7 @@ examples=$4
 cc=$5
 cxx=$6
 prefix=$scratch/prefix
-for tool in pkg-config dpkg-deb; do
+for tool in pkg-config dpkg-deb dpkg-shlibdeps; do
     command -v "$tool" >/dev/null || skip "no $tool on this machine (scripts/install-packages installs it)"
 done
 

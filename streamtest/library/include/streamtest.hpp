@@ -42,7 +42,7 @@ struct options {
     bool keep_going = false;
     unsigned jobs = 0;  // 0: a thread per processor
     std::string name = "stream";
-    std::stop_token stop;  // a stop asked ends the run, with what it found
+    std::stop_token stop{};  // a stop asked ends the run, with what it found
 };
 
 struct result {

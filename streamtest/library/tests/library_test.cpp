@@ -178,6 +178,20 @@ TEST(streamtest_library, a_stop_ends_the_run_with_what_it_found)
     EXPECT_EQ(streamtest_tested_to(run.get()), 2u << 20);
 }
 
+// A stop asked of the C++ API's token, even before the run began.
+TEST(streamtest_library, a_stop_token_stops_the_run)
+{
+    std::stop_source source;
+    source.request_stop();
+    streamtest::options settings;
+    settings.to = uint64_t{1} << 40;
+    settings.stop = source.get_token();
+    std::mt19937_64 twister;
+    const streamtest::report found = streamtest::test_generator(twister, settings);
+    EXPECT_TRUE(found.stopped);
+    EXPECT_LT(found.bytes_read, uint64_t{1} << 30);
+}
+
 // The run stops at the first failing length, or with keep_going tests
 // every one and finds the same; the results and failures read back whole.
 TEST(streamtest_library, verdict_failing_length_and_results)
