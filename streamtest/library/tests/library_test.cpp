@@ -2,7 +2,7 @@
 // C API, and the C++ API's layout of a generator's values as a stream.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -44,7 +44,7 @@ struct test_fill {
             streamtest_stop(self.stop_run);
         const size_t wrote = static_cast<size_t>(std::min<uint64_t>(count, self.limit - self.written));
         const std::vector<uint8_t> next = self.bytes.bytes(wrote);
-        std::memcpy(buffer, next.data(), wrote);
+        std::copy(next.begin(), next.end(), buffer);
         self.written += wrote;
         return self.overrun ? count + 1 : wrote;
     }
