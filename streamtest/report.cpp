@@ -5,8 +5,6 @@
 #include "streamtest/figures.h"
 #include "streamtest/lengths.h"
 
-namespace {
-
 const char* verdict_word(rule_verdict verdict)
 {
     switch (verdict) {
@@ -16,6 +14,8 @@ const char* verdict_word(rule_verdict verdict)
     }
     return "PASSED";
 }
+
+namespace {
 
 uint64_t tested_to(const run_summary& run)
 {

@@ -14,6 +14,9 @@ struct run_summary {
     const run_judgement* judged = nullptr;
 };
 
+// "PASSED", "SUSPECT" or "FAILED".
+const char* verdict_word(rule_verdict verdict);
+
 // A result is unusual where its two-sided q is below this, before any
 // adjustment: worth a look, no verdict.
 constexpr double unusual_below = 1e-3;
