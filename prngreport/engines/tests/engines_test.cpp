@@ -249,6 +249,7 @@ TEST(practrand_engine, found_on_path_named_or_left_out)
     EXPECT_EQ(practrand_program(RNG_TEST_STAND_IN, missing), RNG_TEST_STAND_IN);
     EXPECT_EQ(practrand_program("/nonexistent/RNG_test", missing), "");
     EXPECT_NE(missing.find("no such program"), std::string::npos);
+    EXPECT_EQ(practrand_program("/tmp", missing), "");
 }
 
 TEST(engine_jobs, one_job_an_engine_a_stream_with_keys_of_their_own)
