@@ -129,8 +129,18 @@ int main(int argc, char** argv)
     }
     if (!chosen.out.empty()) {
         std::string reason;
+        // A folder of the user's own is never written over; a plan to
+        // collect is the suite's by its plan.json.
+        if (chosen.mode != battery_mode::collect && !directory_is_ours(chosen.out, reason)) {
+            say(reason);
+            return 1;
+        }
         if (!prepare_output_directory(chosen.out, output_size_bound(records_of(chosen.rows, chosen.streams), chosen.battery), reason)) {
             say("cannot write to " + chosen.out + ": " + reason);
+            return 1;
+        }
+        if (!hold_directory(chosen.out, reason)) {
+            say(reason);
             return 1;
         }
         // Each test's result is kept in DIR/results as it ends: a folder
