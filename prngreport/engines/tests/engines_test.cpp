@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <unistd.h>
 
@@ -209,6 +210,11 @@ TEST(own_statistics, a_report_row_gives_them_to_the_stream_whose_draws_they_are)
     EXPECT_EQ(full[1].judged, &line.picture.large.judged);
     // 2^24 points, each two calls of 31 bits.
     EXPECT_EQ(full[1].bytes, (uint64_t{1} << 25) * 31 / 8);
+
+    // Undefined (every byte the same), the serial correlation is not judged.
+    line.ent.serial_correlation = std::nan("");
+    ASSERT_EQ(own_statistics(line, false).size(), 1u);
+    EXPECT_EQ(own_statistics(line, false)[0].judged, &line.ent.chi_square_judged);
 
     generator_report stream;
     stream.name = "mine";
