@@ -106,21 +106,14 @@ bool directory_is_ours(const std::string& directory, std::string& reason)
 bool hold_directory(const std::string& directory, std::string& reason)
 {
     // Open while this process lives; never passed to a program it starts.
+    // A folder that cannot be opened for reading, or a file system without
+    // locks, goes unheld rather than unused.
     const int folder = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) {
-        reason = "cannot open " + directory + ": " + std::strerror(errno);
-        return false;
-    }
-    if (flock(folder, LOCK_EX | LOCK_NB) == 0)
+    if (folder < 0 || flock(folder, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
         return true;
-    const int error = errno;
     struct stat status;
-    const pid_t holder = error == EWOULDBLOCK && fstat(folder, &status) == 0 ? flock_holder(status) : 0;
+    const pid_t holder = fstat(folder, &status) == 0 ? flock_holder(status) : 0;
     close(folder);
-    if (error != EWOULDBLOCK) {
-        reason = "cannot lock " + directory + ": " + std::strerror(error);
-        return false;
-    }
     const std::string command = holder > 0 ? command_line_of(holder) : "";
     reason = directory + " is in use by another run" +
              (holder > 0 ? ", pid " + std::to_string(holder) + (command.empty() ? "" : " (" + command + ")") : "") +

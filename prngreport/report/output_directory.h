@@ -16,5 +16,6 @@ bool directory_is_ours(const std::string& directory, std::string& reason);
 // Holds `directory` for this run until it ends: a second run into it at
 // the same time is refused, with the reason naming the first. The lock is
 // the kernel's on the folder itself (flock), so a run that is killed leaves
-// none behind, and no file of its own.
+// none behind, and no file of its own; where the folder takes no lock, it
+// goes unheld.
 bool hold_directory(const std::string& directory, std::string& reason);
