@@ -134,10 +134,11 @@ void end_strays(pid_t group)
             pid_t child_group = 0;
             if (started_here(child) || !state_of(child, state, child_group))
                 continue;
-            // An ended one keeps its group, not its environment.
-            if (state == 'Z' && child_group == group) {
+            // One that has ended is reaped whatever job it came from: every
+            // child this process started itself is counted as its own.
+            if (state == 'Z') {
                 waitpid(child, nullptr, WNOHANG);
-            } else if (state != 'Z' && (child_group == group || tagged_group(child) == group)) {
+            } else if (child_group == group || tagged_group(child) == group) {
                 kill(child, SIGKILL);
                 while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
                 }

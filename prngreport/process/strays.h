@@ -16,8 +16,9 @@ void adopt_orphans();
 
 // Once the job of process group `group` has ended and its children are
 // reaped: ends and reaps every descendant of it that has come back to this
-// process. One that left the group and ended by itself stays unreaped until
-// this process ends (end_every_child).
+// process, and reaps any that came back and has ended (of whatever job).
+// Every child this process starts must be started by spawn.h, which counts
+// it as its own: any other is taken for a stray.
 void end_strays(pid_t group);
 
 // Ends every child of this process and every descendant that comes back to

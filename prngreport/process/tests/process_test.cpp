@@ -10,6 +10,7 @@
 
 #include "prngreport/process/forked.h"
 #include "prngreport/process/pipeline.h"
+#include "prngreport/process/spawn.h"
 #include "prngreport/process/strays.h"
 
 namespace {
@@ -166,7 +167,7 @@ TEST(forked_test, a_child_that_dies_is_told_apart)
 // be waited for by its owner afterwards.
 TEST(forked_test, only_its_own_children_are_waited_for)
 {
-    const pid_t other = fork();
+    const pid_t other = fork_child();
     if (other == 0)
         _exit(42);
     ASSERT_GT(other, 0);
@@ -178,8 +179,7 @@ TEST(forked_test, only_its_own_children_are_waited_for)
     EXPECT_EQ(endings[6], "killed by signal 9 (Killed)");
     EXPECT_TRUE(exited_cleanly(run_pipeline({{{"true"}}}).children[0]));
 
-    int status = 0;
-    ASSERT_EQ(waitpid(other, &status, 0), other);
+    const int status = wait_for_child(other);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42);
 }
 
@@ -190,7 +190,8 @@ TEST(strays_test, what_leaves_its_group_ends_with_its_job)
     adopt_orphans();
     const pipeline_run run = run_pipeline({{{"sh", "-c",
                                              "setsid sleep 4243 & first=$!; "
-                                             "(setsid sh -c 'sleep 4244 & exec sleep 4245' &); sleep 0.2; echo $first"}}});
+                                             "(setsid sh -c 'sleep 4244 & exec sleep 4245' &); (setsid true &); "
+                                             "sleep 0.2; echo $first"}}});
     EXPECT_TRUE(exited_cleanly(run.children[0])) << describe_ending(run.children[0]);
     const pid_t first = std::stoi(run.output);
     EXPECT_TRUE(has_gone(first));
