@@ -13,6 +13,7 @@
 #include "prngreport/battery/battery.h"
 #include "prngreport/battery/progress.h"
 #include "prngreport/battery/result_files.h"
+#include "prngreport/engines/run_engines.h"
 #include "prngreport/model/verdicts.h"
 #include "prngreport/options.h"
 #include "prngreport/plan.h"
@@ -77,6 +78,14 @@ std::string not_passed(const std::vector<generator_report>& generators)
            (generators.size() == 1 ? " generator" : " generators") + " not PASSED";
 }
 
+int usage_error(const std::string& message)
+{
+    say(message);
+    write_error_line(usage_line);
+    write_error_line(try_help_line("prngreport").c_str());
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -87,13 +96,15 @@ int main(int argc, char** argv)
         return print(std::string(usage_line) + "\n\n" + help_text(), "help") ? 0 : 1;
     if (parsed.outcome == parsed_command_line::version)
         return print(version_line("prngreport") + "\n", "version") ? 0 : 1;
-    if (parsed.outcome == parsed_command_line::bad) {
-        say(parsed.message);
-        write_error_line(usage_line);
-        write_error_line(try_help_line("prngreport").c_str());
-        return 2;
-    }
+    if (parsed.outcome == parsed_command_line::bad)
+        return usage_error(parsed.message);
     options chosen = parsed.chosen;
+    // RNG_test asked for by name and not there is a mistake of the command
+    // line, found before any work; one merely not on PATH is only said.
+    std::string practrand_missing;
+    if ((chosen.mode == battery_mode::run || chosen.mode == battery_mode::plan) && !chosen.practrand.empty() &&
+        chosen.practrand != "none" && practrand_program(chosen.practrand, practrand_missing).empty())
+        return usage_error("--practrand " + chosen.practrand + ": no such program; give the path of RNG_test, or none");
     if (chosen.mode == battery_mode::run_job)
         return run_planned_job(chosen.out, chosen.job);
     if (chosen.mode == battery_mode::collect) {
@@ -118,8 +129,18 @@ int main(int argc, char** argv)
     }
     if (!chosen.out.empty()) {
         std::string reason;
+        // A folder of the user's own is never written over; a plan to
+        // collect is the suite's by its plan.json.
+        if (chosen.mode != battery_mode::collect && !directory_is_ours(chosen.out, reason)) {
+            say(reason);
+            return 1;
+        }
         if (!prepare_output_directory(chosen.out, output_size_bound(records_of(chosen.rows, chosen.streams), chosen.battery), reason)) {
             say("cannot write to " + chosen.out + ": " + reason);
+            return 1;
+        }
+        if (!hold_directory(chosen.out, reason)) {
+            say(reason);
             return 1;
         }
         // Each test's result is kept in DIR/results as it ends: a folder

@@ -61,7 +61,9 @@ int show_help()
     add("an adjusted 1e-6, SUSPECT below 1e-3. A length's line shows the results with q below 1e-3.");
     add("");
     add("Exit status: 0 when tested as asked, whatever the verdict; 1 when the stream ended early or");
-    add("could not be read; 2 for a bad command line; 130 after an interrupt.");
+    add("could not be read; 2 for a bad command line. Ctrl+C (SIGINT), SIGTERM and SIGHUP each end the");
+    add("run alike: the lengths done are printed, then that it was interrupted (\"interrupted\" in the");
+    add("JSON), and the exit status is 128 + the signal's number (130 for Ctrl+C).");
     add("");
     add("e.g.: samplestream crt_rand | streamtest      streamtest pd_rand --to 64MiB --json");
     return write_out(text) == output_status::failed ? 1 : 0;
@@ -182,7 +184,7 @@ int run_streamtest(int argc, const char* const* argv)
     if (!outcome.problem.empty())
         report_error(outcome.problem);
     if (outcome.interrupted)
-        return 130;
+        return interrupt_exit_status();
     if (output == output_status::reader_gone)
         return 0;
     return outcome.ended_early || output == output_status::failed ? 1 : 0;

@@ -5,5 +5,6 @@
 // Gives the exit code: 0 when the stream was tested as asked (to --to, or
 // to the length it fails at), whatever the verdict, or after --help; 1 when
 // the stream ended early or could not be read; 2 for a bad command line;
-// 130 after an interrupt, once what was found so far is out.
+// 128 + the signal's number after SIGINT, SIGTERM or SIGHUP (130 after
+// Ctrl+C), once what was found so far is out.
 int run_streamtest(int argc, const char* const* argv);

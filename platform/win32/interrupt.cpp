@@ -27,3 +27,9 @@ bool interrupt_requested()
 {
     return interrupted;
 }
+
+int interrupt_exit_status()
+{
+    // As a POSIX shell gives a run ended by SIGINT, 128 + 2.
+    return interrupted ? 130 : 0;
+}

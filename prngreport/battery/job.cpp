@@ -136,7 +136,8 @@ std::string hand_command(const battery_job& job)
         feed.erase(std::remove(feed.begin(), feed.end(), "--count-read"), feed.end());
         stream = shell_command(feed);
     } else {
-        stream = skipped_command(job.source.shell_command, job.request.skip);
+        stream = job.request.skip == 0 ? whole_command(job.source.shell_command)
+                                       : skipped_command(job.source.shell_command, job.request.skip);
     }
     std::vector<std::string> engine = job_engine(job);
     if (job.engine == engine_kind::streamtest)

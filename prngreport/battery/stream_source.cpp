@@ -1,5 +1,6 @@
 #include "prngreport/battery/stream_source.h"
 
+#include "prngreport/process/shell_words.h"
 #include "samplestream/count_line.h"
 
 namespace {
@@ -48,5 +49,5 @@ uint64_t bytes_written(const std::string& errors)
 
 std::string skipped_command(const std::string& command, uint64_t skip)
 {
-    return skip == 0 ? command : "(" + command + ") | tail -c +" + std::to_string(skip + 1);
+    return skip == 0 ? command : whole_command(command) + " | tail -c +" + std::to_string(skip + 1);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 #include <sstream>
 #include <vector>
@@ -79,7 +80,11 @@ ent_figures parse_ent_terse(const std::string& output, uint64_t expected_bytes)
         figures.mean = values[3];
         figures.monte_carlo_pi = values[4];
         figures.pi_error = 100 * std::fabs(values[4] - std::numbers::pi) / std::numbers::pi;
-        figures.serial_correlation = values[5];
+        // ent's marker for a correlation it cannot work out, every byte
+        // the same: undefined, never a figure.
+        constexpr double undefined_marker = -100000;
+        figures.serial_correlation =
+            values[5] == undefined_marker ? std::numeric_limits<double>::quiet_NaN() : values[5];
         figures.serial_error = 1 / std::sqrt(values[0]);
         return figures;
     }

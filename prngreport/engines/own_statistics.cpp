@@ -49,7 +49,7 @@ std::vector<own_statistic> own_statistics(generator_report& line, bool full_form
     if (!full_form && line.ent.state == ent_figures::ran) {
         own.push_back({{"ent chi-square", 1 - line.ent.chi_square_p, line.ent.chi_square_q}, sample_size,
                        &line.ent.chi_square_judged});
-        if (line.ent.serial_error > 0)
+        if (line.ent.serial_error > 0 && std::isfinite(line.ent.serial_correlation))
             own.push_back({result_of_z("ent serial correlation", line.ent.serial_correlation / line.ent.serial_error),
                            sample_size, &line.ent.serial_judged});
     }

@@ -109,13 +109,15 @@ bool read_evaluation(std::string_view text, practrand_row& row)
     return false;
 }
 
-// "  DC6-9x1Bytes-1      R=  -4.1  p =1-6.2e-3   unusual"; "Gap-16:!  R=  +0.0  \"pass\"  normal".
+// "  DC6-9x1Bytes-1      R=  -4.1  p =1-6.2e-3   unusual"; "Gap-16:!  R=  +0.0  \"pass\"  normal";
+// "  Gap-16:B            R>+99999  p = 0   FAIL !!!!!!!!  ", what a stream of zeros gives.
 std::optional<practrand_row> read_row(std::string_view line)
 {
     practrand_row row;
     row.name = std::string(next_word(line));
     line = trimmed(line);
-    if (row.name.empty() || !starts_with(line, "R="))
+    // "R=  -6.5", or past what its column holds "R>+99999" (and "R<-99999").
+    if (row.name.empty() || !(starts_with(line, "R=") || starts_with(line, "R>") || starts_with(line, "R<")))
         return std::nullopt;
     line.remove_prefix(2);
     if (next_word(line).empty())  // the raw figure, of no use here

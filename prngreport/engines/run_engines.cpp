@@ -1,6 +1,7 @@
 #include "prngreport/engines/run_engines.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "prngreport/battery/engine_job.h"
@@ -53,8 +54,12 @@ std::string practrand_program(const std::string& chosen, std::string& missing)
     if (chosen == "none")
         return "";
     // A path as given; a bare name looked up on PATH.
+    struct stat status;
     const std::string found = chosen.find('/') != std::string::npos
-                                  ? (access(chosen.c_str(), X_OK) == 0 ? chosen : "")
+                                  ? (stat(chosen.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+                                             access(chosen.c_str(), X_OK) == 0
+                                         ? chosen
+                                         : "")
                                   : find_program(chosen.empty() ? "RNG_test" : chosen);
     if (found.empty())
         missing = chosen.empty() ? "RNG_test not found on PATH, PractRand is not run (--practrand PATH)"

@@ -12,6 +12,7 @@
 
 #include "prngreport/process/ending.h"
 #include "prngreport/process/spawn.h"
+#include "prngreport/process/strays.h"
 #include "streamtest/byte_source.h"
 #include "streamtest/judgement.h"
 #include "streamtest/lengths.h"
@@ -127,7 +128,7 @@ bool run_streamtest_engine(const engine_stream& stream, uint64_t to, unsigned th
     }
     const pid_t parent = getpid();
     const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
+    const pid_t child = fork_child();
     if (child == 0) {
         settle_forked_child(parent);
         close(pipe_ends[0]);
@@ -174,6 +175,7 @@ bool run_streamtest_engine(const engine_stream& stream, uint64_t to, unsigned th
     // of that) end with the run.
     kill(-child, SIGKILL);
     const int status = wait_for_child(child);
+    end_strays(child);
     forget_group(child);
     if (!stopped.empty()) {
         why = stopped;

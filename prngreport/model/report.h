@@ -100,7 +100,7 @@ struct ent_figures {
     double mean = 0;
     double monte_carlo_pi = 0;
     double pi_error = 0;            // percent of pi, as ent states it
-    double serial_correlation = 0;
+    double serial_correlation = 0;  // NaN where undefined: every byte the same
     double serial_error = 0;        // its standard error for independent bytes, 1 / sqrt(bytes)
     // The χ² (by chi_square_q) and the serial correlation (by its z) judged
     // within the sample stream's family, as a white count is.

@@ -4,6 +4,8 @@
 #include <csignal>
 #include <unistd.h>
 
+#include "prngreport/process/strays.h"
+
 namespace {
 
 // Room for every group that can run at once: a pipeline per battery job
@@ -20,6 +22,8 @@ void end_all(int signal_number)
         if (group > 0)
             kill(-group, SIGKILL);
     }
+    // And what has left them, as it comes back to this process.
+    end_every_child();
     _exit(128 + signal_number);
 }
 
@@ -27,6 +31,7 @@ void end_all(int signal_number)
 
 void end_children_with_this_process()
 {
+    adopt_orphans();
     struct sigaction action {};
     action.sa_handler = end_all;
     sigfillset(&action.sa_mask);

@@ -9,6 +9,7 @@
 
 #include "prngreport/process/ending.h"
 #include "prngreport/process/spawn.h"
+#include "prngreport/process/strays.h"
 
 shared_memory::shared_memory(size_t size) : size_(size)
 {
@@ -33,6 +34,7 @@ std::vector<std::string> run_forked(const std::vector<std::function<void()>>& ta
         const size_t ended = wait_for_one_of(running, status);
         if (!exited_cleanly(status))
             endings[task_of[ended]] = describe_wait_status(status);
+        end_strays(running[ended]);
         forget_group(running[ended]);
         running.erase(running.begin() + static_cast<std::ptrdiff_t>(ended));
         task_of.erase(task_of.begin() + static_cast<std::ptrdiff_t>(ended));
@@ -43,7 +45,7 @@ std::vector<std::string> run_forked(const std::vector<std::function<void()>>& ta
         // What is buffered now would otherwise be written by both processes.
         std::fflush(nullptr);
         const pid_t parent = getpid();
-        const pid_t child = fork();
+        const pid_t child = fork_child();
         if (child == 0) {
             settle_forked_child(parent);
             // The child never returns into the caller's code: no exit

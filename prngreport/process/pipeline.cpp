@@ -14,6 +14,7 @@
 
 #include "prngreport/process/ending.h"
 #include "prngreport/process/spawn.h"
+#include "prngreport/process/strays.h"
 
 namespace {
 
@@ -271,6 +272,7 @@ void reap(pid_t pid, child_outcome& child)
     rusage usage{};
     while (wait4(pid, &child.status, 0, &usage) < 0 && errno == EINTR) {
     }
+    forget_child(pid);
     const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
     child.processor_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
@@ -386,8 +388,10 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
     run.relayed_output_ended = passing.writer_ended_first;
     for (size_t i = 0; i < started.size(); ++i)
         reap(started[i].pid, run.children[i]);
-    if (group != 0)
+    if (group != 0) {
+        end_strays(group);
         forget_group(group);
+    }
     return run;
 }
 

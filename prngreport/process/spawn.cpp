@@ -1,7 +1,9 @@
 #include "prngreport/process/spawn.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <signal.h>
 #include <string.h>
@@ -10,13 +12,36 @@
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
+#include <unordered_set>
 
 #include "prngreport/process/ending.h"
 #include "prngreport/process/find_program.h"
+#include "prngreport/process/strays.h"
 
 extern char** environ;
 
 namespace {
+
+// The children this process started and has not reaped yet. A fork and
+// the child's place here are one step under the lock, so that no other
+// thread sees the child without its place.
+std::mutex children_lock;
+std::unordered_set<pid_t> own_children;
+
+// `value` in decimal at `text`, with its NUL: in a child between fork and
+// exec, where nothing may allocate.
+void write_decimal(char* text, long value)
+{
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (count > 0)
+        *text++ = digits[--count];
+    *text = '\0';
+}
 
 // The descriptor `from` as a copy of its own at 3 or above, so that putting
 // the three in place at 0, 1 and 2 overwrites none of them.
@@ -41,14 +66,29 @@ pid_t start_program(const std::vector<std::string>& arguments, standard_descript
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    // Its environment names its job's group: what leaves the group is still
+    // known by it (strays.h).
+    const size_t tag_length = std::strlen(stray_tag);
+    std::vector<char*> environment;
+    for (char** each = environ; *each != nullptr; ++each)
+        if (std::strncmp(*each, stray_tag, tag_length) != 0)
+            environment.push_back(*each);
+    char tag[64];
+    std::memcpy(tag, stray_tag, tag_length);
+    write_decimal(tag + tag_length, group);
+    environment.push_back(tag);
+    environment.push_back(nullptr);
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         why = "no pipe: " + system_reason(errno);
         return -1;
     }
     const pid_t parent = getpid();
+    std::unique_lock<std::mutex> hold(children_lock);
     const pid_t child = fork();
     if (child == 0) {
+        if (group == 0)
+            write_decimal(tag + tag_length, getpid());
         setpgid(0, group);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
@@ -64,7 +104,7 @@ pid_t start_program(const std::vector<std::string>& arguments, standard_descript
                   errors = lifted(descriptors.errors);
         if (input >= 0 && output >= 0 && errors >= 0 && dup2(input, 0) == 0 && dup2(output, 1) == 1 &&
             dup2(errors, 2) == 2)
-            execve(path.c_str(), argv.data(), environ);
+            execve(path.c_str(), argv.data(), environment.data());
         const int error = errno;
         if (write(report[1], &error, sizeof error) < 0) {
             // Nothing is left to tell it with.
@@ -72,6 +112,9 @@ pid_t start_program(const std::vector<std::string>& arguments, standard_descript
         _exit(127);
     }
     const int fork_error = errno;
+    if (child > 0)
+        own_children.insert(child);
+    hold.unlock();
     close(report[1]);
     if (child < 0) {
         close(report[0]);
@@ -103,11 +146,33 @@ void settle_forked_child(pid_t parent)
     reset_ending_in_child();
 }
 
+pid_t fork_child()
+{
+    const std::lock_guard<std::mutex> hold(children_lock);
+    const pid_t child = fork();
+    if (child > 0)
+        own_children.insert(child);
+    return child;
+}
+
+bool started_here(pid_t pid)
+{
+    const std::lock_guard<std::mutex> hold(children_lock);
+    return own_children.count(pid) > 0;
+}
+
+void forget_child(pid_t pid)
+{
+    const std::lock_guard<std::mutex> hold(children_lock);
+    own_children.erase(pid);
+}
+
 int wait_for_child(pid_t child)
 {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    forget_child(child);
     return status;
 }
 

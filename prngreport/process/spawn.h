@@ -25,6 +25,17 @@ pid_t start_program(const std::vector<std::string>& arguments, standard_descript
 // process group, and its end with its parent's.
 void settle_forked_child(pid_t parent);
 
+// fork(), the child counted among this process's own until it is waited
+// for (by wait_for_child or forget_child), so that it is never taken for a
+// stray (strays.h).
+pid_t fork_child();
+
+// Whether `pid` is a child this process started and has not yet reaped.
+bool started_here(pid_t pid);
+
+// For a child reaped otherwise than by wait_for_child.
+void forget_child(pid_t pid);
+
 // Waits for that child of this process (and no other) to end; gives its
 // wait status.
 int wait_for_child(pid_t child);

@@ -93,12 +93,15 @@ std::string ent_figures_text(const ent_figures& ent)
         return verdict_badge(verdict::not_run) + " " + html_escaped(ent.problem == "not run" ? "" : ent.problem);
     if (ent.state == ent_figures::failed)
         return verdict_badge(verdict::error) + " " + html_escaped(ent.problem);
+    const std::string serial =
+        std::isnan(ent.serial_correlation)
+            ? std::string("serial correlation undefined (every byte the same)")
+            : fmt::format("serial correlation {:.6f} (&plusmn; {:.6f}){}", ent.serial_correlation, ent.serial_error,
+                          flag_mark(ent.serial_judged));
     return fmt::format("entropy {:.6f} bits per byte; &chi;&sup2; {:.2f} (p {:.4g}, two-sided q {:.4g}){}; mean "
-                       "{:.4f}; Monte Carlo &pi; {:.6f} (error {:.4f} %); serial correlation {:.6f} (&plusmn; "
-                       "{:.6f}){}",
+                       "{:.4f}; Monte Carlo &pi; {:.6f} (error {:.4f} %); {}",
                        ent.entropy, ent.chi_square, ent.chi_square_p, ent.chi_square_q, flag_mark(ent.chi_square_judged),
-                       ent.mean, ent.monte_carlo_pi, ent.pi_error, ent.serial_correlation, ent.serial_error,
-                       flag_mark(ent.serial_judged));
+                       ent.mean, ent.monte_carlo_pi, ent.pi_error, serial);
 }
 
 std::string rate_figures_text(const rate_figures& rate)

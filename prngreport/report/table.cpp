@@ -81,7 +81,7 @@ std::string ent_cell(const ent_figures& ent, double value, const char* format)
         return "not run";
     if (ent.state == ent_figures::failed)
         return "ERROR";
-    return std::isnan(value) ? "nan" : fmt::format(fmt::runtime(format), value);
+    return std::isnan(value) ? "undef" : fmt::format(fmt::runtime(format), value);
 }
 
 // The cells in their columns: the verdict's as wide as the widest, the
@@ -205,7 +205,9 @@ std::string details(const generator_report& line)
         if (statistic_flagged(line.ent.chi_square_judged))
             flagged.push_back(fmt::format("chi2 q {:.3g} {}", line.ent.chi_square_q,
                                           verdict_name(line.ent.chi_square_judged)));
-        if (statistic_flagged(line.ent.serial_judged))
+        if (std::isnan(line.ent.serial_correlation))
+            flagged.push_back("serial correlation undefined (every byte the same)");
+        else if (statistic_flagged(line.ent.serial_judged))
             flagged.push_back(fmt::format("serial z {:+.1f} {}",
                                           line.ent.serial_correlation / line.ent.serial_error,
                                           verdict_name(line.ent.serial_judged)));

@@ -10,7 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
 command -v python3 >/dev/null || skip "python3 is not installed"
 mkdir "$scratch/bin" "$scratch/cwd"
 ln -s "$here/../engines/tests/rng_test_stand_in" "$scratch/bin/RNG_test"
-for tool in head wc; do
+for tool in cat head wc; do
     ln -s "$(command -v "$tool")" "$scratch/bin/$tool"
 done
 path=$here/fake_ent:$scratch/bin
@@ -67,4 +67,11 @@ run_report --collect "$scratch/plan"
 engines_of "$scratch/plan" >"$scratch/plan.engines"
 cmp -s "$scratch/one.engines" "$scratch/plan.engines" ||
     fail "--collect: not the one-command run's results: $(diff "$scratch/one.engines" "$scratch/plan.engines")"
+
+# RNG_test's own FAIL rows, as it prints them for a stream of zeros, fail the
+# stream: --strict exits 3, as for any failed stream, not 1 for an error.
+RNG_TEST_STAND_IN=zeros run_report --strict "${options[@]}" --stream 'zeros=cat /dev/zero'
+[ "$status" -eq 3 ] || fail "RNG_test's FAIL rows: exit status $status: $(cat "$scratch/out")"
+grep -qxF '  sample practrand FAILED at 1 MiB: BCFN(2+0,13-7,T), p = 0; BCFN(2+4,13-8,T), p' "$scratch/out" ||
+    fail "RNG_test's FAIL rows: $(cat "$scratch/out")"
 finish "battery none: ok"

@@ -86,4 +86,28 @@ for stream in ("sample", "full"):
     assert [t["test"] for t in tests] == ["diehard_birthdays"], battery[stream]
     assert battery[stream]["verdict"] is None and battery[stream]["engines"]["streamtest"]["verdict"] == "PASSED", battery
 PY
+
+# A stream's command with a comment, a ';', an '&' and quotes: a suspect
+# result's re-test past its first bytes runs the command whole, and settles
+# it; the page's command to repeat it by hand is the same whole command.
+path=$here/../battery/tests/battery_stand_in:$here/fake_ent:/usr/bin:/bin
+command="true; cat /dev/urandom & wait # it's \"mine\""
+BATTERY_STAND_IN=suspect run_report --battery brief --epochs 1 "${engines[@]}" --out "$scratch/whole" \
+    --stream "mine=$command"
+[ "$status" -eq 0 ] || fail "a command of shell words: exit status $status: $(cat "$scratch/err")"
+python3 - "$scratch/whole/report.json" <<'PY' || fail "a command of shell words: its re-test"
+import json, sys
+dieharder = json.load(open(sys.argv[1]))["generators"][0]["battery"]["sample"]["engines"]["dieharder"]
+test = next(t for t in dieharder["tests"] if t["test"] == "diehard_birthdays")
+assert test["rerun"] is not None and test["rerun"]["problem"] is None, test
+assert test["rerun"]["skip"] > 0 and test["rerun"]["assessment"] == "PASSED" and test["verdict"] == "PASSED", test
+PY
+python3 - "$scratch/whole/index.html" "$command" <<'PY' || fail "a command of shell words: the page's re-test"
+import html, re, shlex, sys
+commands = [html.unescape(c) for c in re.findall(r"<code>([^<]*)</code>", open(sys.argv[1]).read())]
+words = [shlex.split(c) for c in commands if " dieharder " in c]
+whole = ["/bin/sh", "-c", sys.argv[2], "|"]
+assert any(w[:6] == whole + ["tail", "-c"] for w in words), [c for c in commands if "tail" in c]
+assert any(w[:5] == whole + ["dieharder"] for w in words), commands
+PY
 finish "hostile tools: ok"

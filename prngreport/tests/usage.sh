@@ -26,6 +26,16 @@ for length in 512KiB 1GB 1000000001 -1 ""; do
     check_bad "--to takes a length from 1MiB to 2^60 bytes, a multiple of 64 (as 1GiB or 64MiB), not \"$length\"" --to "$length"
 done
 check_bad "--practrand takes the path of RNG_test, or none" --practrand ""
+# RNG_test asked for where there is none, or not a program: before any work
+# (no folder made); a bare name is looked for on PATH.
+touch "$scratch/not_executable"
+for missing in "$scratch/nosuch/RNG_test" "$scratch" "$scratch/not_executable" RNG_test_nowhere; do
+    check_bad "--practrand $missing: no such program; give the path of RNG_test, or none" \
+        --practrand "$missing" --out "$scratch/a"
+    check_bad "--practrand $missing: no such program; give the path of RNG_test, or none" \
+        --practrand "$missing" --plan "$scratch/a"
+done
+[ ! -e "$scratch/a" ] || fail "a missing RNG_test made the report's folder"
 check_bad '--jobs takes a whole number from 1 to 4096, not "many"' --jobs many
 check_bad "option '--epochs' needs a value" --epochs
 check_bad '--timeout takes a whole number of seconds from 1 to 1000000, not "0"' --timeout 0

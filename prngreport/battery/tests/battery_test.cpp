@@ -21,6 +21,8 @@
 #include "prngreport/battery/job.h"
 #include "prngreport/battery/progress.h"
 #include "prngreport/battery/run_test.h"
+#include "prngreport/battery/stream_source.h"
+#include "prngreport/process/shell_words.h"
 
 namespace {
 
@@ -162,6 +164,69 @@ TEST(job_lines, every_word_reads_back_as_it_was)
         EXPECT_EQ(words, "--run-job" + std::string(1, '\0') + each.plan + '\0' + "--" + '\0' + job.key + '\0');
     }
     std::remove(echo.c_str());
+}
+
+std::string shell_output(const std::string& line)
+{
+    FILE* shell = popen(line.c_str(), "r");
+    if (shell == nullptr)
+        return "popen failed";
+    std::string output;
+    char buffer[512];
+    for (size_t count; (count = std::fread(buffer, 1, sizeof buffer, shell)) > 0;)
+        output.append(buffer, count);
+    return pclose(shell) == 0 ? output : output + " (exit status not 0)";
+}
+
+// A user's command with a comment, a ';' or '&', a newline or quotes stays
+// one whole command in every line made from it: the run's re-test past its
+// first bytes and the page's commands, each read by /bin/sh.
+TEST(user_commands, stay_whole_in_every_line_made_of_them)
+{
+    struct case_ {
+        const char* command;
+        const char* writes;
+    };
+    const case_ cases[] = {
+        {"printf abcdef", "abcdef"},
+        {"printf 'abc#def' # writes abc#def )", "abc#def"},
+        {"printf abc; printf def", "abcdef"},
+        {"true & printf abcdef", "abcdef"},
+        {"printf abcdef &", "abcdef"},
+        {"printf abc\nprintf def\n", "abcdef"},
+        {"printf '%s' \"it's \\\"quoted\\\"\"", "it's \"quoted\""},
+        {"printf abc | cat; printf def | cat", "abcdef"},
+    };
+    for (const case_& each : cases) {
+        SCOPED_TRACE(each.command);
+        for (const uint64_t skip : {uint64_t{0}, uint64_t{2}}) {
+            const std::string expected = std::string(each.writes).substr(skip);
+            std::string upper = expected;
+            std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return std::toupper(c); });
+            EXPECT_EQ(shell_output(skipped_command(each.command, skip)), expected) << skip;
+            for (const engine_kind engine : {engine_kind::dieharder, engine_kind::streamtest}) {
+                const battery_job job = engine == engine_kind::dieharder
+                                            ? make_job(command_source("mine", each.command), {{4, -1}, skip, 0},
+                                                       battery_choice::brief, deadlines{})
+                                            : make_engine_job(command_source("mine", each.command), engine,
+                                                              uint64_t{1} << 20, "", deadlines{});
+                if (engine != engine_kind::dieharder && skip > 0)
+                    continue;
+                // The page's command with its engine in the place of one
+                // that shows what reached it: all of the stream, or only
+                // the part after a ';' or '&'.
+                const std::string hand = hand_command(job);
+                const auto stream_end = hand.rfind(" | ");
+                ASSERT_NE(stream_end, std::string::npos) << hand;
+                EXPECT_EQ(shell_output(hand.substr(0, stream_end) + " | tr a-z A-Z"), upper) << hand;
+                const std::string engine_part = hand.substr(stream_end + 3);
+                EXPECT_TRUE(engine == engine_kind::dieharder ? engine_part.starts_with("dieharder -g 200 -d 4")
+                                                             : engine_part.ends_with("streamtest --word 8 --to 1048576"))
+                    << hand;
+            }
+        }
+    }
+    EXPECT_EQ(whole_command("cat /dev/urandom"), "cat /dev/urandom");
 }
 
 // Each test puts the stand-in first on PATH and tells it what to do; no

@@ -32,6 +32,19 @@ TEST(ent_test, takes_crlf_lines_and_undefined_figures)
     EXPECT_DOUBLE_EQ(f.serial_correlation, -0.5);
 }
 
+TEST(ent_test, a_serial_correlation_it_cannot_work_out_is_undefined)
+{
+    // `head -c 1000000 /dev/zero | ent -t`: "undefined (all values equal!)"
+    // in its plain form, a marker in its terse one.
+    const ent_figures f =
+        parse_ent_terse(header + "1,1000000,0.000000,255000000.000000,0.000000,4.000000,-100000.000000\n", 1000000);
+    ASSERT_EQ(f.state, ent_figures::ran) << f.problem;
+    EXPECT_TRUE(std::isnan(f.serial_correlation));
+    EXPECT_DOUBLE_EQ(f.chi_square, 255000000);
+    EXPECT_LT(f.chi_square_q, 1e-300);
+    EXPECT_DOUBLE_EQ(parse_ent_terse(header + "1,4,0.0,1.0,1.0,4.0,-1.000000\n", 4).serial_correlation, -1);
+}
+
 TEST(ent_test, other_texts_are_failures_that_say_why)
 {
     struct case_ {

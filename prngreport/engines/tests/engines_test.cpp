@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <unistd.h>
 
@@ -210,6 +211,11 @@ TEST(own_statistics, a_report_row_gives_them_to_the_stream_whose_draws_they_are)
     // 2^24 points, each two calls of 31 bits.
     EXPECT_EQ(full[1].bytes, (uint64_t{1} << 25) * 31 / 8);
 
+    // Undefined (every byte the same), the serial correlation is not judged.
+    line.ent.serial_correlation = std::nan("");
+    ASSERT_EQ(own_statistics(line, false).size(), 1u);
+    EXPECT_EQ(own_statistics(line, false)[0].judged, &line.ent.chi_square_judged);
+
     generator_report stream;
     stream.name = "mine";
     stream.command = "cat /dev/urandom";
@@ -249,6 +255,7 @@ TEST(practrand_engine, found_on_path_named_or_left_out)
     EXPECT_EQ(practrand_program(RNG_TEST_STAND_IN, missing), RNG_TEST_STAND_IN);
     EXPECT_EQ(practrand_program("/nonexistent/RNG_test", missing), "");
     EXPECT_NE(missing.find("no such program"), std::string::npos);
+    EXPECT_EQ(practrand_program("/tmp", missing), "");
 }
 
 TEST(engine_jobs, one_job_an_engine_a_stream_with_keys_of_their_own)

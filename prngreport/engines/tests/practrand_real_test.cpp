@@ -40,6 +40,17 @@ TEST_F(real_practrand, fails_a_bad_stream_at_its_first_length)
     EXPECT_FALSE(result.findings.empty());
 }
 
+// Every word the same: raw figures past their column (R>+99999), p rounded
+// to 0, in each word width.
+TEST_F(real_practrand, fails_a_stream_of_zeros_at_its_first_length)
+{
+    for (const int word_bits : {8, 32, 64}) {
+        const engine_result result = tested({"cat", "/dev/zero"}, word_bits, 4 * mib);
+        EXPECT_EQ(result.judged, verdict::failed) << word_bits << ": " << result.problem;
+        EXPECT_EQ(result.fails_at, mib) << word_bits;
+    }
+}
+
 TEST_F(real_practrand, reaches_the_length_asked_for_on_a_good_one)
 {
     const engine_result result = tested({SAMPLESTREAM, "csp_rand", "--form", "full"}, 32, 3 * mib);

@@ -89,6 +89,86 @@ TEST(practrand_result, findings_most_extreme_first_and_a_handful_at_most)
     EXPECT_EQ(result.findings, expected);
 }
 
+TEST(practrand_result, a_stream_of_zeros_fails_at_its_first_length)
+{
+    // `head -c 1048576 /dev/zero | RNG_test stdin8 -tlmax 1MB`: raw figures
+    // past their column's width, p-values rounded to 0, every result shown.
+    const std::string output =
+        "RNG_test using PractRand version 0.94\n"
+        "RNG = RNG_stdin8, seed = unknown\n"
+        "test set = core, folding = standard (8 bit)\n"
+        "\n"
+        "rng=RNG_stdin8, seed=unknown\n"
+        "length= 1 megabyte (2^20 bytes), time= 0.0 seconds\n"
+        "  Test Name                         Raw       Processed     Evaluation\n"
+        "  BCFN(2+0,13-7,T)                  R>+99999  p = 0           FAIL !!!!!!!!  \n"
+        "  BCFN(2+2,13-8,T)                  R=+90156  p = 0           FAIL !!!!!!!!  \n"
+        "  BCFN(2+4,13-8,T)                  R=+21431  p =  5e-5440    FAIL !!!!!!!!  \n"
+        "  DC6-9x1Bytes-1                    R>+99999  p = 0           FAIL !!!!!!!!  \n"
+        "  BRank(12):128(2)                  R= +3748  p~=  3e-1129    FAIL !!!!!!!!  \n"
+        "  mod3n(5):(9,9-6)                  R=+336.2  p =  1.2e-115   FAIL !!!!!     \n"
+        "\n";
+    const engine_result result = practrand_result(output, true, mib);
+    EXPECT_EQ(result.judged, verdict::failed) << result.problem;
+    EXPECT_EQ(result.problem, "");
+    EXPECT_EQ(result.fails_at, mib);
+    const std::vector<std::string> expected = {
+        "BCFN(2+0,13-7,T), p = 0",
+        "BCFN(2+2,13-8,T), p = 0",
+        "DC6-9x1Bytes-1, p = 0",
+        "BCFN(2+4,13-8,T), p = 5e-5440",
+        "BRank(12):128(2), p ~= 3e-1129",
+    };
+    EXPECT_EQ(result.findings, expected);
+}
+
+struct row_case {
+    const char* row;
+    verdict judged;
+};
+
+class practrand_row_form : public testing::TestWithParam<row_case> {};
+
+// Every form of row RNG_test 0.94 prints, alone in the table of the last
+// length: the rows after the first few are its own lines from this suite's
+// streams and from zeros, ones and ramps of bytes; the rest set its
+// documented forms in the same columns.
+TEST_P(practrand_row_form, is_read_and_judged)
+{
+    const row_case& c = GetParam();
+    const std::string output = std::string(banner) +
+        "rng=RNG_stdin32, seed=unknown\n"
+        "length= 1 megabyte (2^20 bytes), time= 0.1 seconds\n"
+        "  Test Name                         Raw       Processed     Evaluation\n" +
+        c.row + "\n  ...and 62 test result(s) without anomalies\n\n";
+    const engine_result result = practrand_result(output, true, mib);
+    EXPECT_EQ(result.problem, "") << c.row;
+    EXPECT_EQ(result.judged, c.judged) << c.row;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    rows, practrand_row_form,
+    testing::Values(
+        row_case{"  Gap-16:B                          R>+99999  p = 0           FAIL !!!!!!!!  ", verdict::failed},
+        row_case{"  FPF-14+6/4:cross                  R<-99999  p = 1           FAIL !!!!!!!!  ", verdict::failed},
+        row_case{"  FPF-14+6/16:all                   R= -12.5  p =1-8.7e-12    FAIL           ", verdict::failed},
+        row_case{"  BCFN(2+1,13-7,T)                  R= +55.4  p =  2.6e-17    FAIL !         ", verdict::failed},
+        row_case{"  [Low1/8]BCFN(2+0,13-9,T)          R= +88.6  p =  4.8e-21    FAIL !!        ", verdict::failed},
+        row_case{"  mod3n(5):(8,9-6)                  R=+739.5  p =  2.2e-253   FAIL !!!!!!    ", verdict::failed},
+        row_case{"  BRank(12):256(1)                  R= +5405  p~=  3e-1628    FAIL !!!!!!!!  ", verdict::failed},
+        row_case{"  Gap-16:!                          R=+99999      \"fail\"      FAIL !!!!!!!!  ", verdict::failed},
+        row_case{"BCFN(2+0,13-7,T) R>+99999 p = 0 FAIL !!!!!!!!", verdict::failed},
+        row_case{"  FPF-14+6/64:(4,14-8)              R=  +8.8  p =  2.1e-6   unusual          ", verdict::passed},
+        row_case{"  BCFN(2+0,13-7,T)                  R= +15.0  p =  3.8e-5   mildly suspicious", verdict::passed},
+        row_case{"  DC6-9x1Bytes-1                    R= +10.6  p =  1.4e-5   suspicious       ", verdict::suspect},
+        row_case{"  FPF-14+6/64:(3,14-8)              R= +14.4  p =  2.0e-10  very suspicious  ", verdict::suspect},
+        row_case{"  FPF-14+6/16:all                   R=  -8.9  p = 1-2.5e-8  VERY SUSPICIOUS  ", verdict::suspect},
+        row_case{"  BCFN(2+0,13-7,T)                  R=  +1.0  p = 0.301     normal           ", verdict::passed},
+        row_case{"  DummyTest                         R=  +0.4  p~= 0.4       normal", verdict::passed},
+        row_case{"  Gap-16:!                          R=  +0.0      \"pass\"      normal", verdict::passed},
+        row_case{"DC6-9x1Bytes-1 R=  +0.4 p =1-1.1e-3 unusual", verdict::passed}),
+    [](const testing::TestParamInfo<row_case>& info) { return "row_" + std::to_string(info.index); });
+
 TEST(practrand_result, passes_a_clean_run_to_its_length)
 {
     const std::string output = std::string(banner) + clean_at("1 megabyte (2^20 bytes)") +

@@ -2,6 +2,7 @@
 // signals at their defaults whatever this process does with them.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <sys/wait.h>
@@ -9,6 +10,8 @@
 
 #include "prngreport/process/forked.h"
 #include "prngreport/process/pipeline.h"
+#include "prngreport/process/spawn.h"
+#include "prngreport/process/strays.h"
 
 namespace {
 
@@ -164,7 +167,7 @@ TEST(forked_test, a_child_that_dies_is_told_apart)
 // be waited for by its owner afterwards.
 TEST(forked_test, only_its_own_children_are_waited_for)
 {
-    const pid_t other = fork();
+    const pid_t other = fork_child();
     if (other == 0)
         _exit(42);
     ASSERT_GT(other, 0);
@@ -176,9 +179,26 @@ TEST(forked_test, only_its_own_children_are_waited_for)
     EXPECT_EQ(endings[6], "killed by signal 9 (Killed)");
     EXPECT_TRUE(exited_cleanly(run_pipeline({{{"true"}}}).children[0]));
 
-    int status = 0;
-    ASSERT_EQ(waitpid(other, &status, 0), other);
+    const int status = wait_for_child(other);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42);
+}
+
+// Last in this file: from here on this process takes back every orphan of
+// its descendants.
+TEST(strays_test, what_leaves_its_group_ends_with_its_job)
+{
+    adopt_orphans();
+    const pipeline_run run = run_pipeline({{{"sh", "-c",
+                                             "setsid sleep 4243 & first=$!; "
+                                             "(setsid sh -c 'sleep 4244 & exec sleep 4245' &); (setsid true &); "
+                                             "sleep 0.2; echo $first"}}});
+    EXPECT_TRUE(exited_cleanly(run.children[0])) << describe_ending(run.children[0]);
+    const pid_t first = std::stoi(run.output);
+    EXPECT_TRUE(has_gone(first));
+    // Ended and reaped: no child of this process is left, running or not.
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "generators/find_generator.h"
 #include "prngreport/columns/cost.h"
+#include "prngreport/columns/ent.h"
 #include "prngreport/model/verdicts.h"
 #include "prngreport/report/outputs.h"
 #include "prngreport/report/tests/measured_line.h"
@@ -204,6 +205,40 @@ TEST(json_test, every_string_is_utf8_and_every_figure_a_json_number_or_null)
     EXPECT_EQ(generator["picture"]["spectrum_file"], "crt_rand.spectrum.png");
     EXPECT_EQ(generator["cycles"]["figures"], nlohmann::json({15, 16, 15}));
     EXPECT_EQ(read["schema"], 3);
+}
+
+// ent's figures of a stream of zeros: the serial correlation is undefined,
+// shown so and left out of the JSON's figures, and only what is defined is
+// judged.
+TEST(outputs_test, an_undefined_serial_correlation_is_shown_as_undefined)
+{
+    report whole;
+    generator_report line;
+    line.name = "zeros";
+    line.command = "cat /dev/zero";
+    line.ent = parse_ent_terse("0,File-bytes,Entropy,Chi-square,Mean,Monte-Carlo-Pi,Serial-Correlation\n"
+                               "1,1000000,0.000000,255000000.000000,0.000000,4.000000,-100000.000000\n",
+                               1000000);
+    line.ent.chi_square_judged = verdict::failed;
+    whole.generators.push_back(line);
+    settle_verdicts(whole.generators);
+
+    const std::string table = format_table(whole);
+    EXPECT_NE(table.find(" zeros                 -     - 0       undef   "), std::string::npos) << table;
+    EXPECT_NE(table.find("\n  sample figures: chi2 q 0 FAILED,\n    serial correlation undefined (every byte the same)\n"),
+              std::string::npos)
+        << table;
+    EXPECT_EQ(table.find("100000"), std::string::npos) << table;
+
+    const nlohmann::json sample = nlohmann::json::parse(format_json(whole))["generators"][0]["sample"];
+    EXPECT_TRUE(sample["serial_correlation"].is_null()) << sample;
+    EXPECT_EQ(sample["serial_error"], 0.001);
+    EXPECT_TRUE(sample["serial_verdict"].is_null());
+    EXPECT_EQ(sample["chi_square_verdict"], "FAILED");
+
+    const std::string page = format_html(whole);
+    EXPECT_NE(page.find("serial correlation undefined (every byte the same)"), std::string::npos);
+    EXPECT_EQ(page.find("100000"), std::string::npos);
 }
 
 // Schema 3: a verdict and where it fails for each generator and each
