@@ -18,7 +18,9 @@ measured_durations kept_durations(const std::string& directory)
         if (entry.path().extension() != ".json")
             continue;
         std::string text, why;
-        if (read_checked_file(entry.path().string(), result_file_bound, text, why) != file_read::read)
+        // Any engine's result, within the largest bound any is kept by.
+        if (read_checked_file(entry.path().string(), std::max(result_file_bound, engine_result_file_bound), text,
+                              why) != file_read::read)
             continue;
         const nlohmann::ordered_json kept = nlohmann::ordered_json::parse(text, nullptr, false);
         std::string key;
@@ -35,14 +37,14 @@ measured_durations kept_durations(const std::string& directory)
 size_t expect_measured(std::vector<battery_job>& jobs, const measured_durations& measured)
 {
     // A test's cost on one stream says most of its cost on another: the
-    // generator's share is small beside dieharder's own.
+    // generator's share is small beside the engine's own.
     struct test_runs {
         std::vector<double> walls, engines, streams;
     };
-    std::map<std::pair<int, int>, test_runs> by_test;
+    std::map<std::string, test_runs> by_test;
     for (const battery_job& job : jobs)
         if (const auto found = measured.find(job.key); found != measured.end()) {
-            test_runs& runs = by_test[{job.request.test.number, job.request.test.ntuple}];
+            test_runs& runs = by_test[job_test(job)];
             const measured_run& run = found->second;
             runs.walls.push_back(run.wall / job.request.scale);
             if (run.processor.known()) {
@@ -64,7 +66,7 @@ size_t expect_measured(std::vector<battery_job>& jobs, const measured_durations&
             ++count;
             continue;
         }
-        const auto test = by_test.find({job.request.test.number, job.request.test.ntuple});
+        const auto test = by_test.find(job_test(job));
         if (test == by_test.end())
             continue;
         const double scale = job.request.scale;

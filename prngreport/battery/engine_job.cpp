@@ -18,7 +18,10 @@ test_run run_streamtest_job(const battery_job& job)
     streamtest_record record;
     std::string why;
     const engine_stream stream{job.source.row, job.source.full_form, job.source.shell_command};
-    if (!run_streamtest_engine(stream, job.length, job.threads, job.deadline, record, why)) {
+    double processor = 0;
+    const bool ran = run_streamtest_engine(stream, job.length, job.threads, job.deadline, record, why, &processor);
+    run.processor = {processor, 0};
+    if (!ran) {
         run.problem = "streamtest on " + job.source.label + ": " + why;
         return run;
     }
@@ -34,6 +37,7 @@ test_run run_practrand_job(const battery_job& job)
         run_pipeline({{feed, true, job.source.relayed}, {job_engine(job), true}}, {}, {job.deadline});
     const child_outcome& tester = piped.children[1];
     test_run run;
+    run.processor = {tester.processor_seconds, piped.children[0].processor_seconds};
     run.bytes_drawn = job.source.relayed ? piped.relayed : bytes_written(piped.children[0].errors);
     if (!piped.stopped.empty())
         run.problem = "RNG_test on " + job.source.label + ": stopped: " + piped.stopped;

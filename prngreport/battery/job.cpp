@@ -50,6 +50,13 @@ int job_word_bits(const battery_job& job)
     return engine_word_bits({job.source.row, job.source.full_form, job.source.shell_command});
 }
 
+std::string job_test(const battery_job& job)
+{
+    if (job.engine != engine_kind::dieharder)
+        return std::string(engine_name(job.engine)) + " " + std::to_string(job.length);
+    return "dieharder " + std::to_string(job.request.test.number) + " " + std::to_string(job.request.test.ntuple);
+}
+
 std::string job_description(const battery_job& job)
 {
     return (job.engine == engine_kind::dieharder ? describe_test(job.request.test) : engine_name(job.engine)) +

@@ -66,6 +66,11 @@ battery_job make_engine_job(const stream_source& source, engine_kind engine, uin
 // The stream's words: its form's own width, bytes for a user's stream.
 int job_word_bits(const battery_job& job);
 
+// What a job runs on its stream, by which durations are kept and shared
+// between streams: its engine and, for dieharder, its test ("dieharder
+// 201 3"); for another engine, its length ("streamtest 1073741824").
+std::string job_test(const battery_job& job);
+
 // "streamtest of tesk_nrandom, full", "diehard_birthdays of ...": what a
 // missing job's result is.
 std::string job_description(const battery_job& job);

@@ -24,7 +24,11 @@ void say_line(const std::string& line)
 // they could not be.
 test_run run_and_store(const battery_job& job, const result_store& store, std::string& not_kept)
 {
+    // Every engine's run is timed here, where it starts and ends: the order
+    // and the estimate of later runs follow what it took.
+    const auto start = run_clock::now();
     test_run run = run_test(job);
+    run.seconds = std::chrono::duration<double>(run_clock::now() - start).count();
     if (!store.directory.empty() && run.problem.empty())
         store_result(store, job, run, not_kept);
     return run;

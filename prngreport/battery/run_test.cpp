@@ -1,6 +1,5 @@
 #include "prngreport/battery/run_test.h"
 
-#include <chrono>
 #include <csignal>
 #include <sys/wait.h>
 
@@ -81,14 +80,11 @@ test_run run_test(const battery_job& job)
     const std::vector<std::string> feed_command = job_stream(job);
     // samplestream paces itself in a large pipe and counts only what its
     // reader took, however much the pipe held when the reader went.
-    const auto start = std::chrono::steady_clock::now();
     const pipeline_run run = run_pipeline(
         {{feed_command, true, source.relayed, !source.relayed}, {job_engine(job)}}, {}, {job.deadline});
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const child_outcome& feed = run.children[0];
     const child_outcome& dieharder = run.children[1];
     test_run result;
-    result.seconds = seconds;
     result.processor = {dieharder.processor_seconds, feed.processor_seconds};
     const uint64_t drawn = source.relayed ? run.relayed : bytes_written(feed.errors);
     const bool gave_results = read_test_output(run.output, request, drawn, result);

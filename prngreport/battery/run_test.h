@@ -14,7 +14,7 @@ struct test_run {
     uint64_t bytes_drawn = 0;
     std::string output;                  // the engine's result lines, kept as the test's result
     bool missing = false;                // not run here, and no result kept
-    double seconds = 0;                  // its run's wall time here; 0 where not known
+    double seconds = 0;                  // its run's wall time here, as the runner timed it; 0 where not known
     processor_time processor;            // its run's processor time here
 };
 

@@ -6,8 +6,8 @@
 #include "prngreport/model/report.h"
 
 struct dieharder_test {
-    int number;
-    int ntuple;  // -1: none given, dieharder's own
+    int number = -1;
+    int ntuple = -1;  // -1: none given, dieharder's own
 };
 
 // The brief battery's tests.

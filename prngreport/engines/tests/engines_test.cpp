@@ -3,11 +3,14 @@
 #include <chrono>
 #include <csignal>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
 #include "generators/find_generator.h"
+#include "prngreport/battery/durations.h"
 #include "prngreport/battery/engine_job.h"
+#include "prngreport/battery/run_jobs.h"
 #include "prngreport/battery/stream_source.h"
 #include "prngreport/engines/own_statistics.h"
 #include "prngreport/engines/practrand.h"
@@ -271,6 +274,54 @@ TEST(engine_jobs, one_job_an_engine_a_stream_with_keys_of_their_own)
             EXPECT_EQ(hand_command(job).substr(hand_command(job).find("streamtest")),
                       "streamtest crt_rand --form sample --to 67108864");
         }
+}
+
+// Every engine's run is timed and kept with its seconds, and its record,
+// however long, read back for them; a later run expects what it took: on
+// the same stream its own figure, on another stream the same engine's at
+// the same length, and never another engine's.
+TEST(engine_jobs, each_engines_duration_is_kept_and_used)
+{
+    const std::string folder = testing::TempDir() + "engine_durations." + std::to_string(getpid());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/results");
+    const result_store store{folder, "a plan"};
+    const std::vector<stream_source> sources = {samplestream_source(SAMPLESTREAM, *find_generator("csp_rand"), false),
+                                                command_source("mine", "cat /dev/urandom")};
+    const std::vector<battery_job> ran = engine_jobs({sources[0]}, 16 * mib, RNG_TEST_STAND_IN, deadlines{}, 2);
+    ASSERT_EQ(ran.size(), 2u);
+    for (const battery_job& job : ran) {
+        const test_run run = run_and_keep(job, store);
+        ASSERT_EQ(run.problem, "") << job.key;
+        EXPECT_GT(run.seconds, 0) << job.key;
+        EXPECT_TRUE(run.processor.known()) << job.key;
+    }
+    const battery_job& streamtest = ran[0].engine == engine_kind::streamtest ? ran[0] : ran[1];
+    EXPECT_GT(std::filesystem::file_size(result_path(store, streamtest)), result_file_bound)
+        << "a record short enough for dieharder's bound shows nothing here";
+    const measured_durations measured = kept_durations(folder);
+    ASSERT_EQ(measured.size(), 2u);
+    for (const battery_job& job : ran) {
+        ASSERT_EQ(measured.count(job.key), 1u) << job.key;
+        EXPECT_GT(measured.at(job.key).wall, 0);
+    }
+
+    std::vector<battery_job> later = engine_jobs(sources, 16 * mib, RNG_TEST_STAND_IN, deadlines{}, 2);
+    const std::vector<battery_job> dieharder = jobs_of(sources, {{0, -1}}, battery_choice::brief, deadlines{});
+    later.insert(later.end(), dieharder.begin(), dieharder.end());
+    EXPECT_EQ(expect_measured(later, measured), 4u);
+    for (const battery_job& job : later) {
+        SCOPED_TRACE(job.key);
+        if (job.engine == engine_kind::dieharder) {
+            EXPECT_EQ(job.expected, expected_seconds({0, -1}));
+            EXPECT_FALSE(job.processor.known());
+            continue;
+        }
+        const battery_job& same = job.engine == streamtest.engine ? streamtest : (&streamtest == &ran[0] ? ran[1] : ran[0]);
+        EXPECT_EQ(job.expected, measured.at(same.key).wall);
+        EXPECT_EQ(job.processor, measured.at(same.key).processor);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
