@@ -109,6 +109,7 @@ report build_report(const options& chosen, const dieharder_listing& listing)
     for (const std::string& problem : whole.problems)
         say(problem);
     whole.generators = records_of(chosen.rows, chosen.streams);
+    engines_listed(whole.generators);
 
     // A plan keeps the columns it measured; collecting it prints them again
     // rather than figures of another moment.
@@ -147,7 +148,7 @@ report build_report(const options& chosen, const dieharder_listing& listing)
         if (chosen.battery != battery_choice::none)
             for (generator_report& line : whole.generators)
                 for (stream_outcome* stream : {&line.battery.sample, &line.battery.full})
-                    stream->problem = "planned: its jobs are in " + chosen.out + "/jobs.txt";
+                    engine_named(*stream, "dieharder").problem = "planned: its jobs are in " + chosen.out + "/jobs.txt";
         engines_not_run(whole.generators, "planned: its jobs are in " + chosen.out + "/jobs.txt");
     } else {
         const result_store store{chosen.out, plan};

@@ -207,16 +207,22 @@ std::string plan_not_done(const options& chosen, const report& whole)
             const stream_outcome& stream = full_form ? line.battery.full : line.battery.sample;
             constexpr std::string_view lead = "incomplete: ";
             const std::string name = "\n    " + line.name + (full_form ? ", full: " : ", sample: ");
-            if (stream.judged == verdict::incomplete && stream.problem.starts_with(lead))
-                lines += name + stream.problem.substr(lead.size());
-            else if (stream.problem.starts_with("bad result: "))
-                lines += name + stream.problem;
-            for (const auto& [engine, result] : {std::pair{"streamtest", &stream.streamtest},
-                                                 std::pair{"RNG_test", &stream.practrand}})
+            const engine_result none;
+            const engine_result* found = find_engine(stream, "dieharder");
+            const engine_result& dieharder = found != nullptr ? *found : none;
+            if (dieharder.judged == verdict::incomplete && dieharder.problem.starts_with(lead))
+                lines += name + dieharder.problem.substr(lead.size());
+            else if (dieharder.problem.starts_with("bad result: "))
+                lines += name + dieharder.problem;
+            for (const auto& [engine, said] : {std::pair{"streamtest", "streamtest"}, std::pair{"practrand", "RNG_test"}}) {
+                const engine_result* result = find_engine(stream, engine);
+                if (result == nullptr)
+                    continue;
                 if (result->judged == verdict::incomplete)
-                    lines += name + engine + "'s result missing";
+                    lines += name + said + "'s result missing";
                 else if (result->problem.starts_with("bad result: "))
-                    lines += name + engine + ": " + result->problem;
+                    lines += name + said + ": " + result->problem;
+            }
         }
     if (lines.empty())
         return "";

@@ -54,8 +54,9 @@ double processor_seconds_of_children()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-std::string verdicts(const stream_outcome& stream)
+std::string verdicts(const stream_outcome& outcome)
 {
+    const engine_result& stream = dieharder_result_of(outcome);
     if (stream.judged == verdict::error || stream.judged == verdict::not_run)
         return stream.problem;
     std::map<verdict, int> counts;

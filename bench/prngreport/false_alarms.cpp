@@ -39,7 +39,7 @@ double upper_95(size_t k, size_t n)
 // else dieharder's.
 verdict stream_verdict(const stream_outcome& outcome)
 {
-    return outcome.overall != verdict::not_run ? outcome.overall : outcome.judged;
+    return outcome.overall != verdict::not_run ? outcome.overall : dieharder_result_of(outcome).judged;
 }
 
 }  // namespace
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     for (const stream_outcome& outcome : outcomes) {
         flagged += stream_verdict(outcome) != verdict::passed;
         errors += stream_verdict(outcome) == verdict::error;
-        for (const test_outcome& test : outcome.tests) {
+        for (const test_outcome& test : dieharder_result_of(outcome).tests) {
             suspect_first += test.rerun.has_value();
             ++results;
         }

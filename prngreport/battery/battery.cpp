@@ -68,24 +68,23 @@ private:
     std::map<size_t, size_t> lines_;  // the most lines each test gave on any stream
 };
 
+// dieharder's result on the stream, judged by its tests.
+engine_result& dieharder_of(stream_outcome& stream)
+{
+    engine_result& result = engine_named(stream, "dieharder");
+    result.by_test = true;
+    return result;
+}
+
 // Every stream: not run, or an error that none of them escaped.
 void same_for_all(const std::vector<stream_outcome*>& outcomes, verdict judged, const std::string& problem)
 {
     for (stream_outcome* stream : outcomes) {
-        stream->judged = judged;
-        stream->problem = problem;
-        stream->tests.clear();
+        engine_result& result = dieharder_of(*stream);
+        result.judged = judged;
+        result.problem = problem;
+        result.tests.clear();
     }
-}
-
-// dieharder's fields of a stream's outcome, the other engines' left as
-// they are.
-void take_dieharders(stream_outcome& outcome, const stream_outcome& from)
-{
-    outcome.judged = from.judged;
-    outcome.problem = from.problem;
-    outcome.tests = from.tests;
-    outcome.same_as = from.same_as;
 }
 
 // How many periods of its generator a stream's first `bytes` hold, past the
@@ -103,9 +102,9 @@ double periods_drawn(const stream_source& source, uint64_t bytes)
 
 // One stream's first runs gathered in test order: its results judged, or
 // the first problem (and how many of its tests had one).
-void gather(stream_outcome& outcome, const std::vector<const test_run*>& runs)
+void gather(engine_result& outcome, const std::vector<const test_run*>& runs)
 {
-    take_dieharders(outcome, stream_outcome{});
+    outcome.tests.clear();
     outcome.problem.clear();
     size_t problems = 0, missing = 0;
     for (const test_run* run : runs) {
@@ -161,6 +160,18 @@ void settle(std::vector<test_outcome>& tests, int number, int ntuple, const test
 }
 
 }  // namespace
+
+const engine_result& dieharder_result_of(const stream_outcome& stream)
+{
+    static const engine_result none = [] {
+        engine_result result;
+        result.engine = "dieharder";
+        result.by_test = true;
+        return result;
+    }();
+    const engine_result* found = find_engine(stream, "dieharder");
+    return found != nullptr ? *found : none;
+}
 
 bool dieharder_available()
 {
@@ -236,12 +247,12 @@ void run_batteries(std::vector<generator_report>& lines, battery_choice choice, 
             outcomes[use.source] = outcome_of(use);
     for (generator_report& line : lines)
         if (line.row == nullptr)
-            line.battery.full.problem = "a stream of bytes has no other form";
+            dieharder_of(line.battery.full).problem = "a stream of bytes has no other form";
     run_battery(streams.sources, outcomes, choice, jobs, limits, store, run_missing, listing, earlier);
     for (const stream_use& use : streams.uses)
         if (use.same_as) {
             stream_outcome& outcome = *outcome_of(use);
-            take_dieharders(outcome, *outcomes[use.source]);
+            dieharder_of(outcome) = dieharder_of(*outcomes[use.source]);
             // Tested once whatever the battery: streamtest and RNG_test run
             // on every stream, and the copy shows the first's runs.
             const stream_source& source = streams.sources[use.source];
@@ -358,12 +369,14 @@ void run_battery(const std::vector<stream_source>& sources, const std::vector<st
         else if (!work[i].ahead)
             by_test[{work[i].stream, t}] = &runs[i];
     }
+    std::vector<engine_result*> results;
     for (size_t s = 0; s < sources.size(); ++s) {
         std::vector<const test_run*> in_order;
         for (size_t test = 0; test < tests.size(); ++test)
             in_order.push_back(by_test.at({s, test}));
-        gather(*outcomes[s], in_order);
-        for (test_outcome& test : outcomes[s]->tests)
+        results.push_back(&dieharder_of(*outcomes[s]));
+        gather(*results[s], in_order);
+        for (test_outcome& test : results[s]->tests)
             test.periods_drawn = periods_drawn(sources[s], test.bytes_drawn);
     }
 
@@ -372,10 +385,10 @@ void run_battery(const std::vector<stream_source>& sources, const std::vector<st
     // run now.
     std::vector<battery_job> again;
     for (size_t s = 0; s < sources.size(); ++s) {
-        if (outcomes[s]->judged == verdict::error)
+        if (results[s]->judged == verdict::error)
             continue;
         std::map<size_t, test_request> suspects;
-        for (const test_outcome& test : outcomes[s]->tests) {
+        for (const test_outcome& test : results[s]->tests) {
             if (test.judged != verdict::suspect)
                 continue;
             const auto listed = std::find_if(tests.begin(), tests.end(), [&](const dieharder_test& each) {
@@ -417,7 +430,7 @@ void run_battery(const std::vector<stream_source>& sources, const std::vector<st
         requests[{job.stream, test_index(job.request.test)}] = &job.request;
     for (const auto& [where, request] : requests) {
         const auto [s, t] = where;
-        stream_outcome& outcome = *outcomes[s];
+        engine_result& outcome = *results[s];
         if (outcome.judged == verdict::error)
             continue;
         const test_run& rerun = *by_test.at({sources.size() + s, t});

@@ -15,6 +15,10 @@
 
 bool dieharder_available();  // on PATH
 
+// dieharder's result on a stream: not run where the battery has not
+// filled it.
+const engine_result& dieharder_result_of(const stream_outcome& stream);
+
 // What `dieharder -l` says of itself: its version from its banner ("3.31.1",
 // "" when it gives none) and the tests it does not mark "Do Not Use".
 struct dieharder_listing {

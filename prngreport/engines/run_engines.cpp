@@ -89,12 +89,22 @@ std::vector<battery_job> engine_jobs(const std::vector<stream_source>& sources, 
     return work;
 }
 
+void engines_listed(std::vector<generator_report>& lines)
+{
+    for (generator_report& line : lines)
+        for (stream_outcome* stream : {&line.battery.sample, &line.battery.full}) {
+            engine_named(*stream, "streamtest");
+            engine_named(*stream, "dieharder").by_test = true;
+            engine_named(*stream, "practrand");
+        }
+}
+
 void engines_not_run(std::vector<generator_report>& lines, const std::string& problem)
 {
     for (generator_report& line : lines)
         for (stream_outcome* stream : {&line.battery.sample, &line.battery.full})
-            for (engine_result* engine : {&stream->streamtest, &stream->practrand})
-                engine->problem = problem;
+            for (const char* engine : {"streamtest", "practrand"})
+                engine_named(*stream, engine).problem = problem;
 }
 
 void run_engines(std::vector<generator_report>& lines, uint64_t to, const std::string& practrand, unsigned jobs,
@@ -107,20 +117,20 @@ void run_engines(std::vector<generator_report>& lines, uint64_t to, const std::s
 
     for (generator_report& line : lines)
         if (line.row == nullptr)
-            for (engine_result* engine : {&line.battery.full.streamtest, &line.battery.full.practrand})
-                engine->problem = "a stream of bytes has no other form";
+            for (const char* engine : {"streamtest", "practrand"})
+                engine_named(line.battery.full, engine).problem = "a stream of bytes has no other form";
     for (const stream_use& use : streams.uses) {
         generator_report& line = lines[use.line];
         stream_outcome& outcome = use.full_form ? line.battery.full : line.battery.sample;
-        outcome.practrand.problem = "not run";
+        engine_named(outcome, "practrand").problem = "not run";
         for (size_t i = 0; i < work.size(); ++i) {
             if (work[i].stream != use.source)
                 continue;
             if (work[i].engine == engine_kind::streamtest) {
                 std::vector<own_statistic> own = own_statistics(line, use.full_form);
-                outcome.streamtest = streamtest_result(runs[i], own);
+                put_engine(outcome, "streamtest", streamtest_result(runs[i], own));
             } else {
-                outcome.practrand = result_of(work[i], runs[i]);
+                put_engine(outcome, "practrand", result_of(work[i], runs[i]));
             }
         }
     }

@@ -33,5 +33,9 @@ void run_engines(std::vector<generator_report>& lines, uint64_t to, const std::s
                  const std::string& samplestream, const deadlines& limits, const result_store& store = {},
                  bool run_missing = true);
 
+// Every engine's result on each stream of the lines, not run, in the
+// order they are shown.
+void engines_listed(std::vector<generator_report>& lines);
+
 // Each stream's engines left out: "planned: ...", say.
 void engines_not_run(std::vector<generator_report>& lines, const std::string& problem);

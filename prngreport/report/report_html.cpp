@@ -186,7 +186,8 @@ std::string tests_run(const report& whole)
     std::vector<test_run> tests;
     for (const generator_report& line : whole.generators)
         for (const stream_outcome* stream : {&line.battery.sample, &line.battery.full})
-            for (const test_outcome& test : stream->tests) {
+            for (const engine_result& engine : stream->engines)
+            for (const test_outcome& test : engine.tests) {
                 auto known = std::find_if(tests.begin(), tests.end(), [&](const test_run& each) {
                     return each.number == test.number && each.name == test.test;
                 });

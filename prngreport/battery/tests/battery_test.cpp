@@ -24,6 +24,18 @@
 
 namespace {
 
+// dieharder's results on a row's two streams.
+struct dieharder_results {
+    engine_result sample, full;
+    std::string sample_same_as, full_same_as;
+};
+
+dieharder_results dieharder_results_of(const generator_report& line)
+{
+    return {dieharder_result_of(line.battery.sample), dieharder_result_of(line.battery.full),
+            line.battery.sample.same_as, line.battery.full.same_as};
+}
+
 TEST(dieharder_lines, result_lines_and_what_is_not_one)
 {
     struct result_case {
@@ -195,14 +207,14 @@ protected:
             rows.push_back(find_generator(name));
         return rows;
     }
-    std::vector<generator_battery> batteries_of(const std::vector<const generator_row*>& rows,
+    std::vector<dieharder_results> batteries_of(const std::vector<const generator_row*>& rows,
                                                 battery_choice choice, unsigned jobs, const std::string& feed)
     {
         std::vector<generator_report> lines = records_of(rows);
         run_batteries(lines, choice, jobs, feed, limits);
-        std::vector<generator_battery> batteries;
+        std::vector<dieharder_results> batteries;
         for (const generator_report& line : lines)
-            batteries.push_back(line.battery);
+            batteries.push_back(dieharder_results_of(line));
         return batteries;
     }
     // What the stand-in was given, a line a run, in sorted order.
@@ -226,7 +238,7 @@ std::string first_bytes_hex(const uint8_t* bytes)
     return text;
 }
 
-std::vector<std::string> names_of(const stream_outcome& stream)
+std::vector<std::string> names_of(const engine_result& stream)
 {
     std::vector<std::string> names;
     for (const test_outcome& test : stream.tests)
@@ -248,13 +260,14 @@ TEST_F(stand_in_battery, brief_runs_each_test_on_both_streams_of_each_row_in_ord
         fill_full_form(*rows[i], bits, full, 4);
         for (const bool full_form : {false, true}) {
             SCOPED_TRACE(std::string(rows[i]->name) + (full_form ? " full" : " sample"));
-            const stream_outcome& stream = full_form ? batteries[i].full : batteries[i].sample;
+            const engine_result& stream = full_form ? batteries[i].full : batteries[i].sample;
             EXPECT_EQ(stream.judged, verdict::failed);
             EXPECT_EQ(stream.problem, "");
             const std::string bytes = "_Y0_k0_" + first_bytes_hex(full_form ? full : sample);
             // pd_rand's full stream is its sample stream: tested once.
             const bool once_more = !(full_form && std::string(rows[i]->name) == "pd_rand");
-            EXPECT_EQ(stream.same_as, once_more ? "" : "pd_rand, sample");
+            EXPECT_EQ(full_form ? batteries[i].full_same_as : batteries[i].sample_same_as,
+                      once_more ? "" : "pd_rand, sample");
             for (const char* test : {"0", "4", "8", "10", "11", "15", "100", "204", "206"})
                 if (once_more)
                     expected_runs.push_back(std::string("d") + test + "_nnone" + bytes);
@@ -326,7 +339,7 @@ TEST_F(stand_in_battery, a_suspect_result_is_tested_again_further_on_with_twice_
         std::vector<std::string> expected_reruns;
         for (const bool full_form : {false, true}) {
             SCOPED_TRACE(full_form ? "full" : "sample");
-            const stream_outcome& stream = full_form ? batteries[0].full : batteries[0].sample;
+            const engine_result& stream = full_form ? batteries[0].full : batteries[0].sample;
             ASSERT_EQ(stream.problem, "");
             const test_outcome& first = stream.tests.at(0);
             ASSERT_EQ(first.test, "diehard_birthdays");
@@ -396,9 +409,9 @@ TEST_F(stand_in_battery, a_retest_kept_before_starts_beside_its_first_run)
         std::vector<generator_report> lines = records_of(rows);
         run_batteries(lines, battery_choice::brief, 4, SAMPLESTREAM, limits, {directory, "test"}, true, nullptr,
                       earlier);
-        return lines[0].battery;
+        return dieharder_results_of(lines[0]);
     };
-    const generator_battery before = run_into(folder + "/before", {});
+    const dieharder_results before = run_into(folder + "/before", {});
     measured_durations earlier = kept_durations(folder + "/before");
     const battery_job first =
         make_job(samplestream_source(SAMPLESTREAM, *rows[0], false), {{0, -1}}, battery_choice::brief, limits);
@@ -417,7 +430,7 @@ TEST_F(stand_in_battery, a_retest_kept_before_starts_beside_its_first_run)
     EXPECT_EQ(ahead, kept);
 
     std::remove(log.c_str());
-    const generator_battery again = run_into(folder + "/again", earlier);
+    const dieharder_results again = run_into(folder + "/again", earlier);
     for (const bool full_form : {false, true}) {
         SCOPED_TRACE(full_form ? "full" : "sample");
         const test_outcome& was = (full_form ? before.full : before.sample).tests.at(0);
@@ -452,7 +465,7 @@ TEST_F(stand_in_battery, a_child_that_dies_or_says_nothing_is_no_pass)
         SCOPED_TRACE(each.mode);
         setenv("BATTERY_STAND_IN", each.mode, 1);
         const auto batteries = batteries_of(rows_named({"tesk_nrandom"}), battery_choice::brief, 4, SAMPLESTREAM);
-        for (const stream_outcome* stream : {&batteries[0].sample, &batteries[0].full}) {
+        for (const engine_result* stream : {&batteries[0].sample, &batteries[0].full}) {
             EXPECT_EQ(stream->judged, verdict::error);
             EXPECT_EQ(stream->problem, each.problem);
             EXPECT_EQ(stream->tests.size(), 9u) << "the other tests' results are kept";
@@ -480,7 +493,7 @@ TEST_F(stand_in_battery, a_test_answered_otherwise_or_not_at_all_is_an_error)
         SCOPED_TRACE(each.mode);
         setenv("BATTERY_STAND_IN", each.mode, 1);
         const auto batteries = batteries_of(rows_named({"tesk_nrandom"}), battery_choice::brief, 18, SAMPLESTREAM);
-        for (const stream_outcome* stream : {&batteries[0].sample, &batteries[0].full}) {
+        for (const engine_result* stream : {&batteries[0].sample, &batteries[0].full}) {
             EXPECT_EQ(stream->judged, verdict::error);
             EXPECT_EQ(stream->problem, each.problem);
             EXPECT_EQ(stream->tests.size(), each.results_kept);
@@ -545,8 +558,8 @@ TEST_F(stand_in_battery, without_dieharder_nothing_runs)
     EXPECT_EQ(list_dieharder(limits.query()).version, "");
     const auto batteries = batteries_of(rows_named({"pd_rand", "csp_rand"}), battery_choice::brief, 4, SAMPLESTREAM);
     ASSERT_EQ(batteries.size(), 2u);
-    for (const generator_battery& battery : batteries)
-        for (const stream_outcome* stream : {&battery.sample, &battery.full}) {
+    for (const dieharder_results& battery : batteries)
+        for (const engine_result* stream : {&battery.sample, &battery.full}) {
             EXPECT_EQ(stream->judged, verdict::not_run);
             EXPECT_EQ(stream->problem, "not run");
             EXPECT_TRUE(stream->tests.empty());

@@ -28,11 +28,11 @@ test_outcome result(int number, const char* name, double p, int ntuple = 0)
 
 stream_outcome judged(std::vector<test_outcome> tests)
 {
-    stream_outcome stream;
-    stream.problem.clear();
-    stream.tests = std::move(tests);
-    judge_results(stream.tests);
-    stream.judged = worst_of(stream.tests);
+    stream_outcome stream = listed_stream();
+    dieharder(stream).problem.clear();
+    dieharder(stream).tests = std::move(tests);
+    judge_results(dieharder(stream).tests);
+    dieharder(stream).judged = worst_of(dieharder(stream).tests);
     return stream;
 }
 
@@ -40,7 +40,7 @@ stream_outcome judged(std::vector<test_outcome> tests)
 // for `problem`.
 void rerun(stream_outcome& stream, double p, const std::string& problem = "")
 {
-    for (test_outcome& test : stream.tests)
+    for (test_outcome& test : dieharder(stream).tests)
         if (test.judged == verdict::suspect) {
             retest again;
             again.skip = 123456789;
@@ -52,7 +52,7 @@ void rerun(stream_outcome& stream, double p, const std::string& problem = "")
             test.rerun = again;
             test.judged = settled(test);
         }
-    stream.judged = worst_of(stream.tests);
+    dieharder(stream).judged = worst_of(dieharder(stream).tests);
 }
 
 const char hostile[] = "dieharder died: <script>alert('x')</script> & \"quoted\" caf\xc3\xa9 caf\xc3 \x1b[31m";
@@ -78,13 +78,13 @@ report small_report()
                                       result(201, "rgb_minimum_distance", 0.5, 3),
                                       result(102, "sts_serial", 0.5, 5)});
     rerun(original.battery.sample, 0.5);
-    original.battery.full.judged = verdict::error;
-    original.battery.full.problem = hostile;
+    dieharder(original.battery.full).judged = verdict::error;
+    dieharder(original.battery.full).problem = hostile;
 
     generator_report pd = measured_line("pd_rand");
     pd.battery.sample = judged({result(0, "diehard_birthdays", 0.5)});
     pd.battery.full = pd.battery.sample;
-    pd.battery.full.tests.clear();
+    dieharder(pd.battery.full).tests.clear();
     pd.battery.full.same_as = "pd_rand, sample";
 
     generator_report csp = measured_line("csp_rand");
@@ -182,13 +182,13 @@ TEST(page_test, each_generator_s_verdict_leads_and_each_engine_has_its_say)
 {
     report whole = small_report();
     generator_report& original = whole.generators[0];
-    original.battery.sample.streamtest.judged = verdict::failed;
-    original.battery.sample.streamtest.problem.clear();
-    original.battery.sample.streamtest.fails_at = 1 << 20;
-    original.battery.sample.streamtest.bytes_tested = 1 << 20;
-    original.battery.sample.streamtest.findings = {"[Low1/8] gap <16>, p = 3e-12", "runs, p = 1e-9"};
-    original.battery.sample.practrand.problem = "RNG_test <not> found";
-    original.battery.sample.tests[0].bytes_drawn = 3 << 20;
+    streamtest(original.battery.sample).judged = verdict::failed;
+    streamtest(original.battery.sample).problem.clear();
+    streamtest(original.battery.sample).fails_at = 1 << 20;
+    streamtest(original.battery.sample).bytes_tested = 1 << 20;
+    streamtest(original.battery.sample).findings = {"[Low1/8] gap <16>, p = 3e-12", "runs, p = 1e-9"};
+    practrand(original.battery.sample).problem = "RNG_test <not> found";
+    dieharder(original.battery.sample).tests[0].bytes_drawn = 3 << 20;
     // csp_rand's white counts judged: the large one passed despite its z,
     // the picture's suspect.
     generator_report& csp = whole.generators[2];
