@@ -10,12 +10,13 @@
 #include <ctime>
 #include <fstream>
 
-#include "prngreport/battery/battery.h"
+#include "prngreport/engines/dieharder/dieharder.h"
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/ent.h"
 #include "prngreport/columns/load_state_draws.h"
 #include "prngreport/columns/stream_columns.h"
 #include "prngreport/model/verdicts.h"
+#include "prngreport/engines/practrand_engine.h"
 #include "prngreport/engines/run_engines.h"
 #include "prngreport/plan.h"
 #include "prngreport/process/find_program.h"
@@ -140,27 +141,20 @@ report build_report(const options& chosen, const dieharder_listing& listing)
     }
     // A plan's battery runs elsewhere; a collected one is read from the
     // plan's results; a run with an output folder keeps its results there.
+    const engine_setup setup = engine_setup_of(chosen, &listing);
     if (chosen.mode == battery_mode::plan) {
         std::string not_kept;
         if (!store_columns(chosen.out, plan, whole, not_kept))
             say("the columns not kept for --collect, which measures them again: " + not_kept);
-        // Without a battery dieharder has no jobs there.
-        if (chosen.battery != battery_choice::none)
-            for (generator_report& line : whole.generators)
-                for (stream_outcome* stream : {&line.battery.sample, &line.battery.full})
-                    engine_named(*stream, "dieharder").problem = "planned: its jobs are in " + chosen.out + "/jobs.txt";
-        engines_not_run(whole.generators, "planned: its jobs are in " + chosen.out + "/jobs.txt");
+        engines_planned(whole.generators, setup, "planned: its jobs are in " + chosen.out + "/jobs.txt");
     } else {
         const result_store store{chosen.out, plan};
-        timed(whole, "engines", [&] {
-            say("streamtest" + std::string(practrand.empty() ? "" : " and RNG_test") + " on every stream");
-            run_engines(whole.generators, chosen.to, practrand, chosen.jobs, samplestream, chosen.limits, store,
-                        chosen.mode == battery_mode::run);
-        });
-        timed(whole, "batteries", [&] {
-            run_batteries(whole.generators, chosen.battery, chosen.jobs, samplestream, chosen.limits, store,
-                          chosen.mode == battery_mode::run, &listing);
-        });
+        for (const std::string& phase : engine_phases())
+            timed(whole, phase.c_str(), [&] {
+                if (phase == "engines")
+                    say("streamtest" + std::string(practrand.empty() ? "" : " and RNG_test") + " on every stream");
+                run_phase(phase, whole.generators, setup, samplestream, store, chosen.mode == battery_mode::run);
+            });
     }
     // Every engine's results are in: each stream's verdict and each
     // generator's from them.

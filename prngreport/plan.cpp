@@ -10,12 +10,12 @@
 
 #include "platform/whole_file.h"
 #include "platform/error_output.h"
-#include "prngreport/battery/battery.h"
-#include "prngreport/battery/run_jobs.h"
-#include "prngreport/battery/result_files.h"
-#include "prngreport/battery/progress.h"
-#include "prngreport/battery/test_list.h"
+#include "prngreport/engines/dieharder/dieharder.h"
+#include "prngreport/engines/practrand_engine.h"
 #include "prngreport/engines/run_engines.h"
+#include "prngreport/jobs/progress.h"
+#include "prngreport/jobs/result_files.h"
+#include "prngreport/jobs/run_jobs.h"
 #include "prngreport/model/json_bytes.h"
 #include "prngreport/process/find_program.h"
 #include "prngreport/process/shell_words.h"
@@ -45,6 +45,15 @@ std::string practrand_path(const options& chosen)
 {
     std::string missing;
     return practrand_program(chosen.practrand, missing);
+}
+
+// The program an engine of the table runs, as the messages name it.
+std::string program_of(const std::string& engine)
+{
+    for (const struct engine* each : engine_table())
+        if (engine == each->name)
+            return each->program;
+    return engine;
 }
 
 }  // namespace
@@ -105,25 +114,29 @@ bool claim_plan(const std::string& directory, const std::string& identity, const
     return write_text_file(path, plan.dump(2, ' ', false, json::error_handler_t::replace) + "\n", why);
 }
 
+engine_setup engine_setup_of(const options& chosen, const dieharder_listing* listing)
+{
+    engine_setup setup;
+    setup.battery = chosen.battery;
+    setup.listing = listing;
+    setup.to = chosen.to;
+    setup.practrand = practrand_path(chosen);
+    setup.limits = chosen.limits;
+    setup.jobs = chosen.jobs;
+    return setup;
+}
+
 std::vector<battery_job> planned_jobs(const options& chosen, const dieharder_listing& listing, std::string& why)
 {
-    std::vector<dieharder_test> tests;
-    if (chosen.battery != battery_choice::none) {
-        tests = battery_tests(chosen.battery, listing, why);
-        if (tests.empty())
-            return {};
-    }
     const battery_streams streams =
         streams_to_test(records_of(chosen.rows, chosen.streams), suite_program("samplestream"));
+    engine_setup setup = engine_setup_of(chosen, &listing);
+    // Each job of a plan runs alone on its line.
+    setup.jobs = 1;
     // Every engine's jobs in one list, the longest first.
-    std::vector<battery_job> jobs = jobs_of(streams.sources, tests, chosen.battery, chosen.limits);
-    const std::vector<battery_job> engines =
-        engine_jobs(streams.sources, chosen.to, practrand_path(chosen), chosen.limits);
-    jobs.insert(jobs.end(), engines.begin(), engines.end());
-    if (jobs.empty())
+    std::vector<battery_job> jobs = engine_jobs(streams.sources, setup, why);
+    if (jobs.empty() && why.empty())
         why = "it would hold no job: no stream to test";
-    std::stable_sort(jobs.begin(), jobs.end(),
-                     [](const battery_job& a, const battery_job& b) { return a.expected > b.expected; });
     return jobs;
 }
 
@@ -189,7 +202,7 @@ std::string plan_commands(const options& chosen, const std::vector<battery_job>&
     for (const battery_job& job : jobs)
         seconds.push_back(job.expected);
     const std::string folder = shell_word(chosen.out);
-    return estimate_line("jobs", seconds, chosen.jobs) +
+    return estimate_line("plan", "jobs", seconds, chosen.jobs) +
            "\nthe jobs run the longest first (in a full battery nothing ends for\n"
            "minutes); they are the lines of " + chosen.out + "/jobs.txt; run them with\n"
            "    parallel --bar -j " + std::to_string(chosen.jobs) + " < " + folder + "/jobs.txt\n"
@@ -207,22 +220,22 @@ std::string plan_not_done(const options& chosen, const report& whole)
             const stream_outcome& stream = full_form ? line.battery.full : line.battery.sample;
             constexpr std::string_view lead = "incomplete: ";
             const std::string name = "\n    " + line.name + (full_form ? ", full: " : ", sample: ");
-            const engine_result none;
-            const engine_result* found = find_engine(stream, "dieharder");
-            const engine_result& dieharder = found != nullptr ? *found : none;
-            if (dieharder.judged == verdict::incomplete && dieharder.problem.starts_with(lead))
-                lines += name + dieharder.problem.substr(lead.size());
-            else if (dieharder.problem.starts_with("bad result: "))
-                lines += name + dieharder.problem;
-            for (const auto& [engine, said] : {std::pair{"streamtest", "streamtest"}, std::pair{"practrand", "RNG_test"}}) {
-                const engine_result* result = find_engine(stream, engine);
-                if (result == nullptr)
-                    continue;
-                if (result->judged == verdict::incomplete)
-                    lines += name + said + "'s result missing";
-                else if (result->problem.starts_with("bad result: "))
-                    lines += name + said + ": " + result->problem;
-            }
+            // An engine judged by its tests says how many are missing, the
+            // others that their one result is.
+            for (const bool by_test : {true, false})
+                for (const engine_result& result : stream.engines) {
+                    if (result.by_test != by_test)
+                        continue;
+                    const std::string said = program_of(result.engine);
+                    if (by_test && result.judged == verdict::incomplete && result.problem.starts_with(lead))
+                        lines += name + result.problem.substr(lead.size());
+                    else if (by_test && result.problem.starts_with("bad result: "))
+                        lines += name + result.problem;
+                    else if (!by_test && result.judged == verdict::incomplete)
+                        lines += name + said + "'s result missing";
+                    else if (!by_test && result.problem.starts_with("bad result: "))
+                        lines += name + said + ": " + result.problem;
+                }
         }
     if (lines.empty())
         return "";

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "prngreport/battery/battery.h"
-#include "prngreport/battery/job.h"
+#include "prngreport/engines/dieharder/dieharder.h"
+#include "prngreport/engines/engine.h"
+#include "prngreport/jobs/job.h"
 #include "prngreport/model/report.h"
 #include "prngreport/options.h"
 
@@ -22,6 +23,10 @@ std::string plan_digest(const std::string& identity);
 // holds none, and gives false with the reason when it holds another's.
 bool claim_plan(const std::string& directory, const std::string& identity, const std::vector<std::string>& arguments,
                 std::string& why);
+
+// What the options give the engines, dieharder's listing where it has been
+// asked already.
+engine_setup engine_setup_of(const options& chosen, const dieharder_listing* listing);
 
 // The battery's jobs for the rows and streams chosen, the longest first;
 // empty with the reason when there are none.

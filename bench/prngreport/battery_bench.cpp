@@ -37,10 +37,11 @@
 
 #include "bench/bench_figures.h"
 #include "generators/find_generator.h"
-#include "prngreport/battery/battery.h"
-#include "prngreport/battery/durations.h"
-#include "prngreport/battery/progress.h"
-#include "prngreport/battery/test_list.h"
+#include "prngreport/engines/dieharder/dieharder.h"
+#include "prngreport/engines/run_engines.h"
+#include "prngreport/jobs/durations.h"
+#include "prngreport/jobs/progress.h"
+#include "prngreport/engines/dieharder/test_list.h"
 #include "prngreport/process/processors.h"
 #include "prngreport/process/spawn.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/bench_figures.h"
-#include "prngreport/battery/battery.h"
+#include "prngreport/engines/dieharder/dieharder.h"
 #include "prngreport/engines/run_engines.h"
 #include "prngreport/process/processors.h"
 
@@ -40,7 +40,12 @@ int main(int argc, char** argv)
         rows.push_back(&row);
     const std::vector<generator_report> lines = records_of(rows);
     const battery_streams streams = streams_to_test(lines, samplestream);
-    const std::vector<battery_job> work = engine_jobs(streams.sources, to, "", deadlines{}, jobs);
+    engine_setup setup;
+    setup.battery = battery_choice::none;
+    setup.to = to;
+    setup.jobs = jobs;
+    std::string why;
+    const std::vector<battery_job> work = engine_jobs(streams.sources, setup, why);
     // The bare runs: one line each, as many at once as the report runs.
     const std::string list = "/tmp/engine_cost_bench." + std::to_string(getpid());
     if (FILE* out = std::fopen(list.c_str(), "w")) {
@@ -57,7 +62,7 @@ int main(int argc, char** argv)
     for (int round = 1; round <= rounds; ++round) {
         std::vector<generator_report> engine_lines = lines;
         auto start = bench_clock::now();
-        run_engines(engine_lines, to, "", jobs, samplestream, deadlines{});
+        run_phase("engines", engine_lines, setup, samplestream);
         const double engine = seconds_since(start);
         start = bench_clock::now();
         if (std::system(bare_command.c_str()) != 0) {

@@ -18,7 +18,7 @@
 
 #include "bench/bench_figures.h"
 #include "generators/find_generator.h"
-#include "prngreport/battery/battery.h"
+#include "prngreport/engines/dieharder/dieharder.h"
 #include "prngreport/process/processors.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "prngreport/battery/job.h"
-#include "prngreport/battery/test_list.h"
+#include "prngreport/engines/dieharder/dieharder_run.h"
+#include "prngreport/engines/dieharder/test_list.h"
 #include "prngreport/process/find_program.h"
 
 namespace {

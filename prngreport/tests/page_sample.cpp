@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "generators/generator_table.h"
-#include "prngreport/battery/test_list.h"
+#include "prngreport/engines/dieharder/test_list.h"
 #include "prngreport/columns/cost.h"
 #include "prngreport/report/tests/measured_line.h"
 #include "prngreport/columns/picture.h"

@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include "generators/find_generator.h"
-#include "prngreport/battery/durations.h"
-#include "prngreport/battery/engine_job.h"
-#include "prngreport/battery/run_jobs.h"
-#include "prngreport/battery/stream_source.h"
+#include "prngreport/engines/dieharder/dieharder_run.h"
+#include "prngreport/engines/practrand_engine.h"
+#include "prngreport/engines/streamtest.h"
+#include "prngreport/jobs/durations.h"
+#include "prngreport/jobs/run_jobs.h"
+#include "prngreport/jobs/stream_source.h"
 #include "prngreport/engines/own_statistics.h"
 #include "prngreport/engines/practrand.h"
 #include "prngreport/engines/run_engines.h"
@@ -20,6 +22,24 @@
 namespace {
 
 constexpr uint64_t mib = uint64_t{1} << 20;
+
+// The engines' options: streamtest and RNG_test (the stand-in) to `to`,
+// no battery of dieharder's.
+engine_setup setup_for(uint64_t to, unsigned jobs = 1)
+{
+    engine_setup setup;
+    setup.battery = battery_choice::none;
+    setup.to = to;
+    setup.practrand = RNG_TEST_STAND_IN;
+    setup.jobs = jobs;
+    return setup;
+}
+
+std::vector<battery_job> jobs_on(const std::vector<stream_source>& sources, uint64_t to, unsigned jobs)
+{
+    std::string why;
+    return engine_jobs(sources, setup_for(to, jobs), why);
+}
 
 // Running, or not yet reaped by whoever inherited it: ended either way.
 bool alive(pid_t process)
@@ -224,9 +244,9 @@ TEST(own_statistics, a_report_row_gives_them_to_the_stream_whose_draws_they_are)
 
 TEST(practrand_engine, fed_the_stream_its_printout_kept_with_how_it_ended)
 {
-    const battery_job job = make_engine_job(samplestream_source(SAMPLESTREAM, *find_generator("pd_rand"), true),
-                                            engine_kind::practrand, 64 * mib, RNG_TEST_STAND_IN, deadlines{});
-    const test_run run = run_engine_job(job);
+    const battery_job job = make_stream_job(samplestream_source(SAMPLESTREAM, *find_generator("pd_rand"), true),
+                                            practrand_stream_engine, 64 * mib, setup_for(64 * mib));
+    const test_run run = job.engine->run(job);
     ASSERT_EQ(run.problem, "");
     std::string printed;
     bool clean = false;
@@ -239,8 +259,8 @@ TEST(practrand_engine, fed_the_stream_its_printout_kept_with_how_it_ended)
     EXPECT_EQ(judged.judged, verdict::passed) << judged.problem;
     EXPECT_EQ(judged.bytes_tested, 64 * mib);
     test_run back;
-    EXPECT_TRUE(read_engine_output(run.output, job, back));
-    EXPECT_FALSE(read_engine_output("{}", job, back));
+    EXPECT_TRUE(job.engine->read(run.output, 0, job, back));
+    EXPECT_FALSE(job.engine->read("{}", 0, job, back));
     EXPECT_EQ(practrand_version_of(RNG_TEST_STAND_IN, 10), practrand_version("RNG_test stand-in 9.99\n"));
 }
 
@@ -258,7 +278,7 @@ TEST(engine_jobs, one_job_an_engine_a_stream_with_keys_of_their_own)
 {
     const std::vector<stream_source> sources = {samplestream_source(SAMPLESTREAM, *find_generator("crt_rand"), false),
                                                 command_source("mine", "cat /dev/urandom")};
-    const std::vector<battery_job> jobs = engine_jobs(sources, 64 * mib, RNG_TEST_STAND_IN, deadlines{}, 8);
+    const std::vector<battery_job> jobs = jobs_on(sources, 64 * mib, 8);
     ASSERT_EQ(jobs.size(), 4u);
     std::vector<std::string> keys;
     for (const battery_job& job : jobs) {
@@ -270,7 +290,7 @@ TEST(engine_jobs, one_job_an_engine_a_stream_with_keys_of_their_own)
     EXPECT_EQ(keys, (std::vector<std::string>{"crt_rand.sample.practrand.67108864", "crt_rand.sample.streamtest.67108864",
                                                "mine.stream.practrand.67108864", "mine.stream.streamtest.67108864"}));
     for (const battery_job& job : jobs)
-        if (job.engine == engine_kind::streamtest && job.source.row != nullptr) {
+        if (job.engine == &streamtest_engine && job.source.row != nullptr) {
             EXPECT_EQ(hand_command(job).substr(hand_command(job).find("streamtest")),
                       "streamtest crt_rand --form sample --to 67108864");
         }
@@ -288,7 +308,7 @@ TEST(engine_jobs, each_engines_duration_is_kept_and_used)
     const result_store store{folder, "a plan"};
     const std::vector<stream_source> sources = {samplestream_source(SAMPLESTREAM, *find_generator("csp_rand"), false),
                                                 command_source("mine", "cat /dev/urandom")};
-    const std::vector<battery_job> ran = engine_jobs({sources[0]}, 16 * mib, RNG_TEST_STAND_IN, deadlines{}, 2);
+    const std::vector<battery_job> ran = jobs_on({sources[0]}, 16 * mib, 2);
     ASSERT_EQ(ran.size(), 2u);
     for (const battery_job& job : ran) {
         const test_run run = run_and_keep(job, store);
@@ -296,7 +316,7 @@ TEST(engine_jobs, each_engines_duration_is_kept_and_used)
         EXPECT_GT(run.seconds, 0) << job.key;
         EXPECT_TRUE(run.processor.known()) << job.key;
     }
-    const battery_job& streamtest = ran[0].engine == engine_kind::streamtest ? ran[0] : ran[1];
+    const battery_job& streamtest = ran[0].engine == &streamtest_engine ? ran[0] : ran[1];
     EXPECT_GT(std::filesystem::file_size(result_path(store, streamtest)), result_file_bound)
         << "a record short enough for dieharder's bound shows nothing here";
     const measured_durations measured = kept_durations(folder);
@@ -306,13 +326,13 @@ TEST(engine_jobs, each_engines_duration_is_kept_and_used)
         EXPECT_GT(measured.at(job.key).wall, 0);
     }
 
-    std::vector<battery_job> later = engine_jobs(sources, 16 * mib, RNG_TEST_STAND_IN, deadlines{}, 2);
+    std::vector<battery_job> later = jobs_on(sources, 16 * mib, 2);
     const std::vector<battery_job> dieharder = jobs_of(sources, {{0, -1}}, battery_choice::brief, deadlines{});
     later.insert(later.end(), dieharder.begin(), dieharder.end());
     EXPECT_EQ(expect_measured(later, measured), 4u);
     for (const battery_job& job : later) {
         SCOPED_TRACE(job.key);
-        if (job.engine == engine_kind::dieharder) {
+        if (job.engine != &streamtest_engine && job.engine != &practrand_engine) {
             EXPECT_EQ(job.expected, expected_seconds({0, -1}));
             EXPECT_FALSE(job.processor.known());
             continue;

@@ -1,0 +1,207 @@
+#include "prngreport/jobs/run_jobs.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <unistd.h>
+
+#include "prngreport/engines/engine.h"
+#include "prngreport/jobs/progress.h"
+#include "prngreport/jobs/schedule.h"
+
+namespace {
+
+using run_clock = std::chrono::steady_clock;
+
+void say_line(const std::string& line)
+{
+    const std::string text = line + "\n";
+    if (write(2, text.data(), text.size()) < 0) {
+        // A courtesy, as the progress is.
+    }
+}
+
+// The job run, and its results kept when it gave them; `not_kept` says why
+// they could not be.
+test_run run_and_store(const battery_job& job, const result_store& store, std::string& not_kept)
+{
+    // Every engine's run is timed here, where it starts and ends: the order
+    // and the estimate of later runs follow what it took.
+    const auto start = run_clock::now();
+    test_run run = job.engine->run(job);
+    run.seconds = std::chrono::duration<double>(run_clock::now() - start).count();
+    if (!store.directory.empty() && run.problem.empty())
+        store_result(store, job, run, not_kept);
+    return run;
+}
+
+// run_and_keep, with a result that could not be kept left to the caller to
+// say, once.
+test_run run_and_keep_quietly(const battery_job& job, const result_store& store, std::string& not_kept)
+{
+    if (!store.directory.empty()) {
+        test_run run;
+        std::string why;
+        const kept_result kept = load_result(store, job, run, why);
+        if (kept == kept_result::good)
+            return run;
+        if (kept == kept_result::bad)
+            say_line("prngreport: " + why + "; run again");
+    }
+    return run_and_store(job, store, not_kept);
+}
+
+}  // namespace
+
+test_run run_and_keep(const battery_job& job, const result_store& store)
+{
+    test_run run;
+    std::string why;
+    if (!store.directory.empty()) {
+        const kept_result kept = load_result(store, job, run, why);
+        if (kept == kept_result::good)
+            return run;
+        if (kept == kept_result::bad)
+            say_line("prngreport: " + why + "; run again");
+    }
+    std::string not_kept;
+    run = run_and_store(job, store, not_kept);
+    if (!not_kept.empty())
+        // A result that could not be kept only costs a later run its time.
+        say_line("prngreport: a result not kept: " + not_kept);
+    return run;
+}
+
+std::vector<test_run> run_jobs(std::vector<battery_job>& jobs, unsigned threads, const std::string& teller,
+                               const std::string& what, const result_store& store, bool run_missing,
+                               const follow_ups& then)
+{
+    std::vector<test_run> results(jobs.size());
+    if (jobs.empty())
+        return results;
+    // What a run stopped before left is taken as it is.
+    std::vector<size_t> to_run;
+    std::vector<battery_job> waiting;
+    std::vector<size_t> kept_first;
+    size_t bad = 0;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        std::string why;
+        const kept_result kept =
+            store.directory.empty() ? kept_result::none : load_result(store, jobs[i], results[i], why);
+        if (kept == kept_result::good) {
+            kept_first.push_back(i);
+            continue;
+        }
+        if (kept == kept_result::bad) {
+            ++bad;
+            if (!run_missing) {
+                results[i].problem = "bad result: " + why;
+                continue;
+            }
+            say_line("prngreport: " + why + "; run again");
+            results[i] = test_run{};
+        }
+        to_run.push_back(i);
+        waiting.push_back(jobs[i]);
+    }
+    const size_t done_before = jobs.size() - to_run.size() - (run_missing ? 0 : bad);
+    if (done_before > 0)
+        say_line("resuming: " + std::to_string(done_before) + " of " + std::to_string(jobs.size()) + " " + what +
+                 " already done");
+    if (!run_missing) {
+        for (const size_t index : to_run) {
+            results[index].missing = true;
+            results[index].problem = "missing: " + job_description(jobs[index]);
+        }
+        return results;
+    }
+    // Guards jobs, results and the tasks' jobs, which grow as runs end.
+    std::mutex lock;
+    const size_t given = jobs.size();
+    // What the kept runs call for goes first.
+    std::vector<size_t> task_job;
+    auto follow = [&](size_t index) {
+        if (!then)
+            return size_t{0};
+        const std::vector<battery_job> more = then(index, results[index]);
+        for (const battery_job& job : more) {
+            task_job.push_back(jobs.size());
+            jobs.push_back(job);
+            results.emplace_back();
+        }
+        return more.size();
+    };
+    for (const size_t index : kept_first)
+        follow(index);
+    task_job.insert(task_job.end(), to_run.begin(), to_run.end());
+    if (task_job.empty())
+        return results;
+    if (!to_run.empty())
+        say_line(estimate_line(teller, what, waiting, threads));
+
+    double expected_done = 0, expected_total = 0;
+    for (const size_t index : task_job)
+        expected_total += jobs[index].expected;
+    std::string keep_problem;
+    auto run_one = [&](size_t task) {
+        battery_job each;
+        bool followed = false;
+        {
+            std::lock_guard<std::mutex> held(lock);
+            each = jobs[task_job[task]];
+            followed = task_job[task] >= given;
+        }
+        std::string not_kept;
+        // A job given was looked for among the kept results already.
+        test_run run = followed ? run_and_keep_quietly(each, store, not_kept) : run_and_store(each, store, not_kept);
+        std::lock_guard<std::mutex> held(lock);
+        const size_t index = task_job[task];
+        results[index] = std::move(run);
+        if (!not_kept.empty())
+            keep_problem = not_kept;
+        expected_done += each.expected;
+        const size_t before = jobs.size();
+        const size_t added = follow(index);
+        for (size_t i = before; i < jobs.size(); ++i)
+            expected_total += jobs[i].expected;
+        return added;
+    };
+
+    const bool live = isatty(2) == 1;
+    const auto start = run_clock::now();
+    auto last_plain = start;
+    bool first = true;
+    size_t shown_length = 0;
+    auto show = [&](size_t done, size_t total, bool finished) {
+        const auto now = run_clock::now();
+        const double elapsed = std::chrono::duration<double>(now - start).count();
+        double so_far, all;
+        {
+            std::lock_guard<std::mutex> held(lock);
+            so_far = expected_done;
+            all = expected_total;
+        }
+        std::string line = progress_line(teller, what, done, total, elapsed, so_far, all);
+        if (live) {
+            const size_t length = line.size();
+            if (length < shown_length)
+                line.append(shown_length - length, ' ');
+            shown_length = length;
+            line = "\r" + line + (finished ? "\n" : "");
+        } else if (finished || first || now - last_plain >= std::chrono::seconds(10)) {
+            last_plain = now;
+            first = false;
+            line += "\n";
+        } else {
+            line.clear();
+        }
+        if (!line.empty() && write(2, line.data(), line.size()) < 0) {
+            // Progress is a courtesy: a closed standard error stops nothing.
+        }
+    };
+    run_tasks(task_job.size(), threads, run_one, show);
+    // A result that could not be kept only costs a later run its time.
+    if (!keep_problem.empty())
+        say_line("prngreport: a result not kept: " + keep_problem);
+    return results;
+}
