@@ -37,10 +37,8 @@ struct result_store {
     std::string plan;
 };
 
-// The most a result file of dieharder's holds: the longest list of result
-// lines it gives (sts_serial's 31) takes some 2 KiB. Each engine keeps its
-// own within the bound it gives, none past the largest.
-constexpr size_t result_file_bound = 16 * 1024;
+// Each engine's result files are kept within the bound it gives, none
+// past this.
 constexpr size_t largest_result_file_bound = size_t{4} << 20;
 
 std::string result_path(const result_store& store, const battery_job& job);

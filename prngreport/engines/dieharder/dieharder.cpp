@@ -21,6 +21,10 @@ namespace {
 
 constexpr int minimum_retest_psamples = 10;
 
+// The most a result file holds: the longest list of result lines dieharder
+// gives (sts_serial's 31) takes some 2 KiB.
+constexpr size_t record_bound = 16 * 1024;
+
 // What a stream's first runs have given so far, and which of them call for
 // a re-test. Holm's adjusted q of a result is bounded by the results known:
 // no lower than with those alone (the rest as q = 0 would leave it there),
@@ -428,7 +432,7 @@ void dieharder_session::judge_runs(const std::vector<battery_job>& work, const s
 }  // namespace
 
 const engine dieharder_engine = {
-    "dieharder", "dieharder", "batteries", "dieharder", "tests", result_file_bound, piped_hand_command,
+    "dieharder", "dieharder", "batteries", "dieharder", "tests", record_bound, piped_hand_command,
     run_test,
     [](const std::string& record, uint64_t bytes_drawn, const battery_job& job, test_run& run) {
         return read_test_output(record, job.request, bytes_drawn, run);

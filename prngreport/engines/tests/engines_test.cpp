@@ -5,19 +5,26 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include "generators/find_generator.h"
+#include "prngreport/engines/dieharder/dieharder.h"
 #include "prngreport/engines/dieharder/dieharder_run.h"
 #include "prngreport/engines/practrand_engine.h"
 #include "prngreport/engines/streamtest.h"
 #include "prngreport/jobs/durations.h"
 #include "prngreport/jobs/run_jobs.h"
+#include "prngreport/model/verdicts.h"
+#include "prngreport/report/outputs.h"
 #include "prngreport/jobs/stream_source.h"
 #include "prngreport/engines/own_statistics.h"
 #include "prngreport/engines/practrand.h"
 #include "prngreport/engines/run_engines.h"
 #include "prngreport/engines/streamtest_engine.h"
+
+// The stand-in's row, from its file.
+extern const engine stand_in_engine;
 
 namespace {
 
@@ -317,7 +324,7 @@ TEST(engine_jobs, each_engines_duration_is_kept_and_used)
         EXPECT_TRUE(run.processor.known()) << job.key;
     }
     const battery_job& streamtest = ran[0].engine == &streamtest_engine ? ran[0] : ran[1];
-    EXPECT_GT(std::filesystem::file_size(result_path(store, streamtest)), result_file_bound)
+    EXPECT_GT(std::filesystem::file_size(result_path(store, streamtest)), dieharder_engine.record_bound)
         << "a record short enough for dieharder's bound shows nothing here";
     const measured_durations measured = kept_durations(folder);
     ASSERT_EQ(measured.size(), 2u);
@@ -341,6 +348,64 @@ TEST(engine_jobs, each_engines_duration_is_kept_and_used)
         EXPECT_EQ(job.expected, measured.at(same.key).wall);
         EXPECT_EQ(job.processor, measured.at(same.key).processor);
     }
+    std::filesystem::remove_all(folder);
+}
+
+// An engine is one file (stand_in_engine.cpp) and one row of the table:
+// with that alone its jobs are planned and run beside the others', their
+// records kept with their durations and read back by a collect, and its
+// result judged on every stream, counted in the stream's verdict and
+// printed by every output.
+TEST(engine_table, an_engine_is_one_file_and_one_row)
+{
+    engine_list table = engine_table();
+    table.push_back(&stand_in_engine);
+
+    const std::string folder = testing::TempDir() + "stand_in." + std::to_string(getpid());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/results");
+    const result_store store{folder, "a plan"};
+    const engine_setup setup = setup_for(mib);
+    report whole;
+    whole.generators = records_of({find_generator("csp_rand")}, {{"mine", "cat /dev/urandom"}});
+    engines_listed(whole.generators, table);
+
+    const battery_streams streams = streams_to_test(whole.generators, SAMPLESTREAM);
+    std::string why;
+    std::vector<std::string> planned;
+    for (const battery_job& job : engine_jobs(streams.sources, setup, why, table))
+        if (job.engine == &stand_in_engine)
+            planned.push_back(job.key);
+    std::sort(planned.begin(), planned.end());
+    EXPECT_EQ(planned, (std::vector<std::string>{"csp_rand.full.stand_in.1048576", "csp_rand.sample.stand_in.1048576",
+                                                  "mine.stream.stand_in.1048576"}));
+
+    for (const bool run_missing : {true, false}) {
+        SCOPED_TRACE(run_missing ? "run" : "collected");
+        run_phase("engines", whole.generators, setup, SAMPLESTREAM, store, run_missing, {}, table);
+        settle_verdicts(whole.generators);
+        for (const stream_outcome* stream : streams_of(whole.generators[0])) {
+            const engine_result* counted = find_engine(*stream, "stand_in");
+            ASSERT_NE(counted, nullptr);
+            EXPECT_EQ(counted->judged, verdict::passed) << counted->problem;
+            EXPECT_EQ(counted->bytes_tested, mib);
+            EXPECT_EQ(stream->engines.back().engine, "stand_in") << "shown in the table's order";
+        }
+        EXPECT_EQ(find_engine(whole.generators[1].battery.full, "stand_in")->problem,
+                  "a stream of bytes has no other form");
+    }
+    const measured_durations measured = kept_durations(folder);
+    ASSERT_EQ(measured.count("mine.stream.stand_in.1048576"), 1u);
+    EXPECT_GT(measured.at("mine.stream.stand_in.1048576").wall, 0);
+
+    // A stream that fails it fails.
+    put_engine(whole.generators[1].battery.sample, "stand_in", engine_result{}).judged = verdict::failed;
+    settle_verdicts(whole.generators);
+    EXPECT_EQ(whole.generators[1].battery.sample.overall, verdict::failed);
+    const nlohmann::json json = nlohmann::json::parse(format_json(whole));
+    EXPECT_EQ(json["generators"][0]["battery"]["sample"]["engines"]["stand_in"]["bytes_tested"], mib);
+    EXPECT_EQ(json["generators"][1]["battery"]["sample"]["engines"]["stand_in"]["verdict"], "FAILED");
+    EXPECT_NE(format_table(whole).find("  sample stand_in FAILED"), std::string::npos) << format_table(whole);
     std::filesystem::remove_all(folder);
 }
 
