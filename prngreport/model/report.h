@@ -119,6 +119,7 @@ struct retest {
     double adjusted = 0;       // Holm's, over the re-run's results
     uint64_t bytes_drawn = 0;
     std::string problem;       // "" when it ran; why not otherwise
+    std::string command;       // the pipeline that repeats it by hand
 };
 
 // One result line of a test: most tests give one, some several (diehard_runs
@@ -139,6 +140,7 @@ struct test_outcome {
     // its cycle; 0 where the period is not known.
     double periods_drawn = 0;
     std::optional<retest> rerun;
+    std::string command;  // the pipeline that repeats it by hand; "" where none is known
 };
 
 // What an engine (streamtest, dieharder, PractRand's RNG_test) found on a

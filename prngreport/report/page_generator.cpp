@@ -8,7 +8,6 @@
 #include "prngreport/columns/picture.h"
 #include "prngreport/columns/frequency_picture.h"
 #include "prngreport/model/verdicts.h"
-#include "prngreport/report/page_command.h"
 #include "prngreport/report/page_html.h"
 
 namespace {
@@ -163,13 +162,14 @@ std::string verdict_note(const test_outcome& test)
 // The command that repeats a run, under its figures across the table.
 std::string command_row(const std::string& command)
 {
+    if (command.empty())
+        return "";
     return "<tr class=\"by-hand\"><td colspan=\"9\"><code>" + html_escaped(command) + "</code></td></tr>\n";
 }
 
 // A test's result, its command, and its re-run, if any, with its own: a
 // tbody of their own, so that they stay together when the table folds.
-std::string test_rows(const generator_report& line, const engine_result& result, bool full_form,
-                      battery_choice choice)
+std::string test_rows(const engine_result& result)
 {
     std::string rows;
     for (const test_outcome& test : result.tests) {
@@ -185,7 +185,7 @@ std::string test_rows(const generator_report& line, const engine_result& result,
                                                                   test.periods_drawn)
                                                     : "")) +
                 "</tr>\n" +
-                command_row(reproduce_command(line, full_form, test, choice));
+                command_row(test.command);
         if (test.rerun) {
             const retest& again = *test.rerun;
             const bool ran = again.problem.empty();
@@ -199,7 +199,7 @@ std::string test_rows(const generator_report& line, const engine_result& result,
                     (ran ? verdict_badge(judged_by(again.adjusted))
                          : verdict_badge(verdict::error) + " <small>" + html_escaped(again.problem) + "</small>") +
                     "</td>" + number_cell(grouped(again.bytes_drawn)) + "</tr>\n" +
-                    command_row(reproduce_rerun(line, full_form, test, again, choice));
+                    command_row(again.command);
         }
         rows += "</tbody>\n";
     }
@@ -233,7 +233,7 @@ std::string engines_part(const stream_outcome& stream)
     return list + "</ul>\n";
 }
 
-std::string stream_part(const generator_report& line, bool full_form, battery_choice choice)
+std::string stream_part(const generator_report& line, bool full_form)
 {
     const stream_outcome& stream = full_form ? line.battery.full : line.battery.sample;
     std::string part = fmt::format("<h3 id=\"{}-{}\">{} stream {}{}</h3>\n", html_escaped(line.name),
@@ -258,18 +258,18 @@ std::string stream_part(const generator_report& line, bool full_form, battery_ch
         part += "<table class=\"tests\">\n<thead><tr><th>test</th><th class=\"num\">ntuple</th><th class=\"num\">"
                 "psamples</th><th class=\"num\">p</th><th class=\"num\">q</th><th class=\"num\">adjusted q</th>"
                 "<th>" + html_escaped(result.engine) + "</th><th>verdict</th><th class=\"num\">bytes drawn</th></tr></thead>\n" +
-                test_rows(line, result, full_form, choice) + "</table>\n";
+                test_rows(result) + "</table>\n";
     }
     return part;
 }
 
 }  // namespace
 
-std::string generator_section(const generator_report& line, battery_choice choice)
+std::string generator_section(const generator_report& line)
 {
     const std::string name = html_escaped(line.name);
     return "<section class=\"generator\" id=\"" + name + "\">\n<h2>" + verdict_badge(line.judged) +
            fails_at_note(line.judged, line.fails_at) + " " + name + " <a class=\"up\" href=\"#summary\" title=\"back to the summary\">&uarr;</a></h2>\n<div class=\"figures\">\n" +
-           picture_part(line) + figures_part(line) + "</div>\n" + stream_part(line, false, choice) +
-           stream_part(line, true, choice) + "</section>\n";
+           picture_part(line) + figures_part(line) + "</div>\n" + stream_part(line, false) +
+           stream_part(line, true) + "</section>\n";
 }

@@ -9,8 +9,8 @@
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/picture.h"
 #include "prngreport/model/verdicts.h"
+#include "prngreport/process/shell_words.h"
 #include "prngreport/report/outputs.h"
-#include "prngreport/report/page_command.h"
 #include "prngreport/report/page_html.h"
 
 namespace {
@@ -232,6 +232,6 @@ std::string format_html(const report& whole)
                        "<div class=\"top\">\n<section id=\"summary\" class=\"summary\">\n" + summary(whole) +
                        tests_run(whole) + "</section>\n" + legend() + "</div>\n<main>\n";
     for (const generator_report& line : whole.generators)
-        page += generator_section(line, whole.battery);
+        page += generator_section(line);
     return page + "</main>\n</body>\n</html>\n";
 }

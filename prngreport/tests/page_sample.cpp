@@ -13,6 +13,7 @@
 #include "generators/generator_table.h"
 #include "prngreport/engines/dieharder/test_list.h"
 #include "prngreport/columns/cost.h"
+#include "prngreport/engines/dieharder/hand_commands.h"
 #include "prngreport/report/tests/measured_line.h"
 #include "prngreport/columns/picture.h"
 #include "prngreport/columns/frequency_picture.h"
@@ -198,6 +199,10 @@ report sample_report()
         for (stream_outcome* stream : {&each.battery.sample, &each.battery.full})
             if (practrand(*stream).judged == verdict::not_run)
                 practrand(*stream).problem = "RNG_test not found on PATH (or give --practrand PATH)";
+    for (generator_report& each : whole.generators)
+        for (const bool full_form : {false, true})
+            note_hand_commands(each, full_form, dieharder(full_form ? each.battery.full : each.battery.sample),
+                               whole.battery);
     settle_verdicts(whole.generators);
     return whole;
 }

@@ -7,6 +7,7 @@
 #include "generators/output_forms.h"
 #include "prngreport/engines/dieharder/dieharder_lines.h"
 #include "prngreport/engines/dieharder/dieharder_run.h"
+#include "prngreport/engines/dieharder/hand_commands.h"
 #include "prngreport/engines/run_engines.h"
 #include "prngreport/jobs/durations.h"
 #include "prngreport/jobs/job.h"
@@ -301,6 +302,11 @@ public:
                 for (const stream_place& first : work_.places)
                     if (!first.same_as && first.source == copy.source)
                         dieharder_of(*copy.outcome) = dieharder_of(*first.outcome);
+        // Each result's command as the page gives it, from the stream as
+        // its line names it.
+        for (const stream_place& place : work_.places)
+            if (place.line != nullptr)
+                note_hand_commands(*place.line, place.full_form, dieharder_of(*place.outcome), work_.setup.battery);
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "generators/find_generator.h"
 #include "prngreport/report/tests/measured_line.h"
 #include "prngreport/columns/cost.h"
+#include "prngreport/engines/dieharder/hand_commands.h"
 #include "prngreport/model/verdicts.h"
 #include "prngreport/report/outputs.h"
 #include "prngreport/process/find_program.h"
@@ -61,6 +62,15 @@ const char hostile[] = "dieharder died: <script>alert('x')</script> & \"quoted\"
 // by its re-run, and a full stream that died; pd_rand: no picture, its full
 // stream the same as its sample stream; csp_rand: an unstable cost, a
 // flagged white count, a re-run that did not run.
+// Each result's command as dieharder's battery notes it.
+void with_hand_commands(report& whole)
+{
+    for (generator_report& line : whole.generators)
+        for (const bool full_form : {false, true})
+            note_hand_commands(line, full_form, dieharder(full_form ? line.battery.full : line.battery.sample),
+                               whole.battery);
+}
+
 report small_report()
 {
     report whole;
@@ -98,6 +108,7 @@ report small_report()
     rerun(csp.battery.sample, 0, "stopped: test 4: timed out after 60 s");
 
     whole.generators = {original, pd, csp};
+    with_hand_commands(whole);
     settle_verdicts(whole.generators);
     return whole;
 }
@@ -253,6 +264,7 @@ TEST(page_test, each_test_gives_the_command_that_repeats_it_by_hand)
     report brief = small_report();
     brief.battery = battery_choice::brief;
     brief.generators[1].battery.full = brief.generators[1].battery.sample;
+    with_hand_commands(brief);
     EXPECT_NE(format_html(brief).find("<code>" + samplestream + " pd_rand --form full | dieharder -g 200 -d 0" + flags +
                                       "</code>"),
               std::string::npos);

@@ -1,4 +1,4 @@
-#include "prngreport/report/page_command.h"
+#include "prngreport/engines/dieharder/hand_commands.h"
 
 #include <vector>
 
@@ -48,4 +48,13 @@ std::string reproduce_rerun(const generator_report& line, bool full_form, const 
                             const retest& again, battery_choice choice)
 {
     return pipeline(line, full_form, test, again.skip, again.psamples, choice);
+}
+
+void note_hand_commands(const generator_report& line, bool full_form, engine_result& result, battery_choice choice)
+{
+    for (test_outcome& test : result.tests) {
+        test.command = reproduce_command(line, full_form, test, choice);
+        if (test.rerun)
+            test.rerun->command = reproduce_rerun(line, full_form, test, *test.rerun, choice);
+    }
 }

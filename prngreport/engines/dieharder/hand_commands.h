@@ -1,7 +1,8 @@
 #pragma once
 // The command line that repeats a test of the battery by hand: the stream
 // piped into dieharder with the very arguments the battery gave it, so that
-// the same bytes give the same p-values.
+// the same bytes give the same p-values. Each result keeps its own, and the
+// page shows it.
 #include <string>
 #include <vector>
 
@@ -19,3 +20,6 @@ std::string reproduce_command(const generator_report& line, bool full_form, cons
 std::string reproduce_rerun(const generator_report& line, bool full_form, const test_outcome& test,
                             const retest& again, battery_choice choice);
 
+// Every result's command, and every re-run's, of dieharder's result on the
+// line's stream in that form.
+void note_hand_commands(const generator_report& line, bool full_form, engine_result& result, battery_choice choice);
