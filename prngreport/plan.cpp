@@ -20,6 +20,8 @@
 #include "prngreport/process/find_program.h"
 #include "prngreport/process/shell_words.h"
 #include "prngreport/process/spawn.h"
+#include "prngreport/report/output_directory.h"
+#include "prngreport/report/outputs.h"
 
 namespace {
 
@@ -280,3 +282,58 @@ int run_planned_job(const std::string& directory, const std::string& key)
         return fail(key + ": its result is not kept" + (why.empty() ? "" : ": " + why), 1);
     return 0;
 }
+
+bool collected_options(options& chosen, std::string& why)
+{
+    std::vector<std::string> arguments;
+    if (!plan_arguments(chosen.out, arguments, why))
+        return false;
+    const parsed_command_line planned = parse_command_line(arguments);
+    if (planned.outcome != parsed_command_line::run) {
+        why = chosen.out + "/plan.json: " + planned.message;
+        return false;
+    }
+    const std::string folder = chosen.out;
+    const bool strict = chosen.strict;
+    chosen = planned.chosen;
+    chosen.out = folder;
+    chosen.strict = chosen.strict || strict;
+    chosen.mode = battery_mode::collect;
+    return true;
+}
+
+bool prepare_output(const options& chosen, std::string& why)
+{
+    std::string reason;
+    if (!prepare_output_directory(chosen.out,
+                                  output_size_bound(records_of(chosen.rows, chosen.streams), chosen.battery), reason)) {
+        why = "cannot write to " + chosen.out + ": " + reason;
+        return false;
+    }
+    if (chosen.mode != battery_mode::collect && !prepare_output_directory(chosen.out + "/results", 0, reason)) {
+        why = "cannot keep results in " + chosen.out + "/results: " + reason;
+        return false;
+    }
+    return claim_plan(chosen.out, plan_identity(chosen), chosen.command_line, why);
+}
+
+bool after_report(const options& chosen, const dieharder_listing& listing, const report& whole, std::string& said,
+                  std::string& why)
+{
+    if (chosen.mode == battery_mode::collect)
+        said = plan_not_done(chosen, whole);
+    if (chosen.mode != battery_mode::plan)
+        return true;
+    std::vector<battery_job> jobs = planned_jobs(chosen, listing, why);
+    // A plan made again where some of its jobs have run lists the rest,
+    // and estimates them, by what those took here.
+    expect_measured(jobs, kept_durations(chosen.out));
+    longest_first(jobs);
+    if (jobs.empty() || !write_jobs(chosen.out, jobs, why)) {
+        why = "the plan not written: " + why;
+        return false;
+    }
+    said = plan_commands(chosen, jobs);
+    return true;
+}
+

@@ -54,3 +54,22 @@ int run_planned_job(const std::string& directory, const std::string& key);
 
 // The arguments a plan in `directory` was made with, for --collect.
 bool plan_arguments(const std::string& directory, std::vector<std::string>& arguments, std::string& why);
+
+// --collect DIR: the options the plan in DIR was made with, with DIR as
+// its folder and --strict as either asks; false with the reason.
+bool collected_options(options& chosen, std::string& why);
+
+// The output folder made ready before any work starts: room for the
+// report's files, DIR/results where results are kept as they end (a folder
+// that takes none would lose them all for a resume), and the plan that
+// its results are of claimed (results of another build or other options
+// are never mixed in). False with the reason.
+bool prepare_output(const options& chosen, std::string& why);
+
+// What a mode does once the report is built: a plan writes its jobs and
+// gives, in `said`, the commands that run them; a collect of a plan not
+// done gives what is missing. False with the reason when the plan cannot
+// be written.
+bool after_report(const options& chosen, const dieharder_listing& listing, const report& whole, std::string& said,
+                  std::string& why);
+
