@@ -20,7 +20,7 @@
 #include "prngreport/engines/run_engines.h"
 #include "prngreport/plan.h"
 #include "prngreport/process/find_program.h"
-#include "prngreport/say.h"
+#include "prngreport/messages/say.h"
 #include "prngreport/stored_columns.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "prngreport/process/find_program.h"
 #include "prngreport/process/ending.h"
 #include "prngreport/report/outputs.h"
-#include "prngreport/say.h"
+#include "prngreport/messages/say.h"
 
 namespace {
 

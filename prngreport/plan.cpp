@@ -16,6 +16,7 @@
 #include "prngreport/jobs/progress.h"
 #include "prngreport/jobs/result_files.h"
 #include "prngreport/jobs/run_jobs.h"
+#include "prngreport/messages/say.h"
 #include "prngreport/model/json_bytes.h"
 #include "prngreport/process/find_program.h"
 #include "prngreport/process/shell_words.h"
@@ -252,7 +253,7 @@ std::string plan_not_done(const options& chosen, const report& whole)
 int run_planned_job(const std::string& directory, const std::string& key)
 {
     auto fail = [](const std::string& text, int code) {
-        write_error_line(("prngreport: " + text).c_str());
+        say(text);
         return code;
     };
     std::vector<std::string> arguments;

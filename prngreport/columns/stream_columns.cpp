@@ -1,3 +1,4 @@
+#include "prngreport/messages/say.h"
 #include "prngreport/columns/stream_columns.h"
 
 #include <algorithm>
@@ -167,7 +168,7 @@ void measure_streams(std::vector<generator_report>& lines, const std::string& sa
         generator_report& line = lines[i];
         if (!line.rate.problem.empty()) {
             line.rate.figures.clear();
-            write_error_line(("prngreport: " + line.name + ": " + line.rate.problem).c_str());
+            say(line.name + ": " + line.rate.problem);
         } else if (!line.rate.figures.empty()) {
             const spread epochs_spread = spread_of(line.rate.figures);
             line.rate.measured = true;
@@ -189,6 +190,6 @@ void measure_streams(std::vector<generator_report>& lines, const std::string& sa
         if (!ent.empty())
             line.ent = run_ent(ent, kept.sample, sample_size, limits.ent());
         if (line.ent.state == ent_figures::failed)
-            write_error_line(("prngreport: " + line.name + ": " + line.ent.problem).c_str());
+            say(line.name + ": " + line.ent.problem);
     }
 }

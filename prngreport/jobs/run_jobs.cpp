@@ -3,22 +3,21 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
-#include <unistd.h>
 
+#include "platform/error_output.h"
 #include "prngreport/engines/engine.h"
 #include "prngreport/jobs/progress.h"
 #include "prngreport/jobs/schedule.h"
+#include "prngreport/messages/say.h"
 
 namespace {
 
 using run_clock = std::chrono::steady_clock;
 
+// A line of the runner's own, without the report's lead: "resuming: ...".
 void say_line(const std::string& line)
 {
-    const std::string text = line + "\n";
-    if (write(2, text.data(), text.size()) < 0) {
-        // A courtesy, as the progress is.
-    }
+    write_error_line(line.c_str());
 }
 
 // The job run, and its results kept when it gave them; `not_kept` says why
@@ -46,7 +45,7 @@ test_run run_and_keep_quietly(const battery_job& job, const result_store& store,
         if (kept == kept_result::good)
             return run;
         if (kept == kept_result::bad)
-            say_line("prngreport: " + why + "; run again");
+            say(why + "; run again");
     }
     return run_and_store(job, store, not_kept);
 }
@@ -55,20 +54,11 @@ test_run run_and_keep_quietly(const battery_job& job, const result_store& store,
 
 test_run run_and_keep(const battery_job& job, const result_store& store)
 {
-    test_run run;
-    std::string why;
-    if (!store.directory.empty()) {
-        const kept_result kept = load_result(store, job, run, why);
-        if (kept == kept_result::good)
-            return run;
-        if (kept == kept_result::bad)
-            say_line("prngreport: " + why + "; run again");
-    }
     std::string not_kept;
-    run = run_and_store(job, store, not_kept);
+    test_run run = run_and_keep_quietly(job, store, not_kept);
     if (!not_kept.empty())
         // A result that could not be kept only costs a later run its time.
-        say_line("prngreport: a result not kept: " + not_kept);
+        say("a result not kept: " + not_kept);
     return run;
 }
 
@@ -98,7 +88,7 @@ std::vector<test_run> run_jobs(std::vector<battery_job>& jobs, unsigned threads,
                 results[i].problem = "bad result: " + why;
                 continue;
             }
-            say_line("prngreport: " + why + "; run again");
+            say(why + "; run again");
             results[i] = test_run{};
         }
         to_run.push_back(i);
@@ -167,7 +157,7 @@ std::vector<test_run> run_jobs(std::vector<battery_job>& jobs, unsigned threads,
         return added;
     };
 
-    const bool live = isatty(2) == 1;
+    const bool live = error_is_terminal();
     const auto start = run_clock::now();
     auto last_plain = start;
     bool first = true;
@@ -195,13 +185,13 @@ std::vector<test_run> run_jobs(std::vector<battery_job>& jobs, unsigned threads,
         } else {
             line.clear();
         }
-        if (!line.empty() && write(2, line.data(), line.size()) < 0) {
-            // Progress is a courtesy: a closed standard error stops nothing.
-        }
+        // Progress is a courtesy: a closed standard error stops nothing.
+        if (!line.empty())
+            write_error_text(line.c_str());
     };
     run_tasks(task_job.size(), threads, run_one, show);
     // A result that could not be kept only costs a later run its time.
     if (!keep_problem.empty())
-        say_line("prngreport: a result not kept: " + keep_problem);
+        say("a result not kept: " + keep_problem);
     return results;
 }

@@ -26,6 +26,17 @@ constexpr int minimum_retest_psamples = 10;
 // gives (sts_serial's 31) takes some 2 KiB.
 constexpr size_t record_bound = 16 * 1024;
 
+// The re-test of a suspect result of the test, on the part of the stream
+// after `skip` bytes: twice the samples of the result it repeats, at least
+// minimum_retest_psamples, the most that any of the test's lines asks.
+void ask_again(test_request& request, const dieharder_test& test, uint64_t skip, int psamples)
+{
+    request.test = test;
+    request.skip = skip;
+    request.psamples = std::max({request.psamples, 2 * psamples, minimum_retest_psamples});
+    request.scale = static_cast<double>(request.psamples) / std::max(psamples, 1);
+}
+
 // What a stream's first runs have given so far, and which of them call for
 // a re-test. Holm's adjusted q of a result is bounded by the results known:
 // no lower than with those alone (the rest as q = 0 would leave it there),
@@ -55,11 +66,7 @@ public:
         for (size_t i = first; i < known.size(); ++i) {
             if (low[i] >= suspect_below || high[i] < failed_below)
                 continue;
-            const int psamples = run.outcomes[i - first].psamples;
-            request.test = listed;
-            request.skip = run.bytes_drawn;
-            request.psamples = std::max({request.psamples, 2 * psamples, minimum_retest_psamples});
-            request.scale = static_cast<double>(request.psamples) / std::max(psamples, 1);
+            ask_again(request, listed, run.bytes_drawn, run.outcomes[i - first].psamples);
         }
         if (request.psamples == 0)
             return std::nullopt;
@@ -389,11 +396,7 @@ void dieharder_session::judge_runs(const std::vector<battery_job>& work, const s
             const size_t t = static_cast<size_t>(listed - tests_.begin());
             if (by_test.count({work_.sources.size() + s, t}) > 0)
                 continue;
-            test_request& request = suspects[t];
-            request.test = *listed;
-            request.skip = test.bytes_drawn;
-            request.psamples = std::max({request.psamples, 2 * test.psamples, minimum_retest_psamples});
-            request.scale = static_cast<double>(request.psamples) / std::max(test.psamples, 1);
+            ask_again(suspects[t], *listed, test.bytes_drawn, test.psamples);
         }
         for (const auto& [t, request] : suspects) {
             battery_job job = make_job(work_.sources[s], request, work_.setup.battery, work_.setup.limits);

@@ -7,6 +7,7 @@
 
 #include "prngreport/engines/dieharder/dieharder.h"
 #include "prngreport/engines/dieharder/dieharder_lines.h"
+#include "prngreport/jobs/durations.h"
 #include "prngreport/process/pipeline.h"
 #include "prngreport/process/spawn.h"
 
@@ -90,8 +91,7 @@ std::vector<battery_job> jobs_of(const std::vector<stream_source>& sources, cons
             jobs.push_back(make_job(sources[s], {test}, choice, limits));
             jobs.back().stream = s;
         }
-    std::stable_sort(jobs.begin(), jobs.end(),
-                     [](const battery_job& a, const battery_job& b) { return a.expected > b.expected; });
+    longest_first(jobs);
     return jobs;
 }
 
