@@ -215,8 +215,11 @@ int main(int argc, char** argv)
 
         const double processor_before = processor_seconds_of_children();
         const auto start = bench_clock::now();
-        run_batteries(lines, choice, jobs, stream_program, limits, {directory, "battery_bench"}, true, &listing,
-                      earlier);
+        battery_run run = battery_run_of(choice, jobs, limits);
+        run.setup.listing = &listing;
+        run.store = {directory, "battery_bench"};
+        run.earlier = earlier;
+        run_batteries(lines, stream_program, run);
         each.wall = seconds_since(start);
         // The spinning children are reaped after, so that their time counts
         // in no round's.

@@ -79,14 +79,6 @@ picture_figures picture_of_plot(const uint8_t* pixels, const uint64_t* hit)
     return picture_of(pixels, white_pixels_of(black), spectrum.data());
 }
 
-picture_figures picture_of_words(const std::string& bytes)
-{
-    std::vector<uint8_t> pixels(picture_pixels);
-    std::vector<uint64_t> hit(large_pixels / 64);
-    plot_words(bytes, pixels.data(), hit.data());
-    return picture_of_plot(pixels.data(), hit.data());
-}
-
 unsigned streams_at_once(unsigned jobs)
 {
     return std::max(1u, jobs / 3);

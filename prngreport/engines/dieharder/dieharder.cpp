@@ -358,21 +358,22 @@ void dieharder_session::judge_runs(const std::vector<battery_job>& work, const s
     for (const stream_place& place : work_.places)
         if (!place.same_as)
             outcome_of_source[place.source] = place.outcome;
-    // Back into test order, stream by stream.
-    std::map<std::pair<size_t, size_t>, const test_run*> by_test;
-    std::map<std::pair<size_t, size_t>, size_t> retested;
+    // Back into test order, stream by stream: each test's first run on
+    // each stream, and its re-test where it had one.
+    using stream_test = std::pair<size_t, size_t>;
+    std::map<stream_test, const test_run*> first_runs, retests;
     for (size_t i = 0; i < work.size(); ++i) {
         const size_t t = test_index(work[i].request.test);
         if (is_retest(work, i))
-            by_test[{work_.sources.size() + work[i].stream, t}] = &runs[i];
+            retests[{work[i].stream, t}] = &runs[i];
         else if (!work[i].ahead)
-            by_test[{work[i].stream, t}] = &runs[i];
+            first_runs[{work[i].stream, t}] = &runs[i];
     }
     std::vector<engine_result*> results;
     for (size_t s = 0; s < work_.sources.size(); ++s) {
         std::vector<const test_run*> in_order;
         for (size_t test = 0; test < tests_.size(); ++test)
-            in_order.push_back(by_test.at({s, test}));
+            in_order.push_back(first_runs.at({s, test}));
         results.push_back(&dieharder_of(*outcome_of_source[s]));
         gather(*results[s], in_order);
         for (test_outcome& test : results[s]->tests)
@@ -394,7 +395,7 @@ void dieharder_session::judge_runs(const std::vector<battery_job>& work, const s
                 return each.number == test.number && (each.ntuple < 0 || each.ntuple == test.ntuple);
             });
             const size_t t = static_cast<size_t>(listed - tests_.begin());
-            if (by_test.count({work_.sources.size() + s, t}) > 0)
+            if (retests.count({s, t}) > 0)
                 continue;
             ask_again(suspects[t], *listed, test.bytes_drawn, test.psamples);
         }
@@ -408,7 +409,7 @@ void dieharder_session::judge_runs(const std::vector<battery_job>& work, const s
                 ahead_.erase(found);
             const size_t index = ahead_.count(job.key) > 0 ? ahead_[job.key] : 0;
             if (take_ahead(job))
-                by_test[{work_.sources.size() + s, t}] = &runs[index];
+                retests[{s, t}] = &runs[index];
             else
                 again.push_back(job);
         }
@@ -416,8 +417,8 @@ void dieharder_session::judge_runs(const std::vector<battery_job>& work, const s
     // Such re-tests are few and short: collected results get theirs here.
     const std::vector<test_run> reruns = run_jobs(again, work_.setup.jobs, dieharder_engine.teller, "re-tests", work_.store);
     for (size_t i = 0; i < again.size(); ++i)
-        by_test[{work_.sources.size() + again[i].stream, test_index(again[i].request.test)}] = &reruns[i];
-    std::map<std::pair<size_t, size_t>, const test_request*> requests;
+        retests[{again[i].stream, test_index(again[i].request.test)}] = &reruns[i];
+    std::map<stream_test, const test_request*> requests;
     for (size_t i = 0; i < work.size(); ++i)
         if (is_retest(work, i))
             requests[{work[i].stream, test_index(work[i].request.test)}] = &work[i].request;
@@ -428,7 +429,7 @@ void dieharder_session::judge_runs(const std::vector<battery_job>& work, const s
         engine_result& outcome = *results[s];
         if (outcome.judged == verdict::error)
             continue;
-        const test_run& rerun = *by_test.at({work_.sources.size() + s, t});
+        const test_run& rerun = *retests.at({s, t});
         // The ntuple of the re-run's own lines, where the test took none.
         for (const test_outcome& test : outcome.tests)
             if (test.number == request->test.number && test.judged == verdict::suspect &&
@@ -455,33 +456,32 @@ const engine dieharder_engine = {
         return std::make_unique<dieharder_session>(work);
     }};
 
-void run_batteries(std::vector<generator_report>& lines, battery_choice choice, unsigned jobs,
-                   const std::string& samplestream_path, const deadlines& limits, const result_store& store,
-                   bool run_missing, const dieharder_listing* listing, const measured_durations& earlier)
+battery_run battery_run_of(battery_choice choice, unsigned jobs, const deadlines& limits)
 {
-    engine_setup setup;
-    setup.battery = choice;
-    setup.listing = listing;
-    setup.limits = limits;
-    setup.jobs = jobs;
-    run_phase("batteries", lines, setup, samplestream_path, store, run_missing, earlier, {&dieharder_engine});
+    battery_run run;
+    run.setup.battery = choice;
+    run.setup.jobs = jobs;
+    run.setup.limits = limits;
+    return run;
+}
+
+void run_batteries(std::vector<generator_report>& lines, const std::string& samplestream_path, const battery_run& run)
+{
+    run_phase("batteries", lines, run.setup, samplestream_path, run.store, run.run_missing, run.earlier,
+              {&dieharder_engine});
 }
 
 void run_battery(const std::vector<stream_source>& sources, const std::vector<stream_outcome*>& outcomes,
-                 battery_choice choice, unsigned jobs, const deadlines& limits, const result_store& store,
-                 bool run_missing, const dieharder_listing* listing, const measured_durations& earlier)
+                 const battery_run& run)
 {
     engine_work work;
-    work.setup.battery = choice;
-    work.setup.listing = listing;
-    work.setup.limits = limits;
-    work.setup.jobs = jobs;
+    work.setup = run.setup;
     work.sources = sources;
     for (size_t s = 0; s < sources.size(); ++s)
         work.places.push_back({s, outcomes[s]});
-    work.store = store;
-    work.run_missing = run_missing;
-    work.measured = kept_durations(store.directory);
-    work.measured.insert(earlier.begin(), earlier.end());
+    work.store = run.store;
+    work.run_missing = run.run_missing;
+    work.measured = kept_durations(run.store.directory);
+    work.measured.insert(run.earlier.begin(), run.earlier.end());
     run_sessions({&dieharder_engine}, work);
 }
