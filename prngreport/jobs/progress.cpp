@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <utility>
 
+#include "platform/error_output.h"
 #include "prngreport/process/processors.h"
 
 std::string describe_duration(double seconds)
@@ -178,3 +180,32 @@ machine_share machine_now()
 {
     return {processors_available(), other_work_now()};
 }
+
+progress_display::progress_display(std::string teller, std::string what)
+    : teller_(std::move(teller)), what_(std::move(what)), live_(error_is_terminal()),
+      start_(std::chrono::steady_clock::now()), last_plain_(start_)
+{
+}
+
+void progress_display::show(size_t done, size_t total, bool finished, double expected_done, double expected_total)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const double elapsed = std::chrono::duration<double>(now - start_).count();
+    std::string line = progress_line(teller_, what_, done, total, elapsed, expected_done, expected_total);
+    if (live_) {
+        const size_t length = line.size();
+        if (length < shown_length_)
+            line.append(shown_length_ - length, ' ');
+        shown_length_ = length;
+        line = "\r" + line + (finished ? "\n" : "");
+    } else if (finished || first_ || now - last_plain_ >= std::chrono::seconds(10)) {
+        last_plain_ = now;
+        first_ = false;
+        line += "\n";
+    } else {
+        return;
+    }
+    // Progress is a courtesy: a closed standard error stops nothing.
+    write_error_text(line.c_str());
+}
+

@@ -1,5 +1,6 @@
 #pragma once
 // The battery's progress line on standard error.
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -63,3 +64,22 @@ std::string estimate_line(const std::string& teller, const std::string& what, co
 
 // The machine now, as estimate_line looks at it.
 machine_share machine_now();
+
+// The progress of jobs as they run, on standard error: one live line on a
+// terminal, overwritten as it changes; a plain line now and then
+// otherwise, and the last.
+class progress_display {
+public:
+    progress_display(std::string teller, std::string what);
+    // `done` of `total` jobs, with the expected seconds of those done and of
+    // all; `finished` for the last.
+    void show(size_t done, size_t total, bool finished, double expected_done, double expected_total);
+
+private:
+    std::string teller_, what_;
+    bool live_;
+    std::chrono::steady_clock::time_point start_, last_plain_;
+    bool first_ = true;
+    size_t shown_length_ = 0;
+};
+

@@ -50,6 +50,41 @@ test_run run_and_keep_quietly(const battery_job& job, const result_store& store,
     return run_and_store(job, store, not_kept);
 }
 
+// The jobs' kept results, where a run stopped before left them, taken as
+// they are: which were taken, which are still to run, and how many could
+// not be taken. Without `run_missing` one that cannot be taken is an error
+// of its job's, "bad result: " and why; else it is said and run again.
+struct kept_scan {
+    std::vector<size_t> taken, to_run;
+    size_t bad = 0;
+};
+
+kept_scan take_kept(const std::vector<battery_job>& jobs, const result_store& store, bool run_missing,
+                    std::vector<test_run>& results)
+{
+    kept_scan scan;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        std::string why;
+        const kept_result kept =
+            store.directory.empty() ? kept_result::none : load_result(store, jobs[i], results[i], why);
+        if (kept == kept_result::good) {
+            scan.taken.push_back(i);
+            continue;
+        }
+        if (kept == kept_result::bad) {
+            ++scan.bad;
+            if (!run_missing) {
+                results[i].problem = "bad result: " + why;
+                continue;
+            }
+            say(why + "; run again");
+            results[i] = test_run{};
+        }
+        scan.to_run.push_back(i);
+    }
+    return scan;
+}
+
 }  // namespace
 
 test_run run_and_keep(const battery_job& job, const result_store& store)
@@ -69,32 +104,9 @@ std::vector<test_run> run_jobs(std::vector<battery_job>& jobs, unsigned threads,
     std::vector<test_run> results(jobs.size());
     if (jobs.empty())
         return results;
-    // What a run stopped before left is taken as it is.
-    std::vector<size_t> to_run;
-    std::vector<battery_job> waiting;
-    std::vector<size_t> kept_first;
-    size_t bad = 0;
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        std::string why;
-        const kept_result kept =
-            store.directory.empty() ? kept_result::none : load_result(store, jobs[i], results[i], why);
-        if (kept == kept_result::good) {
-            kept_first.push_back(i);
-            continue;
-        }
-        if (kept == kept_result::bad) {
-            ++bad;
-            if (!run_missing) {
-                results[i].problem = "bad result: " + why;
-                continue;
-            }
-            say(why + "; run again");
-            results[i] = test_run{};
-        }
-        to_run.push_back(i);
-        waiting.push_back(jobs[i]);
-    }
-    const size_t done_before = jobs.size() - to_run.size() - (run_missing ? 0 : bad);
+    const kept_scan kept = take_kept(jobs, store, run_missing, results);
+    const std::vector<size_t>& to_run = kept.to_run;
+    const size_t done_before = jobs.size() - to_run.size() - (run_missing ? 0 : kept.bad);
     if (done_before > 0)
         say_line("resuming: " + std::to_string(done_before) + " of " + std::to_string(jobs.size()) + " " + what +
                  " already done");
@@ -121,13 +133,17 @@ std::vector<test_run> run_jobs(std::vector<battery_job>& jobs, unsigned threads,
         }
         return more.size();
     };
-    for (const size_t index : kept_first)
+    for (const size_t index : kept.taken)
         follow(index);
     task_job.insert(task_job.end(), to_run.begin(), to_run.end());
     if (task_job.empty())
         return results;
-    if (!to_run.empty())
+    if (!to_run.empty()) {
+        std::vector<battery_job> waiting;
+        for (const size_t index : to_run)
+            waiting.push_back(jobs[index]);
         say_line(estimate_line(teller, what, waiting, threads));
+    }
 
     double expected_done = 0, expected_total = 0;
     for (const size_t index : task_job)
@@ -157,37 +173,15 @@ std::vector<test_run> run_jobs(std::vector<battery_job>& jobs, unsigned threads,
         return added;
     };
 
-    const bool live = error_is_terminal();
-    const auto start = run_clock::now();
-    auto last_plain = start;
-    bool first = true;
-    size_t shown_length = 0;
+    progress_display display(teller, what);
     auto show = [&](size_t done, size_t total, bool finished) {
-        const auto now = run_clock::now();
-        const double elapsed = std::chrono::duration<double>(now - start).count();
         double so_far, all;
         {
             std::lock_guard<std::mutex> held(lock);
             so_far = expected_done;
             all = expected_total;
         }
-        std::string line = progress_line(teller, what, done, total, elapsed, so_far, all);
-        if (live) {
-            const size_t length = line.size();
-            if (length < shown_length)
-                line.append(shown_length - length, ' ');
-            shown_length = length;
-            line = "\r" + line + (finished ? "\n" : "");
-        } else if (finished || first || now - last_plain >= std::chrono::seconds(10)) {
-            last_plain = now;
-            first = false;
-            line += "\n";
-        } else {
-            line.clear();
-        }
-        // Progress is a courtesy: a closed standard error stops nothing.
-        if (!line.empty())
-            write_error_text(line.c_str());
+        display.show(done, total, finished, so_far, all);
     };
     run_tasks(task_job.size(), threads, run_one, show);
     // A result that could not be kept only costs a later run its time.
