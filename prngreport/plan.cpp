@@ -221,7 +221,6 @@ std::string plan_not_done(const options& chosen, const report& whole)
     for (const generator_report& line : whole.generators)
         for (const bool full_form : {false, true}) {
             const stream_outcome& stream = full_form ? line.battery.full : line.battery.sample;
-            constexpr std::string_view lead = "incomplete: ";
             const std::string name = "\n    " + line.name + (full_form ? ", full: " : ", sample: ");
             // An engine judged by its tests says how many are missing, the
             // others that their one result is.
@@ -229,15 +228,13 @@ std::string plan_not_done(const options& chosen, const report& whole)
                 for (const engine_result& result : stream.engines) {
                     if (result.by_test != by_test)
                         continue;
-                    const std::string said = program_of(result.engine);
-                    if (by_test && result.judged == verdict::incomplete && result.problem.starts_with(lead))
-                        lines += name + result.problem.substr(lead.size());
-                    else if (by_test && result.problem.starts_with("bad result: "))
-                        lines += name + result.problem;
-                    else if (!by_test && result.judged == verdict::incomplete)
-                        lines += name + said + "'s result missing";
-                    else if (!by_test && result.problem.starts_with("bad result: "))
-                        lines += name + said + ": " + result.problem;
+                    const std::string said = by_test ? "" : program_of(result.engine) + ": ";
+                    if (by_test && result.judged == verdict::incomplete)
+                        lines += name + result.missing;
+                    else if (result.judged == verdict::incomplete)
+                        lines += name + program_of(result.engine) + "'s result missing";
+                    else if (result.bad_result)
+                        lines += name + said + result.problem;
                 }
         }
     if (lines.empty())

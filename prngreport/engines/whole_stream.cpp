@@ -33,9 +33,13 @@ public:
         for (const stream_place& place : work_.places) {
             put_engine(*place.outcome, kind_.row->name, engine_result{});
             for (size_t i = 0; i < jobs.size(); ++i)
-                if (jobs[i].stream == place.source)
-                    put_engine(*place.outcome, kind_.row->name,
-                               kind_.result(jobs[i], runs[i], place.line, place.full_form));
+                if (jobs[i].stream == place.source) {
+                    engine_result& result = put_engine(*place.outcome, kind_.row->name,
+                                                       kind_.result(jobs[i], runs[i], place.line, place.full_form));
+                    result.bad_result = runs[i].bad;
+                    if (runs[i].missing)
+                        result.missing = "its result";
+                }
         }
     }
 

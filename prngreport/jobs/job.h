@@ -64,6 +64,7 @@ struct test_run {
     uint64_t bytes_drawn = 0;
     std::string output;                  // the engine's record, kept as the job's result
     bool missing = false;                // not run here, and no result kept
+    bool bad = false;                    // not run here, and the result kept cannot be taken
     double seconds = 0;                  // its run's wall time here, as the runner timed it; 0 where not known
     processor_time processor;            // its run's processor time here
 };

@@ -75,6 +75,7 @@ kept_scan take_kept(const std::vector<battery_job>& jobs, const result_store& st
             ++scan.bad;
             if (!run_missing) {
                 results[i].problem = "bad result: " + why;
+                results[i].bad = true;
                 continue;
             }
             say(why + "; run again");

@@ -163,6 +163,11 @@ struct engine_result {
     // the bytes they drew (by_test_summary).
     bool by_test = false;
     std::vector<test_outcome> tests;
+    // Collected from a plan: what a PARTIAL result lacks ("312 of 316 tests
+    // missing"), and whether its problem is a kept result that could not
+    // be taken.
+    std::string missing;
+    bool bad_result = false;
 };
 
 // Every engine's judgement of one stream of a generator.

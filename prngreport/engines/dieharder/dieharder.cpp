@@ -120,6 +120,8 @@ void gather(engine_result& outcome, const std::vector<const test_run*>& runs)
 {
     outcome.tests.clear();
     outcome.problem.clear();
+    outcome.missing.clear();
+    outcome.bad_result = false;
     size_t problems = 0, missing = 0;
     for (const test_run* run : runs) {
         outcome.tests.insert(outcome.tests.end(), run->outcomes.begin(), run->outcomes.end());
@@ -127,8 +129,10 @@ void gather(engine_result& outcome, const std::vector<const test_run*>& runs)
             ++missing;
             continue;
         }
-        if (!run->problem.empty() && problems++ == 0)
+        if (!run->problem.empty() && problems++ == 0) {
             outcome.problem = run->problem;
+            outcome.bad_result = run->bad;
+        }
     }
     if (problems > 1)
         outcome.problem += "; and " + std::to_string(problems - 1) + " more of its " + std::to_string(runs.size()) +
@@ -138,8 +142,8 @@ void gather(engine_result& outcome, const std::vector<const test_run*>& runs)
     // Results still to come: no verdict but how far it has got.
     if (missing > 0 && problems == 0) {
         outcome.judged = verdict::incomplete;
-        outcome.problem = "incomplete: " + std::to_string(missing) + " of " + std::to_string(runs.size()) +
-                          " tests missing";
+        outcome.missing = std::to_string(missing) + " of " + std::to_string(runs.size()) + " tests missing";
+        outcome.problem = "incomplete: " + outcome.missing;
     }
 }
 

@@ -95,7 +95,13 @@ std::vector<battery_job> jobs_of(const std::vector<stream_source>& sources, cons
     return jobs;
 }
 
-bool read_test_output(const std::string& output, const test_request& request, uint64_t bytes_drawn, test_run& run)
+namespace {
+
+// What a run's output answers: the test's results, no result line at all,
+// or the results of another test.
+enum class answer { results, none, foreign };
+
+answer read_answer(const std::string& output, const test_request& request, uint64_t bytes_drawn, test_run& run)
 {
     run.output = dieharder_result_text(output);
     run.bytes_drawn = bytes_drawn;
@@ -112,7 +118,14 @@ bool read_test_output(const std::string& output, const test_request& request, ui
         run.problem = "wrong result: " + name + " gave one of " + foreign;
     if (!foreign.empty())
         run.outcomes.clear();
-    return run.problem.empty();
+    return !foreign.empty() ? answer::foreign : run.problem.empty() ? answer::results : answer::none;
+}
+
+}  // namespace
+
+bool read_test_output(const std::string& output, const test_request& request, uint64_t bytes_drawn, test_run& run)
+{
+    return read_answer(output, request, bytes_drawn, run) == answer::results;
 }
 
 test_run run_test(const battery_job& job)
@@ -129,7 +142,8 @@ test_run run_test(const battery_job& job)
     test_run result;
     result.processor = {dieharder.processor_seconds, feed.processor_seconds};
     const uint64_t drawn = source.relayed ? run.relayed : bytes_written(feed.errors);
-    const bool gave_results = read_test_output(run.output, request, drawn, result);
+    const answer answered = read_answer(run.output, request, drawn, result);
+    const bool gave_results = answered == answer::results;
     const std::string name = describe_test(request.test);
     const std::string stream = source.row ? feed_command[0] + " " + source.row->name : "'" + source.shell_command + "'";
     // The stream ended while its reader still read: a stream relayed here
@@ -154,7 +168,7 @@ test_run run_test(const battery_job& job)
     else if (!exited_cleanly(dieharder))
         result.problem = "dieharder died: " + name + ": " + describe_wait_status(dieharder.status) +
                          first_said(dieharder.errors);
-    else if (result.problem.starts_with("no result"))
+    else if (answered == answer::none)
         result.problem = "no result: " + name + ": dieharder ended (exit status 0) without a result line" +
                          first_said(dieharder.errors);
     result.outcomes.clear();
