@@ -129,21 +129,21 @@ engine_setup engine_setup_of(const options& chosen, const dieharder_listing* lis
     return setup;
 }
 
-std::vector<battery_job> planned_jobs(const options& chosen, const dieharder_listing& listing, std::string& why)
+std::vector<engine_job> planned_jobs(const options& chosen, const dieharder_listing& listing, std::string& why)
 {
-    const battery_streams streams =
+    const report_streams streams =
         streams_to_test(records_of(chosen.rows, chosen.streams), suite_program("samplestream"));
     engine_setup setup = engine_setup_of(chosen, &listing);
     // Each job of a plan runs alone on its line.
     setup.jobs = 1;
     // Every engine's jobs in one list, the longest first.
-    std::vector<battery_job> jobs = engine_jobs(streams.sources, setup, why);
+    std::vector<engine_job> jobs = engine_jobs(streams.sources, setup, why);
     if (jobs.empty() && why.empty())
         why = "it would hold no job: no stream to test";
     return jobs;
 }
 
-bool write_jobs(const std::string& directory, const std::vector<battery_job>& jobs, std::string& why)
+bool write_jobs(const std::string& directory, const std::vector<engine_job>& jobs, std::string& why)
 {
     char* whole = realpath(directory.c_str(), nullptr);
     if (whole == nullptr) {
@@ -154,7 +154,7 @@ bool write_jobs(const std::string& directory, const std::vector<battery_job>& jo
     std::free(whole);
     const std::string prngreport = suite_program("prngreport");
     std::string text;
-    for (const battery_job& job : jobs)
+    for (const engine_job& job : jobs)
         text += job_line(prngreport, plan, job) + "\n";
     // sbatch reads an #SBATCH line's value as a shell would a word in double
     // quotes, and the output's name by its own patterns, in which %% is %.
@@ -199,10 +199,10 @@ bool plan_arguments(const std::string& directory, std::vector<std::string>& argu
     return true;
 }
 
-std::string plan_commands(const options& chosen, const std::vector<battery_job>& jobs)
+std::string plan_commands(const options& chosen, const std::vector<engine_job>& jobs)
 {
     std::vector<double> seconds;
-    for (const battery_job& job : jobs)
+    for (const engine_job& job : jobs)
         seconds.push_back(job.expected);
     const std::string folder = shell_word(chosen.out);
     return estimate_line("plan", "jobs", seconds, chosen.jobs) +
@@ -266,8 +266,8 @@ int run_planned_job(const std::string& directory, const std::string& key)
     const dieharder_listing listing =
         planned.chosen.battery == battery_choice::full ? list_dieharder(planned.chosen.limits.query())
                                                        : dieharder_listing{};
-    const std::vector<battery_job> jobs = planned_jobs(planned.chosen, listing, why);
-    const auto job = std::find_if(jobs.begin(), jobs.end(), [&](const battery_job& each) { return each.key == key; });
+    const std::vector<engine_job> jobs = planned_jobs(planned.chosen, listing, why);
+    const auto job = std::find_if(jobs.begin(), jobs.end(), [&](const engine_job& each) { return each.key == key; });
     if (job == jobs.end())
         return fail(jobs.empty() ? why : "no job " + key + " in the plan in " + directory, jobs.empty() ? 1 : 2);
     const result_store store{directory, plan_digest(identity)};
@@ -322,7 +322,7 @@ bool after_report(const options& chosen, const dieharder_listing& listing, const
         said = plan_not_done(chosen, whole);
     if (chosen.mode != battery_mode::plan)
         return true;
-    std::vector<battery_job> jobs = planned_jobs(chosen, listing, why);
+    std::vector<engine_job> jobs = planned_jobs(chosen, listing, why);
     // A plan made again where some of its jobs have run lists the rest,
     // and estimates them, by what those took here.
     expect_measured(jobs, kept_durations(chosen.out));

@@ -30,16 +30,16 @@ engine_setup engine_setup_of(const options& chosen, const dieharder_listing* lis
 
 // The battery's jobs for the rows and streams chosen, the longest first;
 // empty with the reason when there are none.
-std::vector<battery_job> planned_jobs(const options& chosen, const dieharder_listing& listing, std::string& why);
+std::vector<engine_job> planned_jobs(const options& chosen, const dieharder_listing& listing, std::string& why);
 
 // Writes DIR/jobs.txt (one command a job, each the suite's own runner of
 // that job, every path absolute) and DIR/slurm-array.sh (a task a line of
 // it); false with the reason when it cannot.
-bool write_jobs(const std::string& directory, const std::vector<battery_job>& jobs, std::string& why);
+bool write_jobs(const std::string& directory, const std::vector<engine_job>& jobs, std::string& why);
 
 // What --plan says once the plan is written: how long its jobs take, and
 // the commands that run them and collect their results.
-std::string plan_commands(const options& chosen, const std::vector<battery_job>& jobs);
+std::string plan_commands(const options& chosen, const std::vector<engine_job>& jobs);
 
 // What --collect says of a plan that is not done: a line a stream that
 // misses results or holds a bad one, and the command that runs the rest

@@ -193,15 +193,15 @@ int main(int argc, char** argv)
         const std::vector<pid_t> spinning = start_spinning(each.spinning);
         // The estimate as the run says it before it starts, and the old
         // way's: the wall seconds kept, replayed.
-        const std::vector<battery_job> planned =
+        const std::vector<engine_job> planned =
             first_jobs(streams_to_test(lines, stream_program).sources, tests, choice, limits, earlier);
-        for (const battery_job& job : planned) {
+        for (const engine_job& job : planned) {
             each.measured += earlier.count(job.key);
             each.ahead += job.ahead ? 1 : 0;
         }
         each.jobs = planned.size();
         std::vector<double> seconds;
-        for (const battery_job& job : planned)
+        for (const engine_job& job : planned)
             seconds.push_back(job.expected);
         each.replayed = expected_wall_seconds(seconds, jobs);
         const std::vector<pid_t> passing = start_spinning(round + 1 == rounds ? burst : 0, 0.5);

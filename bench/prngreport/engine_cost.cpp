@@ -39,17 +39,17 @@ int main(int argc, char** argv)
     for (const generator_row& row : generator_table)
         rows.push_back(&row);
     const std::vector<generator_report> lines = records_of(rows);
-    const battery_streams streams = streams_to_test(lines, samplestream);
+    const report_streams streams = streams_to_test(lines, samplestream);
     engine_setup setup;
     setup.battery = battery_choice::none;
     setup.to = to;
     setup.jobs = jobs;
     std::string why;
-    const std::vector<battery_job> work = engine_jobs(streams.sources, setup, why);
+    const std::vector<engine_job> work = engine_jobs(streams.sources, setup, why);
     // The bare runs: one line each, as many at once as the report runs.
     const std::string list = "/tmp/engine_cost_bench." + std::to_string(getpid());
     if (FILE* out = std::fopen(list.c_str(), "w")) {
-        for (const battery_job& job : work)
+        for (const engine_job& job : work)
             std::fprintf(out, "%s %s --form %s --to %llu --jobs %u\n", streamtest.c_str(), job.source.row->name,
                          job.source.full_form ? "full" : "sample", static_cast<unsigned long long>(to), job.threads);
         std::fclose(out);

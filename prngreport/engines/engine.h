@@ -56,18 +56,18 @@ class engine_session {
 public:
     virtual ~engine_session() = default;
     // The first jobs, and why there are none where that is an error.
-    virtual std::vector<battery_job> jobs(std::string& why) = 0;
+    virtual std::vector<engine_job> jobs(std::string& why) = 0;
     // What the run of its job `index` (its first jobs, then those it gave,
     // in the order given) calls for next, as it ends. Called one run at a
     // time.
-    virtual std::vector<battery_job> then(size_t index, const test_run& run)
+    virtual std::vector<engine_job> then(size_t index, const test_run& run)
     {
         (void)index;
         (void)run;
         return {};
     }
     // Each stream's result from the runs of its jobs, in the same order.
-    virtual void judge(const std::vector<battery_job>& jobs, const std::vector<test_run>& runs) = 0;
+    virtual void judge(const std::vector<engine_job>& jobs, const std::vector<test_run>& runs) = 0;
 };
 
 struct engine {
@@ -81,17 +81,17 @@ struct engine {
     const char* jobs_word;
     size_t record_bound;  // the most a kept record of one of its runs holds
     // The command that repeats a job by hand from the project's root.
-    std::string (*hand_command)(const battery_job& job);
+    std::string (*hand_command)(const engine_job& job);
     // A job run here: its record, or its problem.
-    test_run (*run)(const battery_job& job);
+    test_run (*run)(const engine_job& job);
     // A kept record read back as the job's run: false with the problem set
     // for one that is no record of that job.
-    bool (*read)(const std::string& record, uint64_t bytes_drawn, const battery_job& job, test_run& run);
+    bool (*read)(const std::string& record, uint64_t bytes_drawn, const engine_job& job, test_run& run);
     // "streamtest of tesk_nrandom, full": what a missing job's result is.
-    std::string (*describe)(const battery_job& job);
+    std::string (*describe)(const engine_job& job);
     // What a job runs within its engine, by which durations are kept and
     // shared between streams: "1073741824", "201 3".
-    std::string (*test_of)(const battery_job& job);
+    std::string (*test_of)(const engine_job& job);
     // Whether a plan made with these options leaves its results to the
     // plan's jobs.
     bool (*planned)(const engine_setup& setup);

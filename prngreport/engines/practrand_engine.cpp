@@ -17,14 +17,14 @@ using json = nlohmann::json;
 // RNG_test's printout, a few lines a length, takes far less.
 constexpr size_t record_bound = size_t{4} << 20;
 
-std::vector<std::string> arguments(const battery_job& job, const engine_setup& setup)
+std::vector<std::string> arguments(const engine_job& job, const engine_setup& setup)
 {
     std::vector<std::string> arguments = practrand_arguments(job_word_bits(job), job.length);
     arguments.insert(arguments.begin(), setup.practrand);
     return arguments;
 }
 
-test_run run(const battery_job& job)
+test_run run(const engine_job& job)
 {
     const std::vector<std::string> feed = job_stream(job);
     const pipeline_run piped =
@@ -44,7 +44,7 @@ test_run run(const battery_job& job)
     return run;
 }
 
-bool read(const std::string& output, uint64_t, const battery_job&, test_run& run)
+bool read(const std::string& output, uint64_t, const engine_job&, test_run& run)
 {
     run = test_run{};
     run.output = output;
@@ -58,7 +58,7 @@ bool read(const std::string& output, uint64_t, const battery_job&, test_run& run
 }
 
 // A job's run as the engine's result on its stream.
-engine_result result(const battery_job& job, const test_run& run, generator_report*, bool)
+engine_result result(const engine_job& job, const test_run& run, generator_report*, bool)
 {
     engine_result result;
     if (run.missing) {

@@ -7,12 +7,12 @@
 #include "prngreport/jobs/durations.h"
 #include "prngreport/jobs/run_jobs.h"
 
-battery_streams streams_to_test(const std::vector<generator_report>& lines, const std::string& samplestream_path)
+report_streams streams_to_test(const std::vector<generator_report>& lines, const std::string& samplestream_path)
 {
     // Two streams a row of the suite, each tested once however many rows it
     // is the stream of; a user's stream is bytes as they come, in no other
     // form.
-    battery_streams streams;
+    report_streams streams;
     std::map<std::pair<const generator_row*, bool>, size_t> tested;
     std::vector<std::pair<stream_use, stream_ref>> copies;
     for (size_t l = 0; l < lines.size(); ++l) {
@@ -71,13 +71,13 @@ void run_sessions(const engine_list& engines, const engine_work& work)
     if (engines.empty())
         return;
     std::vector<std::unique_ptr<engine_session>> sessions;
-    std::vector<battery_job> jobs;
+    std::vector<engine_job> jobs;
     // Each job's session, and its place among that session's jobs.
     std::vector<size_t> owner, place, counts(engines.size(), 0);
     for (size_t e = 0; e < engines.size(); ++e) {
         sessions.push_back(engines[e]->start(work));
         std::string why;
-        for (const battery_job& job : sessions.back()->jobs(why)) {
+        for (const engine_job& job : sessions.back()->jobs(why)) {
             jobs.push_back(job);
             owner.push_back(e);
             place.push_back(counts[e]++);
@@ -89,7 +89,7 @@ void run_sessions(const engine_list& engines, const engine_work& work)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return jobs[a].expected > jobs[b].expected; });
-    std::vector<battery_job> sorted;
+    std::vector<engine_job> sorted;
     std::vector<size_t> sorted_owner, sorted_place;
     for (const size_t i : order) {
         sorted.push_back(jobs[i]);
@@ -101,7 +101,7 @@ void run_sessions(const engine_list& engines, const engine_work& work)
     place = std::move(sorted_place);
     const follow_ups then = [&](size_t index, const test_run& run) {
         const size_t e = owner[index];
-        const std::vector<battery_job> more = sessions[e]->then(place[index], run);
+        const std::vector<engine_job> more = sessions[e]->then(place[index], run);
         for (size_t i = 0; i < more.size(); ++i) {
             owner.push_back(e);
             place.push_back(counts[e]++);
@@ -111,7 +111,7 @@ void run_sessions(const engine_list& engines, const engine_work& work)
     const std::vector<test_run> runs =
         run_jobs(jobs, work.setup.jobs, engines[0]->teller, engines[0]->jobs_word, work.store, work.run_missing, then);
     for (size_t e = 0; e < engines.size(); ++e) {
-        std::vector<battery_job> own(counts[e]);
+        std::vector<engine_job> own(counts[e]);
         std::vector<test_run> own_runs(counts[e]);
         for (size_t i = 0; i < jobs.size(); ++i)
             if (owner[i] == e) {
@@ -130,7 +130,7 @@ void run_phase(const std::string& phase, std::vector<generator_report>& lines, c
     for (const engine* each : engines)
         if (each->phase == phase)
             in_phase.push_back(each);
-    const battery_streams streams = streams_to_test(lines, samplestream);
+    const report_streams streams = streams_to_test(lines, samplestream);
     engine_work work;
     work.setup = setup;
     work.sources = streams.sources;
@@ -166,16 +166,16 @@ void engines_planned(std::vector<generator_report>& lines, const engine_setup& s
                     engine_named(*stream, each->name).problem = problem;
 }
 
-std::vector<battery_job> engine_jobs(const std::vector<stream_source>& sources, const engine_setup& setup,
+std::vector<engine_job> engine_jobs(const std::vector<stream_source>& sources, const engine_setup& setup,
                                      std::string& why, const engine_list& engines)
 {
     engine_work work;
     work.setup = setup;
     work.sources = sources;
-    std::vector<battery_job> jobs;
+    std::vector<engine_job> jobs;
     for (const engine* each : engines) {
         std::string none;
-        const std::vector<battery_job> own = each->start(work)->jobs(none);
+        const std::vector<engine_job> own = each->start(work)->jobs(none);
         if (!none.empty()) {
             why = none;
             return {};

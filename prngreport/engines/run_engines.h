@@ -21,11 +21,11 @@ struct stream_use {
     size_t source;      // the stream it takes its outcome from
     bool same_as;       // the same bytes as another line's stream, tested there
 };
-struct battery_streams {
+struct report_streams {
     std::vector<stream_source> sources;
     std::vector<stream_use> uses;  // a user's stream has no full form, and no use for it
 };
-battery_streams streams_to_test(const std::vector<generator_report>& lines, const std::string& samplestream_path);
+report_streams streams_to_test(const std::vector<generator_report>& lines, const std::string& samplestream_path);
 
 // Every engine's result on each stream of the lines, not run, in the
 // table's order.
@@ -55,5 +55,5 @@ void engines_planned(std::vector<generator_report>& lines, const engine_setup& s
 
 // Every engine's first jobs on the streams, for a plan: none where an
 // engine gives the reason it has none (`why`).
-std::vector<battery_job> engine_jobs(const std::vector<stream_source>& sources, const engine_setup& setup,
+std::vector<engine_job> engine_jobs(const std::vector<stream_source>& sources, const engine_setup& setup,
                                      std::string& why, const engine_list& engines = engine_table());

@@ -10,17 +10,17 @@ namespace {
 // streamtest's results at each of its lengths take up to some 200 KiB.
 constexpr size_t record_bound = size_t{4} << 20;
 
-engine_stream stream_of(const battery_job& job)
+engine_stream stream_of(const engine_job& job)
 {
     return {job.source.row, job.source.full_form, job.source.shell_command};
 }
 
-std::vector<std::string> arguments(const battery_job& job, const engine_setup&)
+std::vector<std::string> arguments(const engine_job& job, const engine_setup&)
 {
     return {"streamtest", "--word", std::to_string(job_word_bits(job)), "--to", std::to_string(job.length)};
 }
 
-test_run run(const battery_job& job)
+test_run run(const engine_job& job)
 {
     test_run run;
     streamtest_record record;
@@ -37,7 +37,7 @@ test_run run(const battery_job& job)
     return run;
 }
 
-bool read(const std::string& output, uint64_t, const battery_job& job, test_run& run)
+bool read(const std::string& output, uint64_t, const engine_job& job, test_run& run)
 {
     run = test_run{};
     run.output = output;
@@ -52,18 +52,18 @@ bool read(const std::string& output, uint64_t, const battery_job& job, test_run&
     return true;
 }
 
-std::string typed_command(const battery_job& job)
+std::string typed_command(const engine_job& job)
 {
     // streamtest draws a built-in's stream itself, as the report's run does.
     if (job.source.row != nullptr)
         return shell_command({suite_program_from_root("streamtest"), job.source.row->name, "--form",
                               job.source.full_form ? "full" : "sample", "--to", std::to_string(job.length)});
-    battery_job typed = job;
+    engine_job typed = job;
     typed.arguments[0] = suite_program_from_root("streamtest");
     return piped_hand_command(typed);
 }
 
-engine_result result(const battery_job&, const test_run& run, generator_report* line, bool full_form)
+engine_result result(const engine_job&, const test_run& run, generator_report* line, bool full_form)
 {
     std::vector<own_statistic> own = line != nullptr ? own_statistics(*line, full_form) : std::vector<own_statistic>{};
     streamtest_record record;
@@ -78,7 +78,7 @@ engine_result result(const battery_job&, const test_run& run, generator_report* 
 
 }  // namespace
 
-int job_word_bits(const battery_job& job)
+int job_word_bits(const engine_job& job)
 {
     return engine_word_bits(stream_of(job));
 }

@@ -8,4 +8,4 @@ extern const engine streamtest_engine;
 extern const whole_stream_engine streamtest_stream_engine;
 
 // The stream's words: its form's own width, bytes for a user's stream.
-int job_word_bits(const battery_job& job);
+int job_word_bits(const engine_job& job);

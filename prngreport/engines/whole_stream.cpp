@@ -11,13 +11,13 @@ class whole_stream_session : public engine_session {
 public:
     whole_stream_session(const whole_stream_engine& kind, const engine_work& work) : kind_(kind), work_(work) {}
 
-    std::vector<battery_job> jobs(std::string&) override
+    std::vector<engine_job> jobs(std::string&) override
     {
-        std::vector<battery_job> jobs;
+        std::vector<engine_job> jobs;
         if (!kind_.wanted(work_.setup))
             return jobs;
         for (size_t s = 0; s < work_.sources.size(); ++s) {
-            battery_job job = make_stream_job(work_.sources[s], kind_, work_.setup.to, work_.setup);
+            engine_job job = make_stream_job(work_.sources[s], kind_, work_.setup.to, work_.setup);
             // The engines' threads share what processors the streams leave.
             job.threads = std::max<unsigned>(1, work_.setup.jobs / std::max<size_t>(1, work_.sources.size()));
             job.stream = s;
@@ -28,7 +28,7 @@ public:
         return jobs;
     }
 
-    void judge(const std::vector<battery_job>& jobs, const std::vector<test_run>& runs) override
+    void judge(const std::vector<engine_job>& jobs, const std::vector<test_run>& runs) override
     {
         for (const stream_place& place : work_.places) {
             put_engine(*place.outcome, kind_.row->name, engine_result{});
@@ -50,10 +50,10 @@ private:
 
 }  // namespace
 
-battery_job make_stream_job(const stream_source& source, const whole_stream_engine& kind, uint64_t length,
+engine_job make_stream_job(const stream_source& source, const whole_stream_engine& kind, uint64_t length,
                             const engine_setup& setup)
 {
-    battery_job job;
+    engine_job job;
     job.engine = kind.row;
     job.length = length;
     job.source = source;
@@ -70,12 +70,12 @@ std::unique_ptr<engine_session> start_whole_stream(const whole_stream_engine& ki
     return std::make_unique<whole_stream_session>(kind, work);
 }
 
-std::string describe_stream_job(const battery_job& job)
+std::string describe_stream_job(const engine_job& job)
 {
     return std::string(job.engine->name) + " of " + job.source.label;
 }
 
-std::string stream_job_length(const battery_job& job)
+std::string stream_job_length(const engine_job& job)
 {
     return std::to_string(job.length);
 }

@@ -14,19 +14,19 @@ struct whole_stream_engine {
     // Whether the options ask for it (RNG_test where it was found).
     bool (*wanted)(const engine_setup& setup);
     // The engine's command line for the job, made with it.
-    std::vector<std::string> (*arguments)(const battery_job& job, const engine_setup& setup);
+    std::vector<std::string> (*arguments)(const engine_job& job, const engine_setup& setup);
     // The engine's result on the stream of the place from its job's run,
     // the report's own statistics of the line joined in where it takes them.
-    engine_result (*result)(const battery_job& job, const test_run& run, generator_report* line, bool full_form);
+    engine_result (*result)(const engine_job& job, const test_run& run, generator_report* line, bool full_form);
 };
 
 // The job of the engine on the source to `length` bytes, within a deadline
 // that leaves room for a user's stream slower than the engine.
-battery_job make_stream_job(const stream_source& source, const whole_stream_engine& kind, uint64_t length,
+engine_job make_stream_job(const stream_source& source, const whole_stream_engine& kind, uint64_t length,
                             const engine_setup& setup);
 
 std::unique_ptr<engine_session> start_whole_stream(const whole_stream_engine& kind, const engine_work& work);
 
 // "streamtest of tesk_nrandom, full"; the length the job tests to.
-std::string describe_stream_job(const battery_job& job);
-std::string stream_job_length(const battery_job& job);
+std::string describe_stream_job(const engine_job& job);
+std::string stream_job_length(const engine_job& job);

@@ -33,7 +33,7 @@ measured_durations kept_durations(const std::string& directory)
     return measured;
 }
 
-size_t expect_measured(std::vector<battery_job>& jobs, const measured_durations& measured)
+size_t expect_measured(std::vector<engine_job>& jobs, const measured_durations& measured)
 {
     // A test's cost on one stream says most of its cost on another: the
     // generator's share is small beside the engine's own.
@@ -41,7 +41,7 @@ size_t expect_measured(std::vector<battery_job>& jobs, const measured_durations&
         std::vector<double> walls, engines, streams;
     };
     std::map<std::string, test_runs> by_test;
-    for (const battery_job& job : jobs)
+    for (const engine_job& job : jobs)
         if (const auto found = measured.find(job.key); found != measured.end()) {
             test_runs& runs = by_test[job_test(job)];
             const measured_run& run = found->second;
@@ -58,7 +58,7 @@ size_t expect_measured(std::vector<battery_job>& jobs, const measured_durations&
         return seconds[seconds.size() / 2];
     };
     size_t count = 0;
-    for (battery_job& job : jobs) {
+    for (engine_job& job : jobs) {
         if (const auto found = measured.find(job.key); found != measured.end()) {
             job.expected = found->second.wall;
             job.processor = found->second.processor;
@@ -76,7 +76,7 @@ size_t expect_measured(std::vector<battery_job>& jobs, const measured_durations&
     return count;
 }
 
-std::vector<kept_retest> kept_retests(const battery_job& job, const measured_durations& measured)
+std::vector<kept_retest> kept_retests(const engine_job& job, const measured_durations& measured)
 {
     std::vector<kept_retest> retests;
     const std::string prefix = job.key + ".skip";
@@ -92,10 +92,10 @@ std::vector<kept_retest> kept_retests(const battery_job& job, const measured_dur
     return retests;
 }
 
-void longest_first(std::vector<battery_job>& jobs)
+void longest_first(std::vector<engine_job>& jobs)
 {
     std::stable_sort(jobs.begin(), jobs.end(),
-                     [](const battery_job& a, const battery_job& b) { return a.expected > b.expected; });
+                     [](const engine_job& a, const engine_job& b) { return a.expected > b.expected; });
 }
 
 double floor_seconds(const std::vector<double>& seconds, unsigned slots)

@@ -1,5 +1,5 @@
 #pragma once
-// How long the battery's jobs take on this machine, from the runs kept in
+// How long the engines' jobs take on this machine, from the runs kept in
 // an output folder: the order the jobs start in and the estimate of their
 // time follow what was measured here rather than the test list's figures,
 // which another machine, another load and another generator make wrong by
@@ -34,7 +34,7 @@ measured_durations kept_durations(const std::string& directory);
 // streams measured, scaled as the job is; else the test list's figure,
 // left as it was, with no processor time. Gives how many jobs took a
 // measured figure.
-size_t expect_measured(std::vector<battery_job>& jobs, const measured_durations& measured);
+size_t expect_measured(std::vector<engine_job>& jobs, const measured_durations& measured);
 
 // The re-tests that followed a job's earlier run here, as their keys say
 // them (the job's key, then ".skip<bytes>p<samples>"), each with its kept
@@ -46,10 +46,10 @@ struct kept_retest {
     double seconds;
     processor_time processor;
 };
-std::vector<kept_retest> kept_retests(const battery_job& job, const measured_durations& measured);
+std::vector<kept_retest> kept_retests(const engine_job& job, const measured_durations& measured);
 
 // The longest expected first, so that the last to end are short ones.
-void longest_first(std::vector<battery_job>& jobs);
+void longest_first(std::vector<engine_job>& jobs);
 
 // The least wall time the jobs can take on `slots` at once: the longest
 // job's, or their processor time shared evenly, whichever is more.

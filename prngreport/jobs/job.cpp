@@ -11,45 +11,45 @@ std::string stream_key(const stream_source& source)
                       : source.label + ".stream";
 }
 
-std::string job_test(const battery_job& job)
+std::string job_test(const engine_job& job)
 {
     return std::string(job.engine->name) + " " + job.engine->test_of(job);
 }
 
-std::string job_description(const battery_job& job)
+std::string job_description(const engine_job& job)
 {
     return job.engine->describe(job);
 }
 
-std::vector<std::string> job_stream(const battery_job& job)
+std::vector<std::string> job_stream(const engine_job& job)
 {
     return job.source.command(job.source, job.request.skip);
 }
 
-const std::vector<std::string>& job_engine(const battery_job& job)
+const std::vector<std::string>& job_engine(const engine_job& job)
 {
     return job.arguments;
 }
 
-std::string job_line(const std::string& prngreport, const std::string& plan, const battery_job& job)
+std::string job_line(const std::string& prngreport, const std::string& plan, const engine_job& job)
 {
     // The key after "--" whatever it begins with: a stream's name may begin
     // with '-'.
     return shell_command({prngreport, "--run-job", plan, "--", job.key});
 }
 
-std::string hand_command(const battery_job& job)
+std::string hand_command(const engine_job& job)
 {
     return job.engine->hand_command(job);
 }
 
-std::string piped_hand_command(const battery_job& job)
+std::string piped_hand_command(const engine_job& job)
 {
     std::string stream;
     if (job.source.row != nullptr) {
         std::vector<std::string> feed = job_stream(job);
         // --count-read only reports the bytes read on standard error, for
-        // the battery's bookkeeping; the stream is the same without it.
+        // the runner's bookkeeping; the stream is the same without it.
         feed.erase(std::remove(feed.begin(), feed.end(), "--count-read"), feed.end());
         stream = shell_command(feed);
     } else {

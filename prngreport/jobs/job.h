@@ -37,7 +37,7 @@ struct processor_time {
     bool operator==(const processor_time&) const = default;
 };
 
-struct battery_job {
+struct engine_job {
     const ::engine* engine = nullptr;  // which engine runs it
     uint64_t length = 0;    // for an engine that tests to a length: the bytes to test the stream to
     unsigned threads = 1;   // the engine's worker threads: how it shares the processors with other jobs
@@ -76,27 +76,27 @@ std::string stream_key(const stream_source& source);
 // What a job runs on its stream, by which durations are kept and shared
 // between streams: its engine and what it runs within it ("dieharder 201
 // 3", "streamtest 1073741824").
-std::string job_test(const battery_job& job);
+std::string job_test(const engine_job& job);
 
 // "streamtest of tesk_nrandom, full", "test 4 of ...": what a missing
 // job's result is.
-std::string job_description(const battery_job& job);
+std::string job_description(const engine_job& job);
 
 // The stream's command, with the skip asked for.
-std::vector<std::string> job_stream(const battery_job& job);
+std::vector<std::string> job_stream(const engine_job& job);
 
 // The engine's command line, its program's name first, reading the stream
 // on its standard input.
-const std::vector<std::string>& job_engine(const battery_job& job);
+const std::vector<std::string>& job_engine(const engine_job& job);
 
 // The line of a scheduler's job list: `prngreport` run on this one job of
 // the plan in `plan`, every word quoted for /bin/sh.
-std::string job_line(const std::string& prngreport, const std::string& plan, const battery_job& job);
+std::string job_line(const std::string& prngreport, const std::string& plan, const engine_job& job);
 
 // The pipeline that repeats the job by hand, as a POSIX shell reads it, as
 // its engine gives it.
-std::string hand_command(const battery_job& job);
+std::string hand_command(const engine_job& job);
 
 // The stream as the report read it (without its count of bytes) into the
 // engine with the very arguments it was given: most engines' hand command.
-std::string piped_hand_command(const battery_job& job);
+std::string piped_hand_command(const engine_job& job);

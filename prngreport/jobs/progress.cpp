@@ -66,7 +66,7 @@ struct running_job {
     bool stretches;
 };
 
-running_job running_of(const battery_job& job)
+running_job running_of(const engine_job& job)
 {
     if (!job.processor.known())
         return {job.expected, 1, false};
@@ -76,9 +76,9 @@ running_job running_of(const battery_job& job)
     return {alone, (job.processor.engine + job.processor.stream) / alone, true};
 }
 
-bool any_measured(const std::vector<battery_job>& jobs)
+bool any_measured(const std::vector<engine_job>& jobs)
 {
-    return std::any_of(jobs.begin(), jobs.end(), [](const battery_job& job) { return job.processor.known(); });
+    return std::any_of(jobs.begin(), jobs.end(), [](const engine_job& job) { return job.processor.known(); });
 }
 
 }  // namespace
@@ -113,13 +113,13 @@ double thread_speed(double ours, const std::vector<double>& groups, unsigned pro
     return rest == 0 ? 1.0 : std::min(1.0, level / ours);
 }
 
-double expected_wall_seconds(const std::vector<battery_job>& jobs, unsigned slots, const machine_share& machine)
+double expected_wall_seconds(const std::vector<engine_job>& jobs, unsigned slots, const machine_share& machine)
 {
     const auto speed = [&](double asked) {
         return thread_speed(machine.others.beside + asked, machine.others.groups, machine.processors);
     };
     double longest = 0;
-    for (const battery_job& job : jobs) {
+    for (const engine_job& job : jobs) {
         const running_job alone = running_of(job);
         longest = std::max(longest, alone.stretches ? alone.left / speed(alone.busy) : alone.left);
     }
@@ -155,11 +155,11 @@ double expected_wall_seconds(const std::vector<battery_job>& jobs, unsigned slot
     return std::max(clock, longest);
 }
 
-std::string estimate_line(const std::string& teller, const std::string& what, const std::vector<battery_job>& jobs,
+std::string estimate_line(const std::string& teller, const std::string& what, const std::vector<engine_job>& jobs,
                           unsigned slots, const machine_share& machine)
 {
     double processor = 0;
-    for (const battery_job& job : jobs)
+    for (const engine_job& job : jobs)
         processor += job.processor.known() ? job.processor.engine + job.processor.stream : job.expected;
     std::string line = two_lines(teller, what, jobs.size(), processor, expected_wall_seconds(jobs, slots, machine), slots);
     if (!any_measured(jobs))
@@ -170,7 +170,7 @@ std::string estimate_line(const std::string& teller, const std::string& what, co
     return line + others;
 }
 
-std::string estimate_line(const std::string& teller, const std::string& what, const std::vector<battery_job>& jobs,
+std::string estimate_line(const std::string& teller, const std::string& what, const std::vector<engine_job>& jobs,
                           unsigned slots)
 {
     return estimate_line(teller, what, jobs, slots, any_measured(jobs) ? machine_now() : machine_share{processors_available(), {}});

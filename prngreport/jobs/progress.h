@@ -1,5 +1,6 @@
 #pragma once
-// The battery's progress line on standard error.
+// The engines' progress line on standard error, and the estimate said
+// before their jobs start.
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -36,7 +37,7 @@ struct machine_share {
     other_work others;
 };
 
-// The share of a processor that each runnable thread of the battery's
+// The share of a processor that each runnable thread of the jobs'
 // group gets while the group asks for `ours` processors beside the other
 // groups: the groups share the processors evenly, none getting more than
 // it asks, and what one leaves goes to those that ask for more.
@@ -50,16 +51,16 @@ double thread_speed(double ours, const std::vector<double>& groups, unsigned pro
 // share (thread_speed) and the jobs take longer in proportion. A job
 // without takes its expected seconds as they stand and keeps one processor
 // busy. Never less than the longest job takes.
-double expected_wall_seconds(const std::vector<battery_job>& jobs, unsigned slots, const machine_share& machine);
+double expected_wall_seconds(const std::vector<engine_job>& jobs, unsigned slots, const machine_share& machine);
 
 // The same two lines for the jobs on that machine, and a third that says
 // the other work where any job's processor time was measured.
-std::string estimate_line(const std::string& teller, const std::string& what, const std::vector<battery_job>& jobs,
+std::string estimate_line(const std::string& teller, const std::string& what, const std::vector<engine_job>& jobs,
                           unsigned slots, const machine_share& machine);
 
-// As the battery says it: where any job's processor time was measured, the
+// As the runner says it: where any job's processor time was measured, the
 // machine is looked at for a moment first (other_work_now).
-std::string estimate_line(const std::string& teller, const std::string& what, const std::vector<battery_job>& jobs,
+std::string estimate_line(const std::string& teller, const std::string& what, const std::vector<engine_job>& jobs,
                           unsigned slots);
 
 // The machine now, as estimate_line looks at it.

@@ -37,7 +37,7 @@ std::string kind_of(mode_t mode)
     return "not a regular file";
 }
 
-json record_of(const result_store& store, const battery_job& job)
+json record_of(const result_store& store, const engine_job& job)
 {
     // A user's command need not be UTF-8: its words are kept byte for byte.
     json stream = json::array();
@@ -129,12 +129,12 @@ file_read read_checked_file(const std::string& path, size_t bound, std::string& 
     return outcome;
 }
 
-std::string result_path(const result_store& store, const battery_job& job)
+std::string result_path(const result_store& store, const engine_job& job)
 {
     return store.directory + "/results/" + job.key + ".json";
 }
 
-kept_result load_result(const result_store& store, const battery_job& job, test_run& run, std::string& why)
+kept_result load_result(const result_store& store, const engine_job& job, test_run& run, std::string& why)
 {
     const std::string path = result_path(store, job);
     // What a writer that was killed left is no one's.
@@ -175,7 +175,7 @@ kept_result load_result(const result_store& store, const battery_job& job, test_
     return kept_result::good;
 }
 
-bool store_result(const result_store& store, const battery_job& job, const test_run& run, std::string& why)
+bool store_result(const result_store& store, const engine_job& job, const test_run& run, std::string& why)
 {
     json record = record_of(store, job);
     record["bytes_drawn"] = run.bytes_drawn;

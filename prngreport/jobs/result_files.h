@@ -1,5 +1,5 @@
 #pragma once
-// A battery's results kept as files, one a job, so that a run stopped half
+// The engines' results kept as files, one a job, so that a run stopped half
 // way (Ctrl-C, a kill, a reboot) goes on where it stopped, and so that a
 // scheduler's jobs can each leave theirs: DIR/results/KEY.json records what
 // it is the result of (the plan, the stream's command, the engine's
@@ -41,16 +41,16 @@ struct result_store {
 // past this.
 constexpr size_t largest_result_file_bound = size_t{4} << 20;
 
-std::string result_path(const result_store& store, const battery_job& job);
+std::string result_path(const result_store& store, const engine_job& job);
 
 // The job's kept result: none yet; one read as its run would have given it;
 // or one that cannot be taken, with the file and the reason in `why`.
 enum class kept_result { none, good, bad };
-kept_result load_result(const result_store& store, const battery_job& job, test_run& run, std::string& why);
+kept_result load_result(const result_store& store, const engine_job& job, test_run& run, std::string& why);
 
 // Keeps a run that gave its results, with its wall and processor seconds;
 // false with the reason when it cannot.
-bool store_result(const result_store& store, const battery_job& job, const test_run& run, std::string& why);
+bool store_result(const result_store& store, const engine_job& job, const test_run& run, std::string& why);
 
 // A kept result's seconds under `name` ("seconds", "engine_processor_seconds",
 // "stream_processor_seconds"); 0 where it has none, as one kept before they

@@ -22,7 +22,7 @@ void say_line(const std::string& line)
 
 // The job run, and its results kept when it gave them; `not_kept` says why
 // they could not be.
-test_run run_and_store(const battery_job& job, const result_store& store, std::string& not_kept)
+test_run run_and_store(const engine_job& job, const result_store& store, std::string& not_kept)
 {
     // Every engine's run is timed here, where it starts and ends: the order
     // and the estimate of later runs follow what it took.
@@ -36,7 +36,7 @@ test_run run_and_store(const battery_job& job, const result_store& store, std::s
 
 // run_and_keep, with a result that could not be kept left to the caller to
 // say, once.
-test_run run_and_keep_quietly(const battery_job& job, const result_store& store, std::string& not_kept)
+test_run run_and_keep_quietly(const engine_job& job, const result_store& store, std::string& not_kept)
 {
     if (!store.directory.empty()) {
         test_run run;
@@ -59,7 +59,7 @@ struct kept_scan {
     size_t bad = 0;
 };
 
-kept_scan take_kept(const std::vector<battery_job>& jobs, const result_store& store, bool run_missing,
+kept_scan take_kept(const std::vector<engine_job>& jobs, const result_store& store, bool run_missing,
                     std::vector<test_run>& results)
 {
     kept_scan scan;
@@ -88,7 +88,7 @@ kept_scan take_kept(const std::vector<battery_job>& jobs, const result_store& st
 
 }  // namespace
 
-test_run run_and_keep(const battery_job& job, const result_store& store)
+test_run run_and_keep(const engine_job& job, const result_store& store)
 {
     std::string not_kept;
     test_run run = run_and_keep_quietly(job, store, not_kept);
@@ -98,7 +98,7 @@ test_run run_and_keep(const battery_job& job, const result_store& store)
     return run;
 }
 
-std::vector<test_run> run_jobs(std::vector<battery_job>& jobs, unsigned threads, const std::string& teller,
+std::vector<test_run> run_jobs(std::vector<engine_job>& jobs, unsigned threads, const std::string& teller,
                                const std::string& what, const result_store& store, bool run_missing,
                                const follow_ups& then)
 {
@@ -126,8 +126,8 @@ std::vector<test_run> run_jobs(std::vector<battery_job>& jobs, unsigned threads,
     auto follow = [&](size_t index) {
         if (!then)
             return size_t{0};
-        const std::vector<battery_job> more = then(index, results[index]);
-        for (const battery_job& job : more) {
+        const std::vector<engine_job> more = then(index, results[index]);
+        for (const engine_job& job : more) {
             task_job.push_back(jobs.size());
             jobs.push_back(job);
             results.emplace_back();
@@ -140,7 +140,7 @@ std::vector<test_run> run_jobs(std::vector<battery_job>& jobs, unsigned threads,
     if (task_job.empty())
         return results;
     if (!to_run.empty()) {
-        std::vector<battery_job> waiting;
+        std::vector<engine_job> waiting;
         for (const size_t index : to_run)
             waiting.push_back(jobs[index]);
         say_line(estimate_line(teller, what, waiting, threads));
@@ -151,7 +151,7 @@ std::vector<test_run> run_jobs(std::vector<battery_job>& jobs, unsigned threads,
         expected_total += jobs[index].expected;
     std::string keep_problem;
     auto run_one = [&](size_t task) {
-        battery_job each;
+        engine_job each;
         bool followed = false;
         {
             std::lock_guard<std::mutex> held(lock);

@@ -1,5 +1,5 @@
 #pragma once
-// Many battery jobs at once, with their progress on standard error.
+// Many of the engines' jobs at once, with their progress on standard error.
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,12 +11,12 @@
 // (when it has a folder) is read back and the job is done; else the job is
 // run, and a run that gave its results is kept. A kept result that cannot
 // be taken is said, with its file and its cause, and the job is run again.
-test_run run_and_keep(const battery_job& job, const result_store& store);
+test_run run_and_keep(const engine_job& job, const result_store& store);
 
 // What a job's run, as it ends (or its kept result, as it is read), calls
 // for next: the jobs it gives start before any still waiting. Called one
 // run at a time.
-using follow_ups = std::function<std::vector<battery_job>(size_t job, const test_run& run)>;
+using follow_ups = std::function<std::vector<engine_job>(size_t job, const test_run& run)>;
 
 // Runs every job on up to `threads` threads (those that can be started; this
 // one when none can) and shows the progress from this one: one live line on
@@ -28,7 +28,7 @@ using follow_ups = std::function<std::vector<battery_job>(size_t job, const test
 // Without `run_missing` only kept results are read: a job without one is
 // missing, and one whose kept result cannot be taken is an error that says
 // why; `then` is not called.
-std::vector<test_run> run_jobs(std::vector<battery_job>& jobs, unsigned threads, const std::string& teller,
+std::vector<test_run> run_jobs(std::vector<engine_job>& jobs, unsigned threads, const std::string& teller,
                                const std::string& what,
                                const result_store& store = {}, bool run_missing = true,
                                const follow_ups& then = {});

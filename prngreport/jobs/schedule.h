@@ -1,5 +1,5 @@
 #pragma once
-// The order in which a battery's jobs start on the threads that run them.
+// The order in which the engines' jobs start on the threads that run them.
 #include <cstddef>
 #include <functional>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Where a battery's stream comes from: a command that writes it to its
+// Where an engine's stream comes from: a command that writes it to its
 // standard output without end, from any point of it.
 #include <cstdint>
 #include <string>

@@ -218,11 +218,11 @@ std::vector<dieharder_test> battery_tests(battery_choice choice, const dieharder
     return tests;
 }
 
-std::vector<battery_job> first_jobs(const std::vector<stream_source>& sources, const std::vector<dieharder_test>& tests,
+std::vector<engine_job> first_jobs(const std::vector<stream_source>& sources, const std::vector<dieharder_test>& tests,
                                     battery_choice choice, const deadlines& limits,
                                     const measured_durations& measured)
 {
-    std::vector<battery_job> jobs = jobs_of(sources, tests, choice, limits);
+    std::vector<engine_job> jobs = jobs_of(sources, tests, choice, limits);
     expect_measured(jobs, measured);
     const size_t firsts = jobs.size();
     for (size_t i = 0; i < firsts; ++i)
@@ -233,7 +233,7 @@ std::vector<battery_job> first_jobs(const std::vector<stream_source>& sources, c
             // Twice the first run's samples, or the least a re-test takes
             // where that is more (and the first run's samples unknown).
             request.scale = kept.psamples > minimum_retest_psamples ? 2.0 : kept.psamples;
-            battery_job job = make_job(jobs[i].source, request, choice, limits);
+            engine_job job = make_job(jobs[i].source, request, choice, limits);
             job.stream = jobs[i].stream;
             job.expected = kept.seconds;
             job.processor = kept.processor;
@@ -253,7 +253,7 @@ class dieharder_session : public engine_session {
 public:
     explicit dieharder_session(const engine_work& work) : work_(work) {}
 
-    std::vector<battery_job> jobs(std::string& why) override
+    std::vector<engine_job> jobs(std::string& why) override
     {
         std::vector<stream_outcome*> outcomes;
         for (const stream_place& place : work_.places)
@@ -285,16 +285,16 @@ public:
     // A result that may yet end SUSPECT is tested again as soon as its run
     // ends; what the rest of its stream's results turn out to be only
     // narrows what it may end as.
-    std::vector<battery_job> then(size_t index, const test_run& run) override
+    std::vector<engine_job> then(size_t index, const test_run& run) override
     {
         if (index >= given_ || work_jobs_[index].ahead)
             return {};
-        const battery_job& first = work_jobs_[index];
+        const engine_job& first = work_jobs_[index];
         const std::optional<test_request> again =
             watch_->ended(first.stream, test_index(first.request.test), first.request.test, run);
         if (!again)
             return {};
-        battery_job job = make_job(first.source, *again, work_.setup.battery, work_.setup.limits);
+        engine_job job = make_job(first.source, *again, work_.setup.battery, work_.setup.limits);
         job.stream = first.stream;
         if (take_ahead(job))
             return {};
@@ -302,7 +302,7 @@ public:
         return {job};
     }
 
-    void judge(const std::vector<battery_job>& work, const std::vector<test_run>& runs) override
+    void judge(const std::vector<engine_job>& work, const std::vector<test_run>& runs) override
     {
         if (!tests_.empty())
             judge_runs(work, runs);
@@ -331,7 +331,7 @@ private:
     }
 
     // The re-tests started ahead that their runs called for again.
-    bool take_ahead(const battery_job& job)
+    bool take_ahead(const engine_job& job)
     {
         const auto found = ahead_.find(job.key);
         if (found == ahead_.end())
@@ -340,23 +340,23 @@ private:
         return true;
     }
 
-    bool is_retest(const std::vector<battery_job>& work, size_t i) const
+    bool is_retest(const std::vector<engine_job>& work, size_t i) const
     {
         return i >= given_ || (work[i].ahead && taken_[i]);
     }
 
-    void judge_runs(const std::vector<battery_job>& work, const std::vector<test_run>& runs);
+    void judge_runs(const std::vector<engine_job>& work, const std::vector<test_run>& runs);
 
     engine_work work_;
     std::vector<dieharder_test> tests_;
-    std::vector<battery_job> work_jobs_;  // the first jobs, then those given
+    std::vector<engine_job> work_jobs_;  // the first jobs, then those given
     size_t given_ = 0;
     std::map<std::string, size_t> ahead_;
     std::vector<bool> taken_;
     std::optional<retest_watch> watch_;
 };
 
-void dieharder_session::judge_runs(const std::vector<battery_job>& work, const std::vector<test_run>& runs)
+void dieharder_session::judge_runs(const std::vector<engine_job>& work, const std::vector<test_run>& runs)
 {
     std::vector<stream_outcome*> outcome_of_source(work_.sources.size(), nullptr);
     for (const stream_place& place : work_.places)
@@ -387,7 +387,7 @@ void dieharder_session::judge_runs(const std::vector<battery_job>& work, const s
     // Each suspect result settled by its re-test: the one started as its
     // run ended, or, where none was (results collected from a plan), one
     // run now.
-    std::vector<battery_job> again;
+    std::vector<engine_job> again;
     for (size_t s = 0; s < work_.sources.size(); ++s) {
         if (results[s]->judged == verdict::error)
             continue;
@@ -404,7 +404,7 @@ void dieharder_session::judge_runs(const std::vector<battery_job>& work, const s
             ask_again(suspects[t], *listed, test.bytes_drawn, test.psamples);
         }
         for (const auto& [t, request] : suspects) {
-            battery_job job = make_job(work_.sources[s], request, work_.setup.battery, work_.setup.limits);
+            engine_job job = make_job(work_.sources[s], request, work_.setup.battery, work_.setup.limits);
             job.stream = s;
             // One kept from another folder is no result where only kept
             // results are read.
@@ -426,7 +426,7 @@ void dieharder_session::judge_runs(const std::vector<battery_job>& work, const s
     for (size_t i = 0; i < work.size(); ++i)
         if (is_retest(work, i))
             requests[{work[i].stream, test_index(work[i].request.test)}] = &work[i].request;
-    for (const battery_job& job : again)
+    for (const engine_job& job : again)
         requests[{job.stream, test_index(job.request.test)}] = &job.request;
     for (const auto& [where, request] : requests) {
         const auto [s, t] = where;
@@ -448,11 +448,11 @@ void dieharder_session::judge_runs(const std::vector<battery_job>& work, const s
 const engine dieharder_engine = {
     "dieharder", "dieharder", "batteries", "dieharder", "tests", record_bound, piped_hand_command,
     run_test,
-    [](const std::string& record, uint64_t bytes_drawn, const battery_job& job, test_run& run) {
+    [](const std::string& record, uint64_t bytes_drawn, const engine_job& job, test_run& run) {
         return read_test_output(record, job.request, bytes_drawn, run);
     },
-    [](const battery_job& job) { return describe_test(job.request.test) + " of " + job.source.label; },
-    [](const battery_job& job) {
+    [](const engine_job& job) { return describe_test(job.request.test) + " of " + job.source.label; },
+    [](const engine_job& job) {
         return std::to_string(job.request.test.number) + " " + std::to_string(job.request.test.ntuple);
     },
     [](const engine_setup& setup) { return setup.battery != battery_choice::none; },

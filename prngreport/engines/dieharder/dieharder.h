@@ -71,7 +71,7 @@ void run_battery(const std::vector<stream_source>& sources, const std::vector<st
 // `ahead`: the same bytes give the same results, so they start with the
 // run instead of after it, and a long test's re-test does not add its
 // time to the battery's. Each is expected as measured, the longest first.
-std::vector<battery_job> first_jobs(const std::vector<stream_source>& sources, const std::vector<dieharder_test>& tests,
+std::vector<engine_job> first_jobs(const std::vector<stream_source>& sources, const std::vector<dieharder_test>& tests,
                                     battery_choice choice, const deadlines& limits,
                                     const measured_durations& measured);
 

@@ -65,10 +65,10 @@ std::string result_key(const stream_source& source, const test_request& request)
     return key;
 }
 
-battery_job make_job(const stream_source& source, const test_request& request, battery_choice choice,
+engine_job make_job(const stream_source& source, const test_request& request, battery_choice choice,
                      const deadlines& limits)
 {
-    battery_job job;
+    engine_job job;
     job.engine = &dieharder_engine;
     job.source = source;
     job.request = request;
@@ -82,10 +82,10 @@ battery_job make_job(const stream_source& source, const test_request& request, b
     return job;
 }
 
-std::vector<battery_job> jobs_of(const std::vector<stream_source>& sources, const std::vector<dieharder_test>& tests,
+std::vector<engine_job> jobs_of(const std::vector<stream_source>& sources, const std::vector<dieharder_test>& tests,
                                  battery_choice choice, const deadlines& limits)
 {
-    std::vector<battery_job> jobs;
+    std::vector<engine_job> jobs;
     for (size_t s = 0; s < sources.size(); ++s)
         for (const dieharder_test& test : tests) {
             jobs.push_back(make_job(sources[s], {test}, choice, limits));
@@ -128,7 +128,7 @@ bool read_test_output(const std::string& output, const test_request& request, ui
     return read_answer(output, request, bytes_drawn, run) == answer::results;
 }
 
-test_run run_test(const battery_job& job)
+test_run run_test(const engine_job& job)
 {
     const test_request& request = job.request;
     const stream_source& source = job.source;

@@ -13,18 +13,18 @@
 
 // The job of dieharder's test on the source, with its arguments and its
 // deadline.
-battery_job make_job(const stream_source& source, const test_request& request, battery_choice choice,
+engine_job make_job(const stream_source& source, const test_request& request, battery_choice choice,
                      const deadlines& limits);
 
 // Every test on every stream, the longest first, so that the last to end
 // are short ones and no processor idles long at the end.
-std::vector<battery_job> jobs_of(const std::vector<stream_source>& sources, const std::vector<dieharder_test>& tests,
+std::vector<engine_job> jobs_of(const std::vector<stream_source>& sources, const std::vector<dieharder_test>& tests,
                                  battery_choice choice, const deadlines& limits);
 
 // "tesk_nrandom.sample.d201n3", "my_gen.stream.d0.skip1048576p200".
 std::string result_key(const stream_source& source, const test_request& request);
 
-test_run run_test(const battery_job& job);
+test_run run_test(const engine_job& job);
 
 // A test's run from what the engine printed and the bytes the stream gave:
 // its results if they are the test's own, else why not. Gives false with

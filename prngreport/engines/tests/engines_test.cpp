@@ -42,7 +42,7 @@ engine_setup setup_for(uint64_t to, unsigned jobs = 1)
     return setup;
 }
 
-std::vector<battery_job> jobs_on(const std::vector<stream_source>& sources, uint64_t to, unsigned jobs)
+std::vector<engine_job> jobs_on(const std::vector<stream_source>& sources, uint64_t to, unsigned jobs)
 {
     std::string why;
     return engine_jobs(sources, setup_for(to, jobs), why);
@@ -251,7 +251,7 @@ TEST(own_statistics, a_report_row_gives_them_to_the_stream_whose_draws_they_are)
 
 TEST(practrand_engine, fed_the_stream_its_printout_kept_with_how_it_ended)
 {
-    const battery_job job = make_stream_job(samplestream_source(SAMPLESTREAM, *find_generator("pd_rand"), true),
+    const engine_job job = make_stream_job(samplestream_source(SAMPLESTREAM, *find_generator("pd_rand"), true),
                                             practrand_stream_engine, 64 * mib, setup_for(64 * mib));
     const test_run run = job.engine->run(job);
     ASSERT_EQ(run.problem, "");
@@ -285,10 +285,10 @@ TEST(engine_jobs, one_job_an_engine_a_stream_with_keys_of_their_own)
 {
     const std::vector<stream_source> sources = {samplestream_source(SAMPLESTREAM, *find_generator("crt_rand"), false),
                                                 command_source("mine", "cat /dev/urandom")};
-    const std::vector<battery_job> jobs = jobs_on(sources, 64 * mib, 8);
+    const std::vector<engine_job> jobs = jobs_on(sources, 64 * mib, 8);
     ASSERT_EQ(jobs.size(), 4u);
     std::vector<std::string> keys;
-    for (const battery_job& job : jobs) {
+    for (const engine_job& job : jobs) {
         keys.push_back(job.key);
         EXPECT_EQ(job.threads, 4u);
         EXPECT_GE(job.deadline, 60);
@@ -296,7 +296,7 @@ TEST(engine_jobs, one_job_an_engine_a_stream_with_keys_of_their_own)
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{"crt_rand.sample.practrand.67108864", "crt_rand.sample.streamtest.67108864",
                                                "mine.stream.practrand.67108864", "mine.stream.streamtest.67108864"}));
-    for (const battery_job& job : jobs)
+    for (const engine_job& job : jobs)
         if (job.engine == &streamtest_engine && job.source.row != nullptr) {
             EXPECT_EQ(hand_command(job).substr(hand_command(job).find("streamtest")),
                       "streamtest crt_rand --form sample --to 67108864");
@@ -315,36 +315,36 @@ TEST(engine_jobs, each_engines_duration_is_kept_and_used)
     const result_store store{folder, "a plan"};
     const std::vector<stream_source> sources = {samplestream_source(SAMPLESTREAM, *find_generator("csp_rand"), false),
                                                 command_source("mine", "cat /dev/urandom")};
-    const std::vector<battery_job> ran = jobs_on({sources[0]}, 16 * mib, 2);
+    const std::vector<engine_job> ran = jobs_on({sources[0]}, 16 * mib, 2);
     ASSERT_EQ(ran.size(), 2u);
-    for (const battery_job& job : ran) {
+    for (const engine_job& job : ran) {
         const test_run run = run_and_keep(job, store);
         ASSERT_EQ(run.problem, "") << job.key;
         EXPECT_GT(run.seconds, 0) << job.key;
         EXPECT_TRUE(run.processor.known()) << job.key;
     }
-    const battery_job& streamtest = ran[0].engine == &streamtest_engine ? ran[0] : ran[1];
+    const engine_job& streamtest = ran[0].engine == &streamtest_engine ? ran[0] : ran[1];
     EXPECT_GT(std::filesystem::file_size(result_path(store, streamtest)), dieharder_engine.record_bound)
         << "a record short enough for dieharder's bound shows nothing here";
     const measured_durations measured = kept_durations(folder);
     ASSERT_EQ(measured.size(), 2u);
-    for (const battery_job& job : ran) {
+    for (const engine_job& job : ran) {
         ASSERT_EQ(measured.count(job.key), 1u) << job.key;
         EXPECT_GT(measured.at(job.key).wall, 0);
     }
 
-    std::vector<battery_job> later = jobs_on(sources, 16 * mib, 2);
-    const std::vector<battery_job> dieharder = jobs_of(sources, {{0, -1}}, battery_choice::brief, deadlines{});
+    std::vector<engine_job> later = jobs_on(sources, 16 * mib, 2);
+    const std::vector<engine_job> dieharder = jobs_of(sources, {{0, -1}}, battery_choice::brief, deadlines{});
     later.insert(later.end(), dieharder.begin(), dieharder.end());
     EXPECT_EQ(expect_measured(later, measured), 4u);
-    for (const battery_job& job : later) {
+    for (const engine_job& job : later) {
         SCOPED_TRACE(job.key);
         if (job.engine != &streamtest_engine && job.engine != &practrand_engine) {
             EXPECT_EQ(job.expected, expected_seconds({0, -1}));
             EXPECT_FALSE(job.processor.known());
             continue;
         }
-        const battery_job& same = job.engine == streamtest.engine ? streamtest : (&streamtest == &ran[0] ? ran[1] : ran[0]);
+        const engine_job& same = job.engine == streamtest.engine ? streamtest : (&streamtest == &ran[0] ? ran[1] : ran[0]);
         EXPECT_EQ(job.expected, measured.at(same.key).wall);
         EXPECT_EQ(job.processor, measured.at(same.key).processor);
     }
@@ -370,10 +370,10 @@ TEST(engine_table, an_engine_is_one_file_and_one_row)
     whole.generators = records_of({find_generator("csp_rand")}, {{"mine", "cat /dev/urandom"}});
     engines_listed(whole.generators, table);
 
-    const battery_streams streams = streams_to_test(whole.generators, SAMPLESTREAM);
+    const report_streams streams = streams_to_test(whole.generators, SAMPLESTREAM);
     std::string why;
     std::vector<std::string> planned;
-    for (const battery_job& job : engine_jobs(streams.sources, setup, why, table))
+    for (const engine_job& job : engine_jobs(streams.sources, setup, why, table))
         if (job.engine == &stand_in_engine)
             planned.push_back(job.key);
     std::sort(planned.begin(), planned.end());

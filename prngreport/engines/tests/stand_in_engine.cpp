@@ -11,12 +11,12 @@ extern const whole_stream_engine stand_in_stream_engine;
 
 namespace {
 
-std::vector<std::string> arguments(const battery_job& job, const engine_setup&)
+std::vector<std::string> arguments(const engine_job& job, const engine_setup&)
 {
     return {"/bin/sh", "-c", "head -c " + std::to_string(job.length) + " | wc -c"};
 }
 
-test_run run(const battery_job& job)
+test_run run(const engine_job& job)
 {
     const pipeline_run piped =
         run_pipeline({{job_stream(job), true, job.source.relayed}, {job_engine(job), true}}, {}, {job.deadline});
@@ -31,7 +31,7 @@ test_run run(const battery_job& job)
     return run;
 }
 
-bool read(const std::string& record, uint64_t, const battery_job&, test_run& run)
+bool read(const std::string& record, uint64_t, const engine_job&, test_run& run)
 {
     run = test_run{};
     run.output = record;
@@ -41,7 +41,7 @@ bool read(const std::string& record, uint64_t, const battery_job&, test_run& run
     return false;
 }
 
-engine_result result(const battery_job& job, const test_run& run, generator_report*, bool)
+engine_result result(const engine_job& job, const test_run& run, generator_report*, bool)
 {
     engine_result judged;
     if (!run.problem.empty() || run.missing) {

@@ -69,7 +69,7 @@ TEST(schedule, jobs_expected_as_they_ran_here_the_longest_first)
     const std::vector<stream_source> sources = {command_source("one", "cat /dev/zero"),
                                                 command_source("two", "cat /dev/zero"),
                                                 command_source("three", "cat /dev/zero")};
-    std::vector<battery_job> jobs =
+    std::vector<engine_job> jobs =
         jobs_of(sources, {{0, -1}, {4, -1}, {201, 2}}, battery_choice::full, deadlines{});
     auto key = [&](size_t source, const dieharder_test& test) { return result_key(sources[source], {test}); };
     measured_durations measured = {{key(0, {0, -1}), 50}, {key(1, {0, -1}), 70}, {key(2, {0, -1}), 90},
@@ -79,7 +79,7 @@ TEST(schedule, jobs_expected_as_they_ran_here_the_longest_first)
     EXPECT_EQ(expect_measured(jobs, measured), 7u);
     longest_first(jobs);
     std::vector<std::pair<std::string, double>> order;
-    for (const battery_job& job : jobs)
+    for (const engine_job& job : jobs)
         order.push_back({job.key, job.expected});
     const double listed = expected_seconds({201, 2});
     EXPECT_EQ(order, (std::vector<std::pair<std::string, double>>{
@@ -101,7 +101,7 @@ TEST(schedule, a_kept_result_keeps_its_duration)
 {
     const std::string folder = testing::TempDir() + "durations." + std::to_string(getpid());
     std::filesystem::create_directories(folder + "/results");
-    battery_job job = make_job(command_source("one", "cat /dev/zero"), {{0, -1}}, battery_choice::brief,
+    engine_job job = make_job(command_source("one", "cat /dev/zero"), {{0, -1}}, battery_choice::brief,
                                deadlines{});
     test_run run;
     ASSERT_TRUE(read_test_output("   diehard_birthdays,   0,     100,0.51063269,  PASSED  \n", job.request, 4096, run));
@@ -127,7 +127,7 @@ TEST(schedule, a_kept_result_keeps_its_duration)
     ASSERT_EQ(load_result({folder, "a plan"}, job, kept, why), kept_result::good) << why;
     EXPECT_EQ(kept.seconds, 12.5);
     EXPECT_FALSE(kept.processor.known());
-    std::vector<battery_job> jobs = {job};
+    std::vector<engine_job> jobs = {job};
     EXPECT_EQ(expect_measured(jobs, kept_durations(folder)), 1u);
     EXPECT_EQ(jobs[0].expected, 12.5);
     EXPECT_FALSE(jobs[0].processor.known());
@@ -145,18 +145,18 @@ TEST(result_files, digests_stay_those_kept_files_hold)
 }
 
 // A job as measured: its engine's and its stream's processor seconds.
-battery_job measured(double engine, double stream)
+engine_job measured(double engine, double stream)
 {
-    battery_job job;
+    engine_job job;
     job.processor = {engine, stream};
     job.expected = engine;
     return job;
 }
 
 // A job as only its wall seconds, or the list, give it.
-battery_job unmeasured(double seconds)
+engine_job unmeasured(double seconds)
 {
-    battery_job job;
+    engine_job job;
     job.expected = seconds;
     return job;
 }
@@ -167,15 +167,15 @@ battery_job unmeasured(double seconds)
 // more processors than their group gets.
 TEST(schedule, the_estimate_follows_the_processor_time_and_the_load)
 {
-    const std::vector<battery_job> four(4, measured(10, 2));
-    std::vector<battery_job> long_and_short = {measured(100, 0)};
+    const std::vector<engine_job> four(4, measured(10, 2));
+    std::vector<engine_job> long_and_short = {measured(100, 0)};
     long_and_short.insert(long_and_short.end(), 9, measured(1, 0));
     const auto beside = [](unsigned processors, double threads, std::vector<double> groups = {}) {
         return machine_share{processors, {threads, groups}};
     };
     struct estimate_case {
         const char* what;
-        std::vector<battery_job> jobs;
+        std::vector<engine_job> jobs;
         unsigned slots;
         machine_share machine;
         double seconds;

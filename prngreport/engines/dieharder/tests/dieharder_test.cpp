@@ -159,7 +159,7 @@ TEST(job_lines, every_word_reads_back_as_it_was)
     };
     for (const case_& each : cases) {
         SCOPED_TRACE(each.plan + " " + each.name);
-        const battery_job job = make_job(command_source(each.name, "cat /dev/urandom"), {{201, 3}, 4096, 20},
+        const engine_job job = make_job(command_source(each.name, "cat /dev/urandom"), {{201, 3}, 4096, 20},
                                          battery_choice::brief, deadlines{});
         EXPECT_EQ(job.key, each.name + ".stream.d201n3.skip4096p20");
         const std::string line = job_line(echo, each.plan, job);
@@ -415,14 +415,14 @@ TEST_F(stand_in_battery, a_retest_kept_before_starts_beside_its_first_run)
     };
     const dieharder_results before = run_into(folder + "/before", {});
     measured_durations earlier = kept_durations(folder + "/before");
-    const battery_job first =
+    const engine_job first =
         make_job(samplestream_source(SAMPLESTREAM, *rows[0], false), {{0, -1}}, battery_choice::brief, limits);
     ASSERT_EQ(earlier.count(first.key), 1u);
     earlier[first.key + ".skip1p200"] = 1;
-    const std::vector<battery_job> planned = first_jobs(
+    const std::vector<engine_job> planned = first_jobs(
         {samplestream_source(SAMPLESTREAM, *rows[0], false)}, brief_tests(), battery_choice::brief, limits, earlier);
     std::vector<std::string> ahead;
-    for (const battery_job& job : planned)
+    for (const engine_job& job : planned)
         if (job.ahead)
             ahead.push_back(job.key.substr(first.key.size()));
     std::sort(ahead.begin(), ahead.end());
@@ -531,7 +531,7 @@ TEST_F(stand_in_battery, a_stream_that_fails_or_ends_is_no_pass)
 // before the engine has had a byte to read.
 TEST_F(stand_in_battery, a_run_keeps_its_engines_and_its_streams_processor_time)
 {
-    const battery_job job = make_job(command_source("spinning", "ulimit -t 1; while :; do :; done"), {{0, -1}},
+    const engine_job job = make_job(command_source("spinning", "ulimit -t 1; while :; do :; done"), {{0, -1}},
                                      battery_choice::brief, limits);
     const test_run run = run_test(job);
     EXPECT_NE(run.problem, "");
