@@ -121,13 +121,14 @@ void measure_columns(report& whole, const options& chosen, const std::string& en
 
 // Every engine's phase on the streams, the results kept in the store (or,
 // without `run_missing`, only read from it).
-void judge_streams(report& whole, const engine_setup& setup, const result_store& store, bool run_missing)
+void judge_streams(report& whole, const engine_run& run)
 {
     for (const std::string& phase : engine_phases())
         timed(whole, phase.c_str(), [&] {
             if (phase == "engines")
-                say("streamtest" + std::string(setup.practrand.empty() ? "" : " and RNG_test") + " on every stream");
-            run_phase(phase, whole.generators, setup, suite_program("samplestream"), store, run_missing);
+                say("streamtest" + std::string(run.setup.practrand.empty() ? "" : " and RNG_test") +
+                    " on every stream");
+            run_phase(phase, whole.generators, suite_program("samplestream"), run);
         });
 }
 
@@ -146,19 +147,21 @@ report build_report(const options& chosen, const dieharder_listing& listing)
     practrand_program(chosen.practrand, practrand_missing);
     if (!practrand_missing.empty())
         say(practrand_missing);
-    const engine_setup setup = engine_setup_of(chosen, &listing);
-
-    report whole = begun_report(chosen, listing, ent, setup.practrand);
     // Results and columns are kept under the plan's digest, so that those of
-    // another plan are never taken.
+    // another plan are never taken. A collect reads what the plan's jobs
+    // left; a run with an output folder keeps its results there.
     const std::string plan = chosen.out.empty() ? "" : plan_digest(plan_identity(chosen));
-    const result_store store{chosen.out, plan};
+    engine_run engines;
+    engines.setup = engine_setup_of(chosen, &listing);
+    engines.store = {chosen.out, plan};
+    engines.run_missing = chosen.mode != battery_mode::collect;
+
+    report whole = begun_report(chosen, listing, ent, engines.setup.practrand);
     switch (chosen.mode) {
     case battery_mode::run:
     case battery_mode::run_job:
-        // A run with an output folder keeps its results there.
         measure_columns(whole, chosen, ent);
-        judge_streams(whole, setup, store, true);
+        judge_streams(whole, engines);
         break;
     case battery_mode::plan: {
         // The engines run elsewhere; the columns are kept for the collect.
@@ -166,7 +169,7 @@ report build_report(const options& chosen, const dieharder_listing& listing)
         std::string not_kept;
         if (!store_columns(chosen.out, plan, whole, not_kept))
             say("the columns not kept for --collect, which measures them again: " + not_kept);
-        engines_planned(whole.generators, setup, "planned: its jobs are in " + chosen.out + "/jobs.txt");
+        engines_planned(whole.generators, engines.setup, "planned: its jobs are in " + chosen.out + "/jobs.txt");
         break;
     }
     case battery_mode::collect: {
@@ -181,7 +184,7 @@ report build_report(const options& chosen, const dieharder_listing& listing)
             say(not_read + "; the columns are measured again");
             measure_columns(whole, chosen, ent);
         }
-        judge_streams(whole, setup, store, false);
+        judge_streams(whole, engines);
         break;
     }
     }

@@ -215,7 +215,7 @@ int main(int argc, char** argv)
 
         const double processor_before = processor_seconds_of_children();
         const auto start = bench_clock::now();
-        battery_run run = battery_run_of(choice, jobs, limits);
+        engine_run run = engine_run_of(choice, jobs, limits);
         run.setup.listing = &listing;
         run.store = {directory, "battery_bench"};
         run.earlier = earlier;

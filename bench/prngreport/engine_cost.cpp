@@ -62,7 +62,9 @@ int main(int argc, char** argv)
     for (int round = 1; round <= rounds; ++round) {
         std::vector<generator_report> engine_lines = lines;
         auto start = bench_clock::now();
-        run_phase("engines", engine_lines, setup, samplestream);
+        engine_run run;
+        run.setup = setup;
+        run_phase("engines", engine_lines, samplestream, run);
         const double engine = seconds_since(start);
         start = bench_clock::now();
         if (std::system(bare_command.c_str()) != 0) {

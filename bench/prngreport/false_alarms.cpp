@@ -76,7 +76,7 @@ int main(int argc, char** argv)
     std::vector<stream_outcome*> pointers;
     for (stream_outcome& outcome : outcomes)
         pointers.push_back(&outcome);
-    run_battery(sources, pointers, battery_run_of(battery_choice::brief, jobs, limits));
+    run_battery(sources, pointers, engine_run_of(battery_choice::brief, jobs, limits));
     size_t flagged = 0, suspect_first = 0, errors = 0, results = 0;
     for (const stream_outcome& outcome : outcomes) {
         flagged += stream_verdict(outcome) != verdict::passed;
@@ -111,7 +111,7 @@ int main(int argc, char** argv)
         std::vector<stream_outcome*> bad_pointers;
         for (stream_outcome& outcome : bad_outcomes)
             bad_pointers.push_back(&outcome);
-        run_battery(bad_sources, bad_pointers, battery_run_of(battery_choice::brief, jobs, limits));
+        run_battery(bad_sources, bad_pointers, engine_run_of(battery_choice::brief, jobs, limits));
         for (size_t i = 0; i < bad_outcomes.size(); ++i)
             failed_runs[i] += stream_verdict(bad_outcomes[i]) == verdict::failed;
     }

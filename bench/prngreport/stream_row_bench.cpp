@@ -25,7 +25,7 @@ constexpr double goal = 1.1;
 double battery_seconds(const stream_source& source, unsigned jobs, stream_outcome& outcome)
 {
     const auto start = bench_clock::now();
-    run_battery({source}, {&outcome}, battery_run_of(battery_choice::brief, jobs, deadlines{}));
+    run_battery({source}, {&outcome}, engine_run_of(battery_choice::brief, jobs, deadlines{}));
     return seconds_since(start);
 }
 

@@ -50,6 +50,17 @@ struct engine_work {
     measured_durations measured;   // what runs kept here and elsewhere took
 };
 
+// What the engines are given for a report: the options, where their
+// results are kept and whether what is missing there is run (without
+// `run_missing`, only what the store keeps is read), and the durations
+// kept in another folder.
+struct engine_run {
+    engine_setup setup;
+    result_store store;
+    bool run_missing = true;
+    measured_durations earlier;
+};
+
 // One engine's part in a report: its jobs on the streams, what a run that
 // ends calls for next, and each stream's result from its runs.
 class engine_session {
@@ -60,12 +71,7 @@ public:
     // What the run of its job `index` (its first jobs, then those it gave,
     // in the order given) calls for next, as it ends. Called one run at a
     // time.
-    virtual std::vector<engine_job> then(size_t index, const test_run& run)
-    {
-        (void)index;
-        (void)run;
-        return {};
-    }
+    virtual std::vector<engine_job> then(size_t /* index */, const test_run& /* run */) { return {}; }
     // Each stream's result from the runs of its jobs, in the same order.
     virtual void judge(const std::vector<engine_job>& jobs, const std::vector<test_run>& runs) = 0;
 };

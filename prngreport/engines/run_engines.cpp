@@ -122,9 +122,8 @@ void run_sessions(const engine_list& engines, const engine_work& work)
     }
 }
 
-void run_phase(const std::string& phase, std::vector<generator_report>& lines, const engine_setup& setup,
-               const std::string& samplestream, const result_store& store, bool run_missing,
-               const measured_durations& earlier, const engine_list& engines)
+void run_phase(const std::string& phase, std::vector<generator_report>& lines, const std::string& samplestream,
+               const engine_run& run, const engine_list& engines)
 {
     engine_list in_phase;
     for (const engine* each : engines)
@@ -132,17 +131,17 @@ void run_phase(const std::string& phase, std::vector<generator_report>& lines, c
             in_phase.push_back(each);
     const report_streams streams = streams_to_test(lines, samplestream);
     engine_work work;
-    work.setup = setup;
+    work.setup = run.setup;
     work.sources = streams.sources;
     for (const stream_use& use : streams.uses) {
         generator_report& line = lines[use.line];
         work.places.push_back(
             {use.source, use.full_form ? &line.battery.full : &line.battery.sample, &line, use.full_form, use.same_as});
     }
-    work.store = store;
-    work.run_missing = run_missing;
-    work.measured = kept_durations(store.directory);
-    work.measured.insert(earlier.begin(), earlier.end());
+    work.store = run.store;
+    work.run_missing = run.run_missing;
+    work.measured = kept_durations(run.store.directory);
+    work.measured.insert(run.earlier.begin(), run.earlier.end());
     for (generator_report& line : lines)
         if (line.row == nullptr)
             for (const engine* each : in_phase)

@@ -34,15 +34,14 @@ void engines_listed(std::vector<generator_report>& lines, const engine_list& eng
 // The phases the engines run in, in the order of the table.
 std::vector<std::string> engine_phases(const engine_list& engines = engine_table());
 
-// Runs the jobs of the engines of `phase` on the lines' streams (or,
-// without `run_missing`, only reads what the store holds) and fills every
+// Runs the jobs of the engines of `phase` on the lines' streams (or, as
+// `run` asks, only reads what its store holds) and fills every
 // stream's result of each of them. The jobs start the longest first by
 // the durations of the runs kept in the store, and of `earlier` (another
 // folder's), where they have one. Needs the pictures and the ent figures
 // filled first (the report's own statistics join streamtest's family).
-void run_phase(const std::string& phase, std::vector<generator_report>& lines, const engine_setup& setup,
-               const std::string& samplestream, const result_store& store = {}, bool run_missing = true,
-               const measured_durations& earlier = {}, const engine_list& engines = engine_table());
+void run_phase(const std::string& phase, std::vector<generator_report>& lines, const std::string& samplestream,
+               const engine_run& run, const engine_list& engines = engine_table());
 
 // The engines' sessions on the work, their jobs in one run with the
 // progress of the first's teller, each one's runs then judged by it.

@@ -460,23 +460,22 @@ const engine dieharder_engine = {
         return std::make_unique<dieharder_session>(work);
     }};
 
-battery_run battery_run_of(battery_choice choice, unsigned jobs, const deadlines& limits)
+engine_run engine_run_of(battery_choice choice, unsigned jobs, const deadlines& limits)
 {
-    battery_run run;
+    engine_run run;
     run.setup.battery = choice;
     run.setup.jobs = jobs;
     run.setup.limits = limits;
     return run;
 }
 
-void run_batteries(std::vector<generator_report>& lines, const std::string& samplestream_path, const battery_run& run)
+void run_batteries(std::vector<generator_report>& lines, const std::string& samplestream_path, const engine_run& run)
 {
-    run_phase("batteries", lines, run.setup, samplestream_path, run.store, run.run_missing, run.earlier,
-              {&dieharder_engine});
+    run_phase("batteries", lines, samplestream_path, run, {&dieharder_engine});
 }
 
 void run_battery(const std::vector<stream_source>& sources, const std::vector<stream_outcome*>& outcomes,
-                 const battery_run& run)
+                 const engine_run& run)
 {
     engine_work work;
     work.setup = run.setup;

@@ -32,19 +32,8 @@ struct dieharder_listing {
 };
 dieharder_listing list_dieharder(double seconds);
 
-// What dieharder's battery run alone is given: the engines' options (its
-// choice of tests, the jobs at once, the deadlines, its listing where it has
-// been asked already), where its results are kept and whether what is
-// missing there is run, and the durations kept in another folder.
-struct battery_run {
-    engine_setup setup;
-    result_store store;
-    bool run_missing = true;
-    measured_durations earlier;
-};
-
 // The run of the choice's tests, `jobs` at once within the deadlines.
-battery_run battery_run_of(battery_choice choice, unsigned jobs, const deadlines& limits);
+engine_run engine_run_of(battery_choice choice, unsigned jobs, const deadlines& limits);
 
 // Fills each line's battery: every test of the choice on both streams of its
 // row, `jobs` tests at once (at least one), each within its deadline, with
@@ -56,7 +45,7 @@ battery_run battery_run_of(battery_choice choice, unsigned jobs, const deadlines
 // With `run_missing` false, only what is kept there is read: a stream with
 // tests missing is PARTIAL, "incomplete: K of M tests missing".
 void run_batteries(std::vector<generator_report>& lines, const std::string& samplestream_path,
-                   const battery_run& run);
+                   const engine_run& run);
 
 // The same for any streams: each source's outcome filled (outcomes beside
 // sources). The jobs start the longest first by the durations of the runs
@@ -64,7 +53,7 @@ void run_batteries(std::vector<generator_report>& lines, const std::string& samp
 // one; each re-test as soon as the run it repeats has ended, or with it
 // where its earlier run was re-tested (first_jobs).
 void run_battery(const std::vector<stream_source>& sources, const std::vector<stream_outcome*>& outcomes,
-                 const battery_run& run);
+                 const engine_run& run);
 
 // The first run of every test on every stream and, beside each first run
 // whose earlier run here was followed by re-tests, those re-tests, marked

@@ -382,7 +382,11 @@ TEST(engine_table, an_engine_is_one_file_and_one_row)
 
     for (const bool run_missing : {true, false}) {
         SCOPED_TRACE(run_missing ? "run" : "collected");
-        run_phase("engines", whole.generators, setup, SAMPLESTREAM, store, run_missing, {}, table);
+        engine_run run;
+        run.setup = setup;
+        run.store = store;
+        run.run_missing = run_missing;
+        run_phase("engines", whole.generators, SAMPLESTREAM, run, table);
         settle_verdicts(whole.generators);
         for (const stream_outcome* stream : streams_of(whole.generators[0])) {
             const engine_result* counted = find_engine(*stream, "stand_in");

@@ -211,7 +211,7 @@ protected:
                                                 battery_choice choice, unsigned jobs, const std::string& feed)
     {
         std::vector<generator_report> lines = records_of(rows);
-        run_batteries(lines, feed, battery_run_of(choice, jobs, limits));
+        run_batteries(lines, feed, engine_run_of(choice, jobs, limits));
         std::vector<dieharder_results> batteries;
         for (const generator_report& line : lines)
             batteries.push_back(dieharder_results_of(line));
@@ -407,7 +407,7 @@ TEST_F(stand_in_battery, a_retest_kept_before_starts_beside_its_first_run)
     auto run_into = [&](const std::string& directory, const measured_durations& earlier) {
         std::filesystem::create_directories(directory + "/results");
         std::vector<generator_report> lines = records_of(rows);
-        battery_run run = battery_run_of(battery_choice::brief, 4, limits);
+        engine_run run = engine_run_of(battery_choice::brief, 4, limits);
         run.store = {directory, "test"};
         run.earlier = earlier;
         run_batteries(lines, SAMPLESTREAM, run);
