@@ -1,6 +1,6 @@
 #include "prngreport/jobs/stream_source.h"
 
-#include "samplestream/count_line.h"
+#include "generators/count_line.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #pragma once
 // samplestream's last line with --count, "samplestream: N bytes written",
 // or with --count-read, "samplestream: N bytes read": written by
-// samplestream, read back by the report that runs it.
+// samplestream, read back by the report that runs it, a rule the two
+// programs share.
 #include <charconv>
 #include <cstdint>
 #include <string>
