@@ -139,7 +139,8 @@ report build_report(const options& chosen, const dieharder_listing& listing)
     const auto start = std::chrono::steady_clock::now();
     const std::string ent = find_program("ent");
     if (ent.empty())
-        say("ent not found on PATH, its columns are not run; scripts/install-packages installs it (Debian package ent)");
+        say("ent not found on PATH, its columns are not run; scripts/install-packages installs it "
+            "(Debian package ent)");
     if (chosen.battery != battery_choice::none && !dieharder_available())
         say("dieharder not found on PATH, the battery is not run; scripts/install-packages installs it "
             "(Debian package dieharder)");

@@ -161,7 +161,8 @@ std::string estimate_line(const std::string& teller, const std::string& what, co
     double processor = 0;
     for (const engine_job& job : jobs)
         processor += job.processor.known() ? job.processor.engine + job.processor.stream : job.expected;
-    std::string line = two_lines(teller, what, jobs.size(), processor, expected_wall_seconds(jobs, slots, machine), slots);
+    std::string line =
+        two_lines(teller, what, jobs.size(), processor, expected_wall_seconds(jobs, slots, machine), slots);
     if (!any_measured(jobs))
         return line;
     char others[96];
@@ -173,7 +174,8 @@ std::string estimate_line(const std::string& teller, const std::string& what, co
 std::string estimate_line(const std::string& teller, const std::string& what, const std::vector<engine_job>& jobs,
                           unsigned slots)
 {
-    return estimate_line(teller, what, jobs, slots, any_measured(jobs) ? machine_now() : machine_share{processors_available(), {}});
+    return estimate_line(teller, what, jobs, slots,
+                         any_measured(jobs) ? machine_now() : machine_share{processors_available(), {}});
 }
 
 machine_share machine_now()

@@ -257,7 +257,8 @@ std::string stream_part(const generator_report& line, bool full_form)
         // Beside the report's verdict, the engine's own assessment.
         part += "<table class=\"tests\">\n<thead><tr><th>test</th><th class=\"num\">ntuple</th><th class=\"num\">"
                 "psamples</th><th class=\"num\">p</th><th class=\"num\">q</th><th class=\"num\">adjusted q</th>"
-                "<th>" + html_escaped(result.engine) + "</th><th>verdict</th><th class=\"num\">bytes drawn</th></tr></thead>\n" +
+                "<th>" + html_escaped(result.engine) +
+                "</th><th>verdict</th><th class=\"num\">bytes drawn</th></tr></thead>\n" +
                 test_rows(result) + "</table>\n";
     }
     return part;

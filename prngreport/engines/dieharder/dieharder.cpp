@@ -246,6 +246,10 @@ std::vector<engine_job> first_jobs(const std::vector<stream_source>& sources, co
 
 namespace {
 
+// A test of the list on a stream: the stream's place among the sources, the
+// test's in the list.
+using stream_test = std::pair<size_t, size_t>;
+
 // dieharder's part in a report: its first runs of every test on every
 // stream, a re-test as soon as a run that may end SUSPECT has ended, and
 // each stream's results gathered, each suspect one settled by its re-test.
@@ -346,6 +350,9 @@ private:
     }
 
     void judge_runs(const std::vector<engine_job>& work, const std::vector<test_run>& runs);
+    std::vector<engine_job> retests_wanted(const std::vector<engine_result*>& results,
+                                           const std::vector<test_run>& runs,
+                                           std::map<stream_test, const test_run*>& retests);
 
     engine_work work_;
     std::vector<dieharder_test> tests_;
@@ -356,37 +363,13 @@ private:
     std::optional<retest_watch> watch_;
 };
 
-void dieharder_session::judge_runs(const std::vector<engine_job>& work, const std::vector<test_run>& runs)
+// The re-tests that suspect results call for where none was started as
+// their runs ended (results collected from a plan); one started ahead that
+// a result calls for is taken as its re-test.
+std::vector<engine_job> dieharder_session::retests_wanted(const std::vector<engine_result*>& results,
+                                                          const std::vector<test_run>& runs,
+                                                          std::map<stream_test, const test_run*>& retests)
 {
-    std::vector<stream_outcome*> outcome_of_source(work_.sources.size(), nullptr);
-    for (const stream_place& place : work_.places)
-        if (!place.same_as)
-            outcome_of_source[place.source] = place.outcome;
-    // Back into test order, stream by stream: each test's first run on
-    // each stream, and its re-test where it had one.
-    using stream_test = std::pair<size_t, size_t>;
-    std::map<stream_test, const test_run*> first_runs, retests;
-    for (size_t i = 0; i < work.size(); ++i) {
-        const size_t t = test_index(work[i].request.test);
-        if (is_retest(work, i))
-            retests[{work[i].stream, t}] = &runs[i];
-        else if (!work[i].ahead)
-            first_runs[{work[i].stream, t}] = &runs[i];
-    }
-    std::vector<engine_result*> results;
-    for (size_t s = 0; s < work_.sources.size(); ++s) {
-        std::vector<const test_run*> in_order;
-        for (size_t test = 0; test < tests_.size(); ++test)
-            in_order.push_back(first_runs.at({s, test}));
-        results.push_back(&dieharder_of(*outcome_of_source[s]));
-        gather(*results[s], in_order);
-        for (test_outcome& test : results[s]->tests)
-            test.periods_drawn = periods_drawn(work_.sources[s], test.bytes_drawn);
-    }
-
-    // Each suspect result settled by its re-test: the one started as its
-    // run ended, or, where none was (results collected from a plan), one
-    // run now.
     std::vector<engine_job> again;
     for (size_t s = 0; s < work_.sources.size(); ++s) {
         if (results[s]->judged == verdict::error)
@@ -418,8 +401,43 @@ void dieharder_session::judge_runs(const std::vector<engine_job>& work, const st
                 again.push_back(job);
         }
     }
+    return again;
+}
+
+void dieharder_session::judge_runs(const std::vector<engine_job>& work, const std::vector<test_run>& runs)
+{
+    std::vector<stream_outcome*> outcome_of_source(work_.sources.size(), nullptr);
+    for (const stream_place& place : work_.places)
+        if (!place.same_as)
+            outcome_of_source[place.source] = place.outcome;
+    // Back into test order, stream by stream: each test's first run on
+    // each stream, and its re-test where it had one.
+    std::map<stream_test, const test_run*> first_runs, retests;
+    for (size_t i = 0; i < work.size(); ++i) {
+        const size_t t = test_index(work[i].request.test);
+        if (is_retest(work, i))
+            retests[{work[i].stream, t}] = &runs[i];
+        else if (!work[i].ahead)
+            first_runs[{work[i].stream, t}] = &runs[i];
+    }
+    std::vector<engine_result*> results;
+    for (size_t s = 0; s < work_.sources.size(); ++s) {
+        std::vector<const test_run*> in_order;
+        for (size_t test = 0; test < tests_.size(); ++test)
+            in_order.push_back(first_runs.at({s, test}));
+        results.push_back(&dieharder_of(*outcome_of_source[s]));
+        gather(*results[s], in_order);
+        for (test_outcome& test : results[s]->tests)
+            test.periods_drawn = periods_drawn(work_.sources[s], test.bytes_drawn);
+    }
+
+    // Each suspect result settled by its re-test: the one started as its
+    // run ended, or, where none was (results collected from a plan), one
+    // run now.
+    std::vector<engine_job> again = retests_wanted(results, runs, retests);
     // Such re-tests are few and short: collected results get theirs here.
-    const std::vector<test_run> reruns = run_jobs(again, work_.setup.jobs, dieharder_engine.teller, "re-tests", work_.store);
+    const std::vector<test_run> reruns =
+        run_jobs(again, work_.setup.jobs, dieharder_engine.teller, "re-tests", work_.store);
     for (size_t i = 0; i < again.size(); ++i)
         retests[{again[i].stream, test_index(again[i].request.test)}] = &reruns[i];
     std::map<stream_test, const test_request*> requests;

@@ -344,7 +344,8 @@ TEST(engine_jobs, each_engines_duration_is_kept_and_used)
             EXPECT_FALSE(job.processor.known());
             continue;
         }
-        const engine_job& same = job.engine == streamtest.engine ? streamtest : (&streamtest == &ran[0] ? ran[1] : ran[0]);
+        const engine_job& other = &streamtest == &ran[0] ? ran[1] : ran[0];
+        const engine_job& same = job.engine == streamtest.engine ? streamtest : other;
         EXPECT_EQ(job.expected, measured.at(same.key).wall);
         EXPECT_EQ(job.processor, measured.at(same.key).processor);
     }

@@ -115,9 +115,12 @@ TEST(dieharder_lines, banner_and_listing)
 
 TEST(battery_progress, lines_and_time_left)
 {
-    EXPECT_EQ(progress_line("dieharder", "tests", 0, 198, 0.2, 0, 300), "dieharder: 0 of 198 tests done, 0 s elapsed, time left not known yet");
-    EXPECT_EQ(progress_line("dieharder", "tests", 50, 198, 10, 100, 300), "dieharder: 50 of 198 tests done, 10 s elapsed, about 20 s left");
-    EXPECT_EQ(progress_line("dieharder", "tests", 198, 198, 3725, 300, 300), "dieharder: 198 of 198 tests done, 1 h 02 min elapsed");
+    EXPECT_EQ(progress_line("dieharder", "tests", 0, 198, 0.2, 0, 300),
+              "dieharder: 0 of 198 tests done, 0 s elapsed, time left not known yet");
+    EXPECT_EQ(progress_line("dieharder", "tests", 50, 198, 10, 100, 300),
+              "dieharder: 50 of 198 tests done, 10 s elapsed, about 20 s left");
+    EXPECT_EQ(progress_line("dieharder", "tests", 198, 198, 3725, 300, 300),
+              "dieharder: 198 of 198 tests done, 1 h 02 min elapsed");
     EXPECT_EQ(describe_duration(59.4), "59 s");
     // Longest first, each to the processor free soonest.
     EXPECT_EQ(expected_wall_seconds({1, 5, 10, 4, 5}, 2), 14);
@@ -127,7 +130,8 @@ TEST(battery_progress, lines_and_time_left)
               "  about 2 min 0 s on 2 jobs (by durations kept here, else the list's)");
     EXPECT_EQ(describe_duration(200), "3 min 20 s");
     // Each line fits 80 columns, with the longest figures a full battery gives.
-    const std::string lines[] = {progress_line("dieharder", "re-tests", 1234, 1580, 3725, 1, 3), progress_line("dieharder", "tests", 1234, 1580, 36000, 1, 3),
+    const std::string lines[] = {progress_line("dieharder", "re-tests", 1234, 1580, 3725, 1, 3),
+                                 progress_line("dieharder", "tests", 1234, 1580, 36000, 1, 3),
                                  estimate_line("plan", "jobs", std::vector<double>(1580, 3600), 4096)};
     for (const std::string& text : lines)
         for (size_t start = 0, end; start <= text.size(); start = end + 1) {
