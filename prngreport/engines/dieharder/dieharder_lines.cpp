@@ -2,16 +2,9 @@
 
 #include <charconv>
 
-namespace {
+#include "prngreport/engines/line_text.h"
 
-std::string_view trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
+namespace {
 
 // The whole of `text` as a number, nothing before or after it.
 template <typename number>
