@@ -10,16 +10,17 @@
 #include <ctime>
 #include <fstream>
 
-#include "prngreport/battery/battery.h"
+#include "prngreport/engines/dieharder/dieharder.h"
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/ent.h"
 #include "prngreport/columns/load_state_draws.h"
 #include "prngreport/columns/stream_columns.h"
 #include "prngreport/model/verdicts.h"
+#include "prngreport/engines/practrand_engine.h"
 #include "prngreport/engines/run_engines.h"
 #include "prngreport/plan.h"
 #include "prngreport/process/find_program.h"
-#include "prngreport/say.h"
+#include "prngreport/messages/say.h"
 #include "prngreport/stored_columns.h"
 
 namespace {
@@ -65,24 +66,11 @@ void timed(report& whole, const char* phase, Work work)
     whole.timings.push_back({phase, seconds_since(start)});
 }
 
-}  // namespace
-
-report build_report(const options& chosen, const dieharder_listing& listing)
+// The report before its columns: the tools found and their versions, a
+// record for each row, with every engine's result not run.
+report begun_report(const options& chosen, const dieharder_listing& listing, const std::string& ent,
+                    const std::string& practrand)
 {
-    const std::string ent = find_program("ent");
-    if (ent.empty())
-        say("ent not found on PATH, its columns are not run; scripts/install-packages installs it (Debian package ent)");
-    const bool has_dieharder = dieharder_available();
-    if (chosen.battery != battery_choice::none && !has_dieharder)
-        say("dieharder not found on PATH, the battery is not run; scripts/install-packages installs it "
-            "(Debian package dieharder)");
-
-    std::string practrand_missing;
-    const std::string practrand = practrand_program(chosen.practrand, practrand_missing);
-    if (!practrand_missing.empty())
-        say(practrand_missing);
-
-    const auto start = std::chrono::steady_clock::now();
     report whole;
     whole.command_line = chosen.command_line;
     whole.battery = chosen.battery;
@@ -95,7 +83,7 @@ report build_report(const options& chosen, const dieharder_listing& listing)
     whole.ent_version = ent.empty() ? "" : ent_version(ent, chosen.limits.query(), why);
     if (!why.empty())
         whole.problems.push_back("ent -u: " + why);
-    if (has_dieharder) {
+    if (dieharder_available()) {
         whole.dieharder_version = listing.version;
         if (!listing.stopped.empty())
             whole.problems.push_back("dieharder -l: " + listing.stopped);
@@ -109,57 +97,97 @@ report build_report(const options& chosen, const dieharder_listing& listing)
     for (const std::string& problem : whole.problems)
         say(problem);
     whole.generators = records_of(chosen.rows, chosen.streams);
+    engines_listed(whole.generators);
+    return whole;
+}
 
-    // A plan keeps the columns it measured; collecting it prints them again
-    // rather than figures of another moment.
+// The columns this process measures: the cost first and alone (nothing
+// else of the report runs beside it), then the pictures and samples, then
+// the rates.
+void measure_columns(report& whole, const options& chosen, const std::string& ent)
+{
+    timed(whole, "cost", [&] { measure_costs(whole.generators, chosen.epochs); });
+    whole.cost_seconds = whole.timings.back().seconds;
+    timed(whole, "pictures", [&] {
+        say("pictures and samples");
+        draw_pictures_and_samples(whole.generators, chosen.jobs, ent, chosen.limits.ent());
+    });
+    timed(whole, "rates", [&] {
+        say("rates, and the columns of the streams given");
+        measure_streams(whole.generators, suite_program("samplestream"), chosen.epochs, ent, chosen.limits,
+                        streams_at_once(chosen.jobs));
+    });
+}
+
+// Every engine's phase on the streams, the results kept in the store (or,
+// without `run_missing`, only read from it).
+void judge_streams(report& whole, const engine_run& run)
+{
+    for (const std::string& phase : engine_phases())
+        timed(whole, phase.c_str(), [&] {
+            if (phase == "engines")
+                say("streamtest" + std::string(run.setup.practrand.empty() ? "" : " and RNG_test") +
+                    " on every stream");
+            run_phase(phase, whole.generators, suite_program("samplestream"), run);
+        });
+}
+
+}  // namespace
+
+report build_report(const options& chosen, const dieharder_listing& listing)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const std::string ent = find_program("ent");
+    if (ent.empty())
+        say("ent not found on PATH, its columns are not run; scripts/install-packages installs it "
+            "(Debian package ent)");
+    if (chosen.battery != battery_choice::none && !dieharder_available())
+        say("dieharder not found on PATH, the battery is not run; scripts/install-packages installs it "
+            "(Debian package dieharder)");
+    std::string practrand_missing;
+    practrand_program(chosen.practrand, practrand_missing);
+    if (!practrand_missing.empty())
+        say(practrand_missing);
+    // Results and columns are kept under the plan's digest, so that those of
+    // another plan are never taken. A collect reads what the plan's jobs
+    // left; a run with an output folder keeps its results there.
     const std::string plan = chosen.out.empty() ? "" : plan_digest(plan_identity(chosen));
-    bool measured = true;
-    if (chosen.mode == battery_mode::collect) {
-        std::string not_read;
-        timed(whole, "columns_read", [&] { measured = !load_columns(chosen.out, plan, whole, not_read); });
-        if (measured)
-            say(not_read + "; the columns are measured again");
-        else
-            whole.columns_from = columns_path(chosen.out);
-    }
-    const std::string samplestream = suite_program("samplestream");
-    if (measured) {
-        // The cost first and alone: nothing else of the report runs beside it.
-        timed(whole, "cost", [&] { measure_costs(whole.generators, chosen.epochs); });
-        whole.cost_seconds = whole.timings.back().seconds;
-        timed(whole, "pictures", [&] {
-            say("pictures and samples");
-            draw_pictures_and_samples(whole.generators, chosen.jobs, ent, chosen.limits.ent());
-        });
-        timed(whole, "rates", [&] {
-            say("rates, and the columns of the streams given");
-            measure_streams(whole.generators, samplestream, chosen.epochs, ent, chosen.limits,
-                            streams_at_once(chosen.jobs));
-        });
-    }
-    // A plan's battery runs elsewhere; a collected one is read from the
-    // plan's results; a run with an output folder keeps its results there.
-    if (chosen.mode == battery_mode::plan) {
+    engine_run engines;
+    engines.setup = engine_setup_of(chosen, &listing);
+    engines.store = {chosen.out, plan};
+    engines.run_missing = chosen.mode != battery_mode::collect;
+
+    report whole = begun_report(chosen, listing, ent, engines.setup.practrand);
+    switch (chosen.mode) {
+    case battery_mode::run:
+    case battery_mode::run_job:
+        measure_columns(whole, chosen, ent);
+        judge_streams(whole, engines);
+        break;
+    case battery_mode::plan: {
+        // The engines run elsewhere; the columns are kept for the collect.
+        measure_columns(whole, chosen, ent);
         std::string not_kept;
         if (!store_columns(chosen.out, plan, whole, not_kept))
             say("the columns not kept for --collect, which measures them again: " + not_kept);
-        // Without a battery dieharder has no jobs there.
-        if (chosen.battery != battery_choice::none)
-            for (generator_report& line : whole.generators)
-                for (stream_outcome* stream : {&line.battery.sample, &line.battery.full})
-                    stream->problem = "planned: its jobs are in " + chosen.out + "/jobs.txt";
-        engines_not_run(whole.generators, "planned: its jobs are in " + chosen.out + "/jobs.txt");
-    } else {
-        const result_store store{chosen.out, plan};
-        timed(whole, "engines", [&] {
-            say("streamtest" + std::string(practrand.empty() ? "" : " and RNG_test") + " on every stream");
-            run_engines(whole.generators, chosen.to, practrand, chosen.jobs, samplestream, chosen.limits, store,
-                        chosen.mode == battery_mode::run);
-        });
-        timed(whole, "batteries", [&] {
-            run_batteries(whole.generators, chosen.battery, chosen.jobs, samplestream, chosen.limits, store,
-                          chosen.mode == battery_mode::run, &listing);
-        });
+        engines_planned(whole.generators, engines.setup, "planned: its jobs are in " + chosen.out + "/jobs.txt");
+        break;
+    }
+    case battery_mode::collect: {
+        // The plan's columns printed again rather than figures of another
+        // moment, and its results read back.
+        std::string not_read;
+        bool read = false;
+        timed(whole, "columns_read", [&] { read = load_columns(chosen.out, plan, whole, not_read); });
+        if (read) {
+            whole.columns_from = columns_path(chosen.out);
+        } else {
+            say(not_read + "; the columns are measured again");
+            measure_columns(whole, chosen, ent);
+        }
+        judge_streams(whole, engines);
+        break;
+    }
     }
     // Every engine's results are in: each stream's verdict and each
     // generator's from them.

@@ -1,7 +1,7 @@
 #pragma once
 // The whole report on the rows chosen: every column, each from the
 // generators' state at load.
-#include "prngreport/battery/battery.h"
+#include "prngreport/engines/dieharder/dieharder.h"
 #include "prngreport/model/report.h"
 #include "prngreport/options.h"
 

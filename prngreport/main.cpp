@@ -10,18 +10,16 @@
 #include "platform/error_output.h"
 #include "platform/output_stream.h"
 #include "prngreport/build_report.h"
-#include "prngreport/battery/battery.h"
-#include "prngreport/battery/progress.h"
-#include "prngreport/battery/result_files.h"
-#include "prngreport/engines/run_engines.h"
+#include "prngreport/engines/dieharder/dieharder.h"
+#include "prngreport/jobs/result_files.h"
+#include "prngreport/engines/practrand_engine.h"
 #include "prngreport/model/verdicts.h"
 #include "prngreport/options.h"
 #include "prngreport/plan.h"
 #include "prngreport/process/find_program.h"
 #include "prngreport/process/ending.h"
-#include "prngreport/report/output_directory.h"
 #include "prngreport/report/outputs.h"
-#include "prngreport/say.h"
+#include "prngreport/messages/say.h"
 
 namespace {
 
@@ -105,81 +103,42 @@ int main(int argc, char** argv)
     if ((chosen.mode == battery_mode::run || chosen.mode == battery_mode::plan) && !chosen.practrand.empty() &&
         chosen.practrand != "none" && practrand_program(chosen.practrand, practrand_missing).empty())
         return usage_error("--practrand " + chosen.practrand + ": no such program; give the path of RNG_test, or none");
-    if (chosen.mode == battery_mode::run_job)
+    std::string why;
+    switch (chosen.mode) {
+    case battery_mode::run_job:
         return run_planned_job(chosen.out, chosen.job);
-    if (chosen.mode == battery_mode::collect) {
+    case battery_mode::collect:
         // The plan says what it reports on.
-        std::vector<std::string> arguments;
-        std::string why;
-        if (!plan_arguments(chosen.out, arguments, why)) {
+        if (!collected_options(chosen, why)) {
             say(why);
             return 1;
         }
-        const parsed_command_line planned = parse_command_line(arguments);
-        if (planned.outcome != parsed_command_line::run) {
-            say(chosen.out + "/plan.json: " + planned.message);
-            return 1;
-        }
-        const std::string folder = chosen.out;
-        const bool strict = chosen.strict;
-        chosen = planned.chosen;
-        chosen.out = folder;
-        chosen.strict = chosen.strict || strict;
-        chosen.mode = battery_mode::collect;
+        break;
+    case battery_mode::plan:
+    case battery_mode::run:
+        break;
     }
-    if (!chosen.out.empty()) {
-        std::string reason;
-        // A folder of the user's own is never written over; a plan to
-        // collect is the suite's by its plan.json.
-        if (chosen.mode != battery_mode::collect && !directory_is_ours(chosen.out, reason)) {
-            say(reason);
-            return 1;
-        }
-        if (!prepare_output_directory(chosen.out, output_size_bound(records_of(chosen.rows, chosen.streams), chosen.battery), reason)) {
-            say("cannot write to " + chosen.out + ": " + reason);
-            return 1;
-        }
-        if (!hold_directory(chosen.out, reason)) {
-            say(reason);
-            return 1;
-        }
-        // Each test's result is kept in DIR/results as it ends: a folder
-        // that takes none would lose them all for a resume.
-        if (chosen.mode != battery_mode::collect &&
-            !prepare_output_directory(chosen.out + "/results", 0, reason)) {
-            say("cannot keep results in " + chosen.out + "/results: " + reason);
-            return 1;
-        }
-        // Results of another build or other options are never mixed in.
-        if (!claim_plan(chosen.out, plan_identity(chosen), chosen.command_line, reason)) {
-            say(reason);
-            return 1;
-        }
+    if (!chosen.out.empty() && !prepare_output(chosen, why)) {
+        say(why);
+        return 1;
     }
-
     if (chosen.mode == battery_mode::plan && chosen.battery != battery_choice::none && !dieharder_available()) {
         say("dieharder not found on PATH: a plan runs it by its path here; scripts/install-packages installs it");
         return 1;
     }
+
     const dieharder_listing listing = dieharder_available() ? list_dieharder(chosen.limits.query()) : dieharder_listing{};
     const report whole = build_report(chosen, listing);
     bool failed = !print(format_table(whole, colour_wanted()), "table") || !whole.problems.empty();
-    if (chosen.mode == battery_mode::plan) {
-        std::string why;
-        std::vector<battery_job> jobs = planned_jobs(chosen, listing, why);
-        // A plan made again where some of its jobs have run lists the rest,
-        // and estimates them, by what those took here.
-        expect_measured(jobs, kept_durations(chosen.out));
-        longest_first(jobs);
-        if (jobs.empty() || !write_jobs(chosen.out, jobs, why)) {
-            say("the plan not written: " + why);
-            return 1;
-        }
-        say(plan_commands(chosen, jobs));
+    // What a plan says once its columns are in (its jobs and how to run
+    // them), and a collect of a plan not done.
+    std::string said;
+    if (!after_report(chosen, listing, whole, said, why)) {
+        say(why);
+        return 1;
     }
-    const std::string not_done = chosen.mode == battery_mode::collect ? plan_not_done(chosen, whole) : "";
-    if (!not_done.empty())
-        say(not_done);
+    if (!said.empty())
+        say(said);
     for (const generator_report& line : whole.generators)
         failed = failed || has_failure(line);
     if (!chosen.out.empty() && !write_output(chosen.out, whole))

@@ -10,16 +10,19 @@
 
 #include "platform/whole_file.h"
 #include "platform/error_output.h"
-#include "prngreport/battery/battery.h"
-#include "prngreport/battery/run_jobs.h"
-#include "prngreport/battery/result_files.h"
-#include "prngreport/battery/progress.h"
-#include "prngreport/battery/test_list.h"
+#include "prngreport/engines/dieharder/dieharder.h"
+#include "prngreport/engines/practrand_engine.h"
 #include "prngreport/engines/run_engines.h"
+#include "prngreport/jobs/progress.h"
+#include "prngreport/jobs/result_files.h"
+#include "prngreport/jobs/run_jobs.h"
+#include "prngreport/messages/say.h"
 #include "prngreport/model/json_bytes.h"
 #include "prngreport/process/find_program.h"
 #include "prngreport/process/shell_words.h"
 #include "prngreport/process/spawn.h"
+#include "prngreport/report/output_directory.h"
+#include "prngreport/report/outputs.h"
 
 namespace {
 
@@ -45,6 +48,15 @@ std::string practrand_path(const options& chosen)
 {
     std::string missing;
     return practrand_program(chosen.practrand, missing);
+}
+
+// The program an engine of the table runs, as the messages name it.
+std::string program_of(const std::string& engine)
+{
+    for (const struct engine* each : engine_table())
+        if (engine == each->name)
+            return each->program;
+    return engine;
 }
 
 }  // namespace
@@ -105,29 +117,33 @@ bool claim_plan(const std::string& directory, const std::string& identity, const
     return write_text_file(path, plan.dump(2, ' ', false, json::error_handler_t::replace) + "\n", why);
 }
 
-std::vector<battery_job> planned_jobs(const options& chosen, const dieharder_listing& listing, std::string& why)
+engine_setup engine_setup_of(const options& chosen, const dieharder_listing* listing)
 {
-    std::vector<dieharder_test> tests;
-    if (chosen.battery != battery_choice::none) {
-        tests = battery_tests(chosen.battery, listing, why);
-        if (tests.empty())
-            return {};
-    }
-    const battery_streams streams =
+    engine_setup setup;
+    setup.battery = chosen.battery;
+    setup.listing = listing;
+    setup.to = chosen.to;
+    setup.practrand = practrand_path(chosen);
+    setup.limits = chosen.limits;
+    setup.jobs = chosen.jobs;
+    return setup;
+}
+
+std::vector<engine_job> planned_jobs(const options& chosen, const dieharder_listing& listing, std::string& why)
+{
+    const report_streams streams =
         streams_to_test(records_of(chosen.rows, chosen.streams), suite_program("samplestream"));
+    engine_setup setup = engine_setup_of(chosen, &listing);
+    // Each job of a plan runs alone on its line.
+    setup.jobs = 1;
     // Every engine's jobs in one list, the longest first.
-    std::vector<battery_job> jobs = jobs_of(streams.sources, tests, chosen.battery, chosen.limits);
-    const std::vector<battery_job> engines =
-        engine_jobs(streams.sources, chosen.to, practrand_path(chosen), chosen.limits);
-    jobs.insert(jobs.end(), engines.begin(), engines.end());
-    if (jobs.empty())
+    std::vector<engine_job> jobs = engine_jobs(streams.sources, setup, why);
+    if (jobs.empty() && why.empty())
         why = "it would hold no job: no stream to test";
-    std::stable_sort(jobs.begin(), jobs.end(),
-                     [](const battery_job& a, const battery_job& b) { return a.expected > b.expected; });
     return jobs;
 }
 
-bool write_jobs(const std::string& directory, const std::vector<battery_job>& jobs, std::string& why)
+bool write_jobs(const std::string& directory, const std::vector<engine_job>& jobs, std::string& why)
 {
     char* whole = realpath(directory.c_str(), nullptr);
     if (whole == nullptr) {
@@ -138,7 +154,7 @@ bool write_jobs(const std::string& directory, const std::vector<battery_job>& jo
     std::free(whole);
     const std::string prngreport = suite_program("prngreport");
     std::string text;
-    for (const battery_job& job : jobs)
+    for (const engine_job& job : jobs)
         text += job_line(prngreport, plan, job) + "\n";
     // sbatch reads an #SBATCH line's value as a shell would a word in double
     // quotes, and the output's name by its own patterns, in which %% is %.
@@ -183,13 +199,13 @@ bool plan_arguments(const std::string& directory, std::vector<std::string>& argu
     return true;
 }
 
-std::string plan_commands(const options& chosen, const std::vector<battery_job>& jobs)
+std::string plan_commands(const options& chosen, const std::vector<engine_job>& jobs)
 {
     std::vector<double> seconds;
-    for (const battery_job& job : jobs)
+    for (const engine_job& job : jobs)
         seconds.push_back(job.expected);
     const std::string folder = shell_word(chosen.out);
-    return estimate_line("jobs", seconds, chosen.jobs) +
+    return estimate_line("plan", "jobs", seconds, chosen.jobs) +
            "\nthe jobs run the longest first (in a full battery nothing ends for\n"
            "minutes); they are the lines of " + chosen.out + "/jobs.txt; run them with\n"
            "    parallel --bar -j " + std::to_string(chosen.jobs) + " < " + folder + "/jobs.txt\n"
@@ -205,18 +221,21 @@ std::string plan_not_done(const options& chosen, const report& whole)
     for (const generator_report& line : whole.generators)
         for (const bool full_form : {false, true}) {
             const stream_outcome& stream = full_form ? line.battery.full : line.battery.sample;
-            constexpr std::string_view lead = "incomplete: ";
             const std::string name = "\n    " + line.name + (full_form ? ", full: " : ", sample: ");
-            if (stream.judged == verdict::incomplete && stream.problem.starts_with(lead))
-                lines += name + stream.problem.substr(lead.size());
-            else if (stream.problem.starts_with("bad result: "))
-                lines += name + stream.problem;
-            for (const auto& [engine, result] : {std::pair{"streamtest", &stream.streamtest},
-                                                 std::pair{"RNG_test", &stream.practrand}})
-                if (result->judged == verdict::incomplete)
-                    lines += name + engine + "'s result missing";
-                else if (result->problem.starts_with("bad result: "))
-                    lines += name + engine + ": " + result->problem;
+            // An engine judged by its tests says how many are missing, the
+            // others that their one result is.
+            for (const bool by_test : {true, false})
+                for (const engine_result& result : stream.engines) {
+                    if (result.by_test != by_test)
+                        continue;
+                    const std::string said = by_test ? "" : program_of(result.engine) + ": ";
+                    if (by_test && result.judged == verdict::incomplete)
+                        lines += name + result.missing;
+                    else if (result.judged == verdict::incomplete)
+                        lines += name + program_of(result.engine) + "'s result missing";
+                    else if (result.bad_result)
+                        lines += name + said + result.problem;
+                }
         }
     if (lines.empty())
         return "";
@@ -231,7 +250,7 @@ std::string plan_not_done(const options& chosen, const report& whole)
 int run_planned_job(const std::string& directory, const std::string& key)
 {
     auto fail = [](const std::string& text, int code) {
-        write_error_line(("prngreport: " + text).c_str());
+        say(text);
         return code;
     };
     std::vector<std::string> arguments;
@@ -247,8 +266,8 @@ int run_planned_job(const std::string& directory, const std::string& key)
     const dieharder_listing listing =
         planned.chosen.battery == battery_choice::full ? list_dieharder(planned.chosen.limits.query())
                                                        : dieharder_listing{};
-    const std::vector<battery_job> jobs = planned_jobs(planned.chosen, listing, why);
-    const auto job = std::find_if(jobs.begin(), jobs.end(), [&](const battery_job& each) { return each.key == key; });
+    const std::vector<engine_job> jobs = planned_jobs(planned.chosen, listing, why);
+    const auto job = std::find_if(jobs.begin(), jobs.end(), [&](const engine_job& each) { return each.key == key; });
     if (job == jobs.end())
         return fail(jobs.empty() ? why : "no job " + key + " in the plan in " + directory, jobs.empty() ? 1 : 2);
     const result_store store{directory, plan_digest(identity)};
@@ -261,3 +280,64 @@ int run_planned_job(const std::string& directory, const std::string& key)
         return fail(key + ": its result is not kept" + (why.empty() ? "" : ": " + why), 1);
     return 0;
 }
+
+bool collected_options(options& chosen, std::string& why)
+{
+    std::vector<std::string> arguments;
+    if (!plan_arguments(chosen.out, arguments, why))
+        return false;
+    const parsed_command_line planned = parse_command_line(arguments);
+    if (planned.outcome != parsed_command_line::run) {
+        why = chosen.out + "/plan.json: " + planned.message;
+        return false;
+    }
+    const std::string folder = chosen.out;
+    const bool strict = chosen.strict;
+    chosen = planned.chosen;
+    chosen.out = folder;
+    chosen.strict = chosen.strict || strict;
+    chosen.mode = battery_mode::collect;
+    return true;
+}
+
+bool prepare_output(const options& chosen, std::string& why)
+{
+    std::string reason;
+    // A folder of the user's own is never written over; a plan to collect
+    // is the suite's by its plan.json.
+    if (chosen.mode != battery_mode::collect && !directory_is_ours(chosen.out, why))
+        return false;
+    if (!prepare_output_directory(chosen.out,
+                                  output_size_bound(records_of(chosen.rows, chosen.streams), chosen.battery), reason)) {
+        why = "cannot write to " + chosen.out + ": " + reason;
+        return false;
+    }
+    if (!hold_directory(chosen.out, why))
+        return false;
+    if (chosen.mode != battery_mode::collect && !prepare_output_directory(chosen.out + "/results", 0, reason)) {
+        why = "cannot keep results in " + chosen.out + "/results: " + reason;
+        return false;
+    }
+    return claim_plan(chosen.out, plan_identity(chosen), chosen.command_line, why);
+}
+
+bool after_report(const options& chosen, const dieharder_listing& listing, const report& whole, std::string& said,
+                  std::string& why)
+{
+    if (chosen.mode == battery_mode::collect)
+        said = plan_not_done(chosen, whole);
+    if (chosen.mode != battery_mode::plan)
+        return true;
+    std::vector<engine_job> jobs = planned_jobs(chosen, listing, why);
+    // A plan made again where some of its jobs have run lists the rest,
+    // and estimates them, by what those took here.
+    expect_measured(jobs, kept_durations(chosen.out));
+    longest_first(jobs);
+    if (jobs.empty() || !write_jobs(chosen.out, jobs, why)) {
+        why = "the plan not written: " + why;
+        return false;
+    }
+    said = plan_commands(chosen, jobs);
+    return true;
+}
+

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "prngreport/battery/battery.h"
-#include "prngreport/battery/job.h"
+#include "prngreport/engines/dieharder/dieharder.h"
+#include "prngreport/engines/engine.h"
+#include "prngreport/jobs/job.h"
 #include "prngreport/model/report.h"
 #include "prngreport/options.h"
 
@@ -23,18 +24,22 @@ std::string plan_digest(const std::string& identity);
 bool claim_plan(const std::string& directory, const std::string& identity, const std::vector<std::string>& arguments,
                 std::string& why);
 
+// What the options give the engines, dieharder's listing where it has been
+// asked already.
+engine_setup engine_setup_of(const options& chosen, const dieharder_listing* listing);
+
 // The battery's jobs for the rows and streams chosen, the longest first;
 // empty with the reason when there are none.
-std::vector<battery_job> planned_jobs(const options& chosen, const dieharder_listing& listing, std::string& why);
+std::vector<engine_job> planned_jobs(const options& chosen, const dieharder_listing& listing, std::string& why);
 
 // Writes DIR/jobs.txt (one command a job, each the suite's own runner of
 // that job, every path absolute) and DIR/slurm-array.sh (a task a line of
 // it); false with the reason when it cannot.
-bool write_jobs(const std::string& directory, const std::vector<battery_job>& jobs, std::string& why);
+bool write_jobs(const std::string& directory, const std::vector<engine_job>& jobs, std::string& why);
 
 // What --plan says once the plan is written: how long its jobs take, and
 // the commands that run them and collect their results.
-std::string plan_commands(const options& chosen, const std::vector<battery_job>& jobs);
+std::string plan_commands(const options& chosen, const std::vector<engine_job>& jobs);
 
 // What --collect says of a plan that is not done: a line a stream that
 // misses results or holds a bad one, and the command that runs the rest
@@ -49,3 +54,22 @@ int run_planned_job(const std::string& directory, const std::string& key);
 
 // The arguments a plan in `directory` was made with, for --collect.
 bool plan_arguments(const std::string& directory, std::vector<std::string>& arguments, std::string& why);
+
+// --collect DIR: the options the plan in DIR was made with, with DIR as
+// its folder and --strict as either asks; false with the reason.
+bool collected_options(options& chosen, std::string& why);
+
+// The output folder made ready before any work starts: room for the
+// report's files, DIR/results where results are kept as they end (a folder
+// that takes none would lose them all for a resume), and the plan that
+// its results are of claimed (results of another build or other options
+// are never mixed in). False with the reason.
+bool prepare_output(const options& chosen, std::string& why);
+
+// What a mode does once the report is built: a plan writes its jobs and
+// gives, in `said`, the commands that run them; a collect of a plan not
+// done gives what is missing. False with the reason when the plan cannot
+// be written.
+bool after_report(const options& chosen, const dieharder_listing& listing, const report& whole, std::string& said,
+                  std::string& why);
+

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "prngreport/battery/result_files.h"
+#include "prngreport/jobs/result_files.h"
 #include "prngreport/model/json_bytes.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/error_output.h"
 #include "platform/output_stream.h"
 #include "samplestream/arguments.h"
-#include "samplestream/count_line.h"
+#include "generators/count_line.h"
 
 namespace {
 

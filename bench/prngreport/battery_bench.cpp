@@ -37,10 +37,11 @@
 
 #include "bench/bench_figures.h"
 #include "generators/find_generator.h"
-#include "prngreport/battery/battery.h"
-#include "prngreport/battery/durations.h"
-#include "prngreport/battery/progress.h"
-#include "prngreport/battery/test_list.h"
+#include "prngreport/engines/dieharder/dieharder.h"
+#include "prngreport/engines/run_engines.h"
+#include "prngreport/jobs/durations.h"
+#include "prngreport/jobs/progress.h"
+#include "prngreport/engines/dieharder/test_list.h"
 #include "prngreport/process/processors.h"
 #include "prngreport/process/spawn.h"
 
@@ -54,8 +55,9 @@ double processor_seconds_of_children()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-std::string verdicts(const stream_outcome& stream)
+std::string verdicts(const stream_outcome& outcome)
 {
+    const engine_result& stream = dieharder_result_of(outcome);
     if (stream.judged == verdict::error || stream.judged == verdict::not_run)
         return stream.problem;
     std::map<verdict, int> counts;
@@ -191,15 +193,15 @@ int main(int argc, char** argv)
         const std::vector<pid_t> spinning = start_spinning(each.spinning);
         // The estimate as the run says it before it starts, and the old
         // way's: the wall seconds kept, replayed.
-        const std::vector<battery_job> planned =
+        const std::vector<engine_job> planned =
             first_jobs(streams_to_test(lines, stream_program).sources, tests, choice, limits, earlier);
-        for (const battery_job& job : planned) {
+        for (const engine_job& job : planned) {
             each.measured += earlier.count(job.key);
             each.ahead += job.ahead ? 1 : 0;
         }
         each.jobs = planned.size();
         std::vector<double> seconds;
-        for (const battery_job& job : planned)
+        for (const engine_job& job : planned)
             seconds.push_back(job.expected);
         each.replayed = expected_wall_seconds(seconds, jobs);
         const std::vector<pid_t> passing = start_spinning(round + 1 == rounds ? burst : 0, 0.5);
@@ -213,8 +215,11 @@ int main(int argc, char** argv)
 
         const double processor_before = processor_seconds_of_children();
         const auto start = bench_clock::now();
-        run_batteries(lines, choice, jobs, stream_program, limits, {directory, "battery_bench"}, true, &listing,
-                      earlier);
+        engine_run run = engine_run_of(choice, jobs, limits);
+        run.setup.listing = &listing;
+        run.store = {directory, "battery_bench"};
+        run.earlier = earlier;
+        run_batteries(lines, stream_program, run);
         each.wall = seconds_since(start);
         // The spinning children are reaped after, so that their time counts
         // in no round's.

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/bench_figures.h"
-#include "prngreport/battery/battery.h"
+#include "prngreport/engines/dieharder/dieharder.h"
 #include "prngreport/engines/run_engines.h"
 #include "prngreport/process/processors.h"
 
@@ -39,12 +39,17 @@ int main(int argc, char** argv)
     for (const generator_row& row : generator_table)
         rows.push_back(&row);
     const std::vector<generator_report> lines = records_of(rows);
-    const battery_streams streams = streams_to_test(lines, samplestream);
-    const std::vector<battery_job> work = engine_jobs(streams.sources, to, "", deadlines{}, jobs);
+    const report_streams streams = streams_to_test(lines, samplestream);
+    engine_setup setup;
+    setup.battery = battery_choice::none;
+    setup.to = to;
+    setup.jobs = jobs;
+    std::string why;
+    const std::vector<engine_job> work = engine_jobs(streams.sources, setup, why);
     // The bare runs: one line each, as many at once as the report runs.
     const std::string list = "/tmp/engine_cost_bench." + std::to_string(getpid());
     if (FILE* out = std::fopen(list.c_str(), "w")) {
-        for (const battery_job& job : work)
+        for (const engine_job& job : work)
             std::fprintf(out, "%s %s --form %s --to %llu --jobs %u\n", streamtest.c_str(), job.source.row->name,
                          job.source.full_form ? "full" : "sample", static_cast<unsigned long long>(to), job.threads);
         std::fclose(out);
@@ -57,7 +62,9 @@ int main(int argc, char** argv)
     for (int round = 1; round <= rounds; ++round) {
         std::vector<generator_report> engine_lines = lines;
         auto start = bench_clock::now();
-        run_engines(engine_lines, to, "", jobs, samplestream, deadlines{});
+        engine_run run;
+        run.setup = setup;
+        run_phase("engines", engine_lines, samplestream, run);
         const double engine = seconds_since(start);
         start = bench_clock::now();
         if (std::system(bare_command.c_str()) != 0) {

@@ -18,7 +18,7 @@
 
 #include "bench/bench_figures.h"
 #include "generators/find_generator.h"
-#include "prngreport/battery/battery.h"
+#include "prngreport/engines/dieharder/dieharder.h"
 #include "prngreport/process/processors.h"
 
 namespace {
@@ -39,7 +39,7 @@ double upper_95(size_t k, size_t n)
 // else dieharder's.
 verdict stream_verdict(const stream_outcome& outcome)
 {
-    return outcome.overall != verdict::not_run ? outcome.overall : outcome.judged;
+    return outcome.overall != verdict::not_run ? outcome.overall : dieharder_result_of(outcome).judged;
 }
 
 }  // namespace
@@ -76,12 +76,12 @@ int main(int argc, char** argv)
     std::vector<stream_outcome*> pointers;
     for (stream_outcome& outcome : outcomes)
         pointers.push_back(&outcome);
-    run_battery(sources, pointers, battery_choice::brief, jobs, limits);
+    run_battery(sources, pointers, engine_run_of(battery_choice::brief, jobs, limits));
     size_t flagged = 0, suspect_first = 0, errors = 0, results = 0;
     for (const stream_outcome& outcome : outcomes) {
         flagged += stream_verdict(outcome) != verdict::passed;
         errors += stream_verdict(outcome) == verdict::error;
-        for (const test_outcome& test : outcome.tests) {
+        for (const test_outcome& test : dieharder_result_of(outcome).tests) {
             suspect_first += test.rerun.has_value();
             ++results;
         }
@@ -111,7 +111,7 @@ int main(int argc, char** argv)
         std::vector<stream_outcome*> bad_pointers;
         for (stream_outcome& outcome : bad_outcomes)
             bad_pointers.push_back(&outcome);
-        run_battery(bad_sources, bad_pointers, battery_choice::brief, jobs, limits);
+        run_battery(bad_sources, bad_pointers, engine_run_of(battery_choice::brief, jobs, limits));
         for (size_t i = 0; i < bad_outcomes.size(); ++i)
             failed_runs[i] += stream_verdict(bad_outcomes[i]) == verdict::failed;
     }

@@ -32,9 +32,9 @@
 
 #include "bench/bench_figures.h"
 #include "generators/find_generator.h"
-#include "prngreport/battery/dieharder_lines.h"
-#include "prngreport/battery/stream_source.h"
-#include "prngreport/battery/test_list.h"
+#include "prngreport/engines/dieharder/dieharder_lines.h"
+#include "prngreport/jobs/stream_source.h"
+#include "prngreport/engines/dieharder/test_list.h"
 #include "prngreport/process/pipeline.h"
 #include "samplestream/stream_form.h"
 

@@ -15,7 +15,7 @@
 
 #include "bench/bench_figures.h"
 #include "generators/find_generator.h"
-#include "prngreport/battery/battery.h"
+#include "prngreport/engines/dieharder/dieharder.h"
 #include "prngreport/process/processors.h"
 
 namespace {
@@ -25,7 +25,7 @@ constexpr double goal = 1.1;
 double battery_seconds(const stream_source& source, unsigned jobs, stream_outcome& outcome)
 {
     const auto start = bench_clock::now();
-    run_battery({source}, {&outcome}, battery_choice::brief, jobs, deadlines{});
+    run_battery({source}, {&outcome}, engine_run_of(battery_choice::brief, jobs, deadlines{}));
     return seconds_since(start);
 }
 
@@ -64,9 +64,11 @@ int main(int argc, char** argv)
     std::vector<double> built_in_walls, stream_walls, ratios;
     bool same_verdicts = true;
     for (int round = 0; round < rounds; ++round) {
-        stream_outcome first, second;
-        const double built_in_wall = battery_seconds(built_in, jobs, first);
-        const double stream_wall = battery_seconds(as_stream, jobs, second);
+        stream_outcome first_stream, second_stream;
+        const double built_in_wall = battery_seconds(built_in, jobs, first_stream);
+        const double stream_wall = battery_seconds(as_stream, jobs, second_stream);
+        const engine_result& first = dieharder_result_of(first_stream);
+        const engine_result& second = dieharder_result_of(second_stream);
         if (!first.problem.empty() || !second.problem.empty()) {
             std::fprintf(stderr, "stream_row_bench: %s\n", (first.problem.empty() ? second : first).problem.c_str());
             return 1;

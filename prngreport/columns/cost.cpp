@@ -1,5 +1,7 @@
 #include "prngreport/columns/cost.h"
 
+#include "prngreport/messages/say.h"
+
 #include <cmath>
 #include <cstdio>
 #include <sched.h>
@@ -63,7 +65,7 @@ void measure_costs(std::vector<generator_report>& lines, unsigned epochs)
         pin_to_one_processor();
         for (unsigned epoch = 0; epoch < epochs; ++epoch) {
             char line[80];
-            std::snprintf(line, sizeof line, "prngreport: cost, epoch %u of %u", epoch + 1, epochs);
+            std::snprintf(line, sizeof line, "%scost, epoch %u of %u", message_lead, epoch + 1, epochs);
             write_error_line(line);
             for (size_t i = 0; i < rows; ++i)
                 slots[epoch * rows + i] = time_generator(*timed[i]->row);

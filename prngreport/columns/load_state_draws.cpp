@@ -1,3 +1,4 @@
+#include "prngreport/messages/say.h"
 #include "prngreport/columns/load_state_draws.h"
 
 #include <cstring>
@@ -109,6 +110,6 @@ void draw_pictures_and_samples(std::vector<generator_report>& lines, unsigned jo
             line.ent = run_ent(ent, drawn[i].sample.data(), drawn[i].sample.size(), ent_seconds);
         }
         if (line.ent.state == ent_figures::failed)
-            write_error_line(("prngreport: " + line.name + ": " + line.ent.problem).c_str());
+            say(line.name + ": " + line.ent.problem);
     }
 }

@@ -1,3 +1,4 @@
+#include "prngreport/messages/say.h"
 #include "prngreport/columns/stream_columns.h"
 
 #include <algorithm>
@@ -76,14 +77,6 @@ picture_figures picture_of_plot(const uint8_t* pixels, const uint64_t* hit)
     std::vector<uint8_t> spectrum(spectrum_pixels);
     draw_spectrum(black, spectrum.data());
     return picture_of(pixels, white_pixels_of(black), spectrum.data());
-}
-
-picture_figures picture_of_words(const std::string& bytes)
-{
-    std::vector<uint8_t> pixels(picture_pixels);
-    std::vector<uint64_t> hit(large_pixels / 64);
-    plot_words(bytes, pixels.data(), hit.data());
-    return picture_of_plot(pixels.data(), hit.data());
 }
 
 unsigned streams_at_once(unsigned jobs)
@@ -167,7 +160,7 @@ void measure_streams(std::vector<generator_report>& lines, const std::string& sa
         generator_report& line = lines[i];
         if (!line.rate.problem.empty()) {
             line.rate.figures.clear();
-            write_error_line(("prngreport: " + line.name + ": " + line.rate.problem).c_str());
+            say(line.name + ": " + line.rate.problem);
         } else if (!line.rate.figures.empty()) {
             const spread epochs_spread = spread_of(line.rate.figures);
             line.rate.measured = true;
@@ -189,6 +182,6 @@ void measure_streams(std::vector<generator_report>& lines, const std::string& sa
         if (!ent.empty())
             line.ent = run_ent(ent, kept.sample, sample_size, limits.ent());
         if (line.ent.state == ent_figures::failed)
-            write_error_line(("prngreport: " + line.name + ": " + line.ent.problem).c_str());
+            say(line.name + ": " + line.ent.problem);
     }
 }

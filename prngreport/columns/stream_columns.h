@@ -20,12 +20,10 @@ std::vector<std::string> stream_command(const generator_report& line, const std:
 
 // The picture of a stream: pairs of 16-bit little-endian words, each modulo
 // the side (exact, as the sides divide 65,536), on the picture's area and on
-// the large one; `bytes` must hold enough for both.
-picture_figures picture_of_words(const std::string& bytes);
-
-// The same in two steps: the words plotted onto the picture's pixels
-// (picture_pixels bytes) and the large area's (a bit each, large_pixels / 64
-// words), then the figures of that plot.
+// the large one (`bytes` must hold enough for both), in two steps: the words
+// plotted onto the picture's pixels (picture_pixels bytes) and the large
+// area's (a bit each, large_pixels / 64 words), then the figures of that
+// plot.
 void plot_words(const std::string& bytes, uint8_t* pixels, uint64_t* hit);
 picture_figures picture_of_plot(const uint8_t* pixels, const uint64_t* hit);
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "prngreport/engines/line_text.h"
+
 namespace {
 
 constexpr std::string_view banner = "RNG_test using PractRand version ";
@@ -13,15 +15,6 @@ constexpr double at_an_end = -std::numeric_limits<double>::infinity();
 bool starts_with(std::string_view text, std::string_view start)
 {
     return text.substr(0, start.size()) == start;
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
 }
 
 // The next run of non-blank characters, taken off the front of `text`.

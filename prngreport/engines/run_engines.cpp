@@ -1,132 +1,186 @@
 #include "prngreport/engines/run_engines.h"
 
 #include <algorithm>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <map>
 
-#include "prngreport/battery/engine_job.h"
-#include "prngreport/battery/run_jobs.h"
-#include "prngreport/engines/own_statistics.h"
-#include "prngreport/engines/practrand.h"
-#include "prngreport/engines/streamtest_engine.h"
-#include "prngreport/process/find_program.h"
-#include "prngreport/process/pipeline.h"
+#include "generators/output_forms.h"
+#include "prngreport/jobs/durations.h"
+#include "prngreport/jobs/run_jobs.h"
 
-namespace {
-
-// A job's run as the engine's result on its stream, before any statistic
-// of the report's own joins it.
-engine_result result_of(const battery_job& job, const test_run& run)
+report_streams streams_to_test(const std::vector<generator_report>& lines, const std::string& samplestream_path)
 {
-    engine_result result;
-    if (run.missing) {
-        result.judged = verdict::incomplete;
-        result.problem = "incomplete: its result is missing";
-        return result;
+    // Two streams a row of the suite, each tested once however many rows it
+    // is the stream of; a user's stream is bytes as they come, in no other
+    // form.
+    report_streams streams;
+    std::map<std::pair<const generator_row*, bool>, size_t> tested;
+    std::vector<std::pair<stream_use, stream_ref>> copies;
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const generator_report& line = lines[l];
+        if (line.row == nullptr) {
+            streams.uses.push_back({l, false, streams.sources.size(), false});
+            streams.sources.push_back(command_source(line.name, line.command));
+            continue;
+        }
+        for (const bool full_form : {false, true}) {
+            const stream_ref same = same_stream_as(*line.row, full_form);
+            if (!(same == stream_ref{line.row, full_form})) {
+                copies.push_back({{l, full_form, 0, true}, same});
+                continue;
+            }
+            tested[{line.row, full_form}] = streams.sources.size();
+            streams.uses.push_back({l, full_form, streams.sources.size(), false});
+            streams.sources.push_back(samplestream_source(samplestream_path, *line.row, full_form));
+        }
     }
-    if (!run.problem.empty()) {
-        result.judged = verdict::error;
-        result.problem = run.problem;
-        return result;
+    // A stream that is another's bytes by construction, and whose first is
+    // not in the report, is tested as that one.
+    for (auto& [use, same] : copies) {
+        const auto first = tested.find({same.row, same.full_form});
+        if (first != tested.end()) {
+            use.source = first->second;
+        } else {
+            use.source = tested[{same.row, same.full_form}] = streams.sources.size();
+            use.same_as = false;
+            streams.sources.push_back(samplestream_source(samplestream_path, *same.row, same.full_form));
+        }
+        streams.uses.push_back(use);
     }
-    std::string printed;
-    bool clean = false;
-    practrand_record_of(run.output, printed, clean);
-    return practrand_result(printed, clean, job.length);
+    return streams;
 }
 
-engine_result streamtest_result(const test_run& run, std::vector<own_statistic>& own)
-{
-    streamtest_record record;
-    std::string why;
-    if (!run.missing && run.problem.empty() && streamtest_record_of(run.output, record, why))
-        return judge_with_own(record, own);
-    engine_result result;
-    result.judged = run.missing ? verdict::incomplete : verdict::error;
-    result.problem = run.missing ? "incomplete: its result is missing" : run.problem.empty() ? why : run.problem;
-    return result;
-}
-
-}  // namespace
-
-std::string practrand_program(const std::string& chosen, std::string& missing)
-{
-    if (chosen == "none")
-        return "";
-    // A path as given; a bare name looked up on PATH.
-    struct stat status;
-    const std::string found = chosen.find('/') != std::string::npos
-                                  ? (stat(chosen.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-                                             access(chosen.c_str(), X_OK) == 0
-                                         ? chosen
-                                         : "")
-                                  : find_program(chosen.empty() ? "RNG_test" : chosen);
-    if (found.empty())
-        missing = chosen.empty() ? "RNG_test not found on PATH, PractRand is not run (--practrand PATH)"
-                                 : "--practrand " + chosen + ": no such program, PractRand is not run";
-    return found;
-}
-
-std::string practrand_version_of(const std::string& program, double seconds)
-{
-    if (program.empty())
-        return "";
-    const pipeline_run run = run_pipeline({{{program, "-version"}}}, {}, {seconds});
-    return practrand_version(run.output);
-}
-
-std::vector<battery_job> engine_jobs(const std::vector<stream_source>& sources, uint64_t to,
-                                     const std::string& practrand, const deadlines& limits, unsigned jobs)
-{
-    std::vector<battery_job> work;
-    for (const stream_source& source : sources) {
-        work.push_back(make_engine_job(source, engine_kind::streamtest, to, "", limits));
-        if (!practrand.empty())
-            work.push_back(make_engine_job(source, engine_kind::practrand, to, practrand, limits));
-    }
-    // streamtest's threads share what processors the streams leave.
-    for (battery_job& job : work)
-        job.threads = std::max<unsigned>(1, jobs / std::max<size_t>(1, sources.size()));
-    for (size_t i = 0; i < work.size(); ++i)
-        work[i].stream = i / (practrand.empty() ? 1 : 2);
-    std::stable_sort(work.begin(), work.end(),
-                     [](const battery_job& a, const battery_job& b) { return a.expected > b.expected; });
-    return work;
-}
-
-void engines_not_run(std::vector<generator_report>& lines, const std::string& problem)
+void engines_listed(std::vector<generator_report>& lines, const engine_list& engines)
 {
     for (generator_report& line : lines)
         for (stream_outcome* stream : {&line.battery.sample, &line.battery.full})
-            for (engine_result* engine : {&stream->streamtest, &stream->practrand})
-                engine->problem = problem;
+            for (const engine* each : engines)
+                engine_named(*stream, each->name);
 }
 
-void run_engines(std::vector<generator_report>& lines, uint64_t to, const std::string& practrand, unsigned jobs,
-                 const std::string& samplestream, const deadlines& limits, const result_store& store,
-                 bool run_missing)
+std::vector<std::string> engine_phases(const engine_list& engines)
 {
-    const battery_streams streams = streams_to_test(lines, samplestream);
-    std::vector<battery_job> work = engine_jobs(streams.sources, to, practrand, limits, jobs);
-    const std::vector<test_run> runs = run_jobs(work, jobs, "engine runs", store, run_missing);
+    std::vector<std::string> phases;
+    for (const engine* each : engines)
+        if (std::find(phases.begin(), phases.end(), each->phase) == phases.end())
+            phases.push_back(each->phase);
+    return phases;
+}
 
-    for (generator_report& line : lines)
-        if (line.row == nullptr)
-            for (engine_result* engine : {&line.battery.full.streamtest, &line.battery.full.practrand})
-                engine->problem = "a stream of bytes has no other form";
-    for (const stream_use& use : streams.uses) {
-        generator_report& line = lines[use.line];
-        stream_outcome& outcome = use.full_form ? line.battery.full : line.battery.sample;
-        outcome.practrand.problem = "not run";
-        for (size_t i = 0; i < work.size(); ++i) {
-            if (work[i].stream != use.source)
-                continue;
-            if (work[i].engine == engine_kind::streamtest) {
-                std::vector<own_statistic> own = own_statistics(line, use.full_form);
-                outcome.streamtest = streamtest_result(runs[i], own);
-            } else {
-                outcome.practrand = result_of(work[i], runs[i]);
-            }
+void run_sessions(const engine_list& engines, const engine_work& work)
+{
+    if (engines.empty())
+        return;
+    std::vector<std::unique_ptr<engine_session>> sessions;
+    std::vector<engine_job> jobs;
+    // Each job's session, and its place among that session's jobs.
+    std::vector<size_t> owner, place, counts(engines.size(), 0);
+    for (size_t e = 0; e < engines.size(); ++e) {
+        sessions.push_back(engines[e]->start(work));
+        std::string why;
+        for (const engine_job& job : sessions.back()->jobs(why)) {
+            jobs.push_back(job);
+            owner.push_back(e);
+            place.push_back(counts[e]++);
         }
     }
+    // Every engine's jobs in one list, the longest first.
+    std::vector<size_t> order(jobs.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return jobs[a].expected > jobs[b].expected; });
+    std::vector<engine_job> sorted;
+    std::vector<size_t> sorted_owner, sorted_place;
+    for (const size_t i : order) {
+        sorted.push_back(jobs[i]);
+        sorted_owner.push_back(owner[i]);
+        sorted_place.push_back(place[i]);
+    }
+    jobs = std::move(sorted);
+    owner = std::move(sorted_owner);
+    place = std::move(sorted_place);
+    const follow_ups then = [&](size_t index, const test_run& run) {
+        const size_t e = owner[index];
+        const std::vector<engine_job> more = sessions[e]->then(place[index], run);
+        for (size_t i = 0; i < more.size(); ++i) {
+            owner.push_back(e);
+            place.push_back(counts[e]++);
+        }
+        return more;
+    };
+    const std::vector<test_run> runs =
+        run_jobs(jobs, work.setup.jobs, engines[0]->teller, engines[0]->jobs_word, work.store, work.run_missing, then);
+    for (size_t e = 0; e < engines.size(); ++e) {
+        std::vector<engine_job> own(counts[e]);
+        std::vector<test_run> own_runs(counts[e]);
+        for (size_t i = 0; i < jobs.size(); ++i)
+            if (owner[i] == e) {
+                own[place[i]] = jobs[i];
+                own_runs[place[i]] = runs[i];
+            }
+        sessions[e]->judge(own, own_runs);
+    }
+}
+
+void run_phase(const std::string& phase, std::vector<generator_report>& lines, const std::string& samplestream,
+               const engine_run& run, const engine_list& engines)
+{
+    engine_list in_phase;
+    for (const engine* each : engines)
+        if (each->phase == phase)
+            in_phase.push_back(each);
+    const report_streams streams = streams_to_test(lines, samplestream);
+    engine_work work;
+    work.setup = run.setup;
+    work.sources = streams.sources;
+    for (const stream_use& use : streams.uses) {
+        generator_report& line = lines[use.line];
+        work.places.push_back(
+            {use.source, use.full_form ? &line.battery.full : &line.battery.sample, &line, use.full_form, use.same_as});
+    }
+    work.store = run.store;
+    work.run_missing = run.run_missing;
+    work.measured = kept_durations(run.store.directory);
+    work.measured.insert(run.earlier.begin(), run.earlier.end());
+    for (generator_report& line : lines)
+        if (line.row == nullptr)
+            for (const engine* each : in_phase)
+                engine_named(line.battery.full, each->name).problem = "a stream of bytes has no other form";
+    run_sessions(in_phase, work);
+    // Tested once whatever the engines: the copy shows the first's runs.
+    for (const stream_place& copy : work.places)
+        if (copy.same_as) {
+            const stream_source& source = work.sources[copy.source];
+            copy.outcome->same_as = std::string(source.row->name) + (source.full_form ? ", full" : ", sample");
+        }
+}
+
+void engines_planned(std::vector<generator_report>& lines, const engine_setup& setup, const std::string& problem,
+                     const engine_list& engines)
+{
+    for (generator_report& line : lines)
+        for (stream_outcome* stream : {&line.battery.sample, &line.battery.full})
+            for (const engine* each : engines)
+                if (each->planned(setup))
+                    engine_named(*stream, each->name).problem = problem;
+}
+
+std::vector<engine_job> engine_jobs(const std::vector<stream_source>& sources, const engine_setup& setup,
+                                     std::string& why, const engine_list& engines)
+{
+    engine_work work;
+    work.setup = setup;
+    work.sources = sources;
+    std::vector<engine_job> jobs;
+    for (const engine* each : engines) {
+        std::string none;
+        const std::vector<engine_job> own = each->start(work)->jobs(none);
+        if (!none.empty()) {
+            why = none;
+            return {};
+        }
+        jobs.insert(jobs.end(), own.begin(), own.end());
+    }
+    longest_first(jobs);
+    return jobs;
 }

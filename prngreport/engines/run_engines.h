@@ -1,37 +1,58 @@
 #pragma once
-// The engines beside dieharder: streamtest on every stream of the report,
-// always, and RNG_test where it is found, each stream to one length, the
-// jobs side by side on the processors, each within its deadline.
+// The report's streams judged by every engine of the table: each phase's
+// engines side by side on the processors, each job within its deadline,
+// their results kept and read back, and each stream's result of every
+// engine filled.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "prngreport/battery/battery.h"
-#include "prngreport/battery/job.h"
-#include "prngreport/battery/result_files.h"
-#include "prngreport/model/deadlines.h"
+#include "prngreport/engines/engine.h"
+#include "prngreport/engines/engine_table.h"
 #include "prngreport/model/report.h"
 
-// RNG_test's path as --practrand gives it ("" for none): "none" leaves it
-// out, "" looks for RNG_test on PATH; "" too where the program is not
-// there (`missing` then says why, once, for standard error).
-std::string practrand_program(const std::string& chosen, std::string& missing);
+// The streams the engines test for the report's rows, each once: two a row
+// of the suite (its sample form and its full form), one a user's stream. A
+// stream that is another's bytes by construction is tested as that one,
+// and shown as such when that one is in the report.
+struct stream_use {
+    size_t line;        // the report's line
+    bool full_form;     // which of its two streams
+    size_t source;      // the stream it takes its outcome from
+    bool same_as;       // the same bytes as another line's stream, tested there
+};
+struct report_streams {
+    std::vector<stream_source> sources;
+    std::vector<stream_use> uses;  // a user's stream has no full form, and no use for it
+};
+report_streams streams_to_test(const std::vector<generator_report>& lines, const std::string& samplestream_path);
 
-// Its version, from `RNG_test -version`; "" when it gives none.
-std::string practrand_version_of(const std::string& program, double seconds);
+// Every engine's result on each stream of the lines, not run, in the
+// table's order.
+void engines_listed(std::vector<generator_report>& lines, const engine_list& engines = engine_table());
 
-// The engines' jobs on the streams: streamtest's on each, and RNG_test's
-// where `practrand` names it, each to `to` bytes, the longest first.
-std::vector<battery_job> engine_jobs(const std::vector<stream_source>& sources, uint64_t to,
-                                     const std::string& practrand, const deadlines& limits, unsigned jobs = 1);
+// The phases the engines run in, in the order of the table.
+std::vector<std::string> engine_phases(const engine_list& engines = engine_table());
 
-// Runs them (or, without `run_missing`, only reads what the store holds)
-// and fills every stream's `streamtest` and `practrand`, the report's own
-// statistics judged in streamtest's family. Needs the pictures and the
-// ent figures filled first.
-void run_engines(std::vector<generator_report>& lines, uint64_t to, const std::string& practrand, unsigned jobs,
-                 const std::string& samplestream, const deadlines& limits, const result_store& store = {},
-                 bool run_missing = true);
+// Runs the jobs of the engines of `phase` on the lines' streams (or, as
+// `run` asks, only reads what its store holds) and fills every
+// stream's result of each of them. The jobs start the longest first by
+// the durations of the runs kept in the store, and of `earlier` (another
+// folder's), where they have one. Needs the pictures and the ent figures
+// filled first (the report's own statistics join streamtest's family).
+void run_phase(const std::string& phase, std::vector<generator_report>& lines, const std::string& samplestream,
+               const engine_run& run, const engine_list& engines = engine_table());
 
-// Each stream's engines left out: "planned: ...", say.
-void engines_not_run(std::vector<generator_report>& lines, const std::string& problem);
+// The engines' sessions on the work, their jobs in one run with the
+// progress of the first's teller, each one's runs then judged by it.
+void run_sessions(const engine_list& engines, const engine_work& work);
+
+// Each stream's result of every engine that a plan of these options leaves
+// to its jobs: `problem` ("planned: ...").
+void engines_planned(std::vector<generator_report>& lines, const engine_setup& setup, const std::string& problem,
+                     const engine_list& engines = engine_table());
+
+// Every engine's first jobs on the streams, for a plan: none where an
+// engine gives the reason it has none (`why`).
+std::vector<engine_job> engine_jobs(const std::vector<stream_source>& sources, const engine_setup& setup,
+                                     std::string& why, const engine_list& engines = engine_table());

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <exception>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,7 +120,7 @@ int engine_word_bits(const engine_stream& stream)
 }
 
 bool run_streamtest_engine(const engine_stream& stream, uint64_t to, unsigned threads, double deadline,
-                           streamtest_record& record, std::string& why)
+                           streamtest_record& record, std::string& why, double* processor_seconds)
 {
     int pipe_ends[2];
     if (pipe2(pipe_ends, O_CLOEXEC) != 0) {
@@ -174,9 +175,18 @@ bool run_streamtest_engine(const engine_stream& stream, uint64_t to, unsigned th
     // The child and whatever it started (the user's command, and any child
     // of that) end with the run.
     kill(-child, SIGKILL);
-    const int status = wait_for_child(child);
+    int status = 0;
+    rusage usage{};
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    forget_child(child);
     end_strays(child);
     forget_group(child);
+    // A built-in's stream is drawn in the child itself: its time is the
+    // engine's. A user's command, never waited for there, counts for none.
+    if (processor_seconds != nullptr)
+        *processor_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     if (!stopped.empty()) {
         why = stopped;
         return false;

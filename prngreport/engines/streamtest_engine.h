@@ -41,9 +41,10 @@ struct streamtest_record {
 
 // Runs the tests to `to` bytes on `threads` worker threads, ending the
 // child and all it started after `deadline` seconds. Gives false with the
-// reason when no record came back (the child died or timed out).
+// reason when no record came back (the child died or timed out). The
+// child's processor seconds go to `processor_seconds` where it is given.
 bool run_streamtest_engine(const engine_stream& stream, uint64_t to, unsigned threads, double deadline,
-                           streamtest_record& record, std::string& why);
+                           streamtest_record& record, std::string& why, double* processor_seconds = nullptr);
 
 // The record as JSON text, every p-value kept exactly, and read back;
 // false with the reason for text that is no such record.

@@ -121,10 +121,34 @@ verdict worst_of(const std::vector<test_outcome>& tests)
     return worst;
 }
 
-std::vector<std::string> tests_judged(const stream_outcome& stream, verdict judged)
+engine_result& engine_named(stream_outcome& stream, std::string_view engine)
+{
+    for (engine_result& result : stream.engines)
+        if (result.engine == engine)
+            return result;
+    engine_result& added = stream.engines.emplace_back();
+    added.engine = engine;
+    return added;
+}
+
+const engine_result* find_engine(const stream_outcome& stream, std::string_view engine)
+{
+    for (const engine_result& result : stream.engines)
+        if (result.engine == engine)
+            return &result;
+    return nullptr;
+}
+
+engine_result& put_engine(stream_outcome& stream, std::string_view engine, engine_result result)
+{
+    result.engine = engine;
+    return engine_named(stream, engine) = std::move(result);
+}
+
+std::vector<std::string> tests_judged(const engine_result& result, verdict judged)
 {
     std::vector<std::string> names;
-    for (const test_outcome& test : stream.tests)
+    for (const test_outcome& test : result.tests)
         if (test.judged == judged && std::find(names.begin(), names.end(), test.test) == names.end())
             names.push_back(test.test);
     return names;
@@ -136,8 +160,8 @@ bool has_failure(const generator_report& line)
         !line.picture.problem.empty() || line.ent.state == ent_figures::failed)
         return true;
     for (const stream_outcome* stream : {&line.battery.sample, &line.battery.full})
-        for (const verdict judged : {stream->judged, stream->streamtest.judged, stream->practrand.judged})
-            if (judged == verdict::error || judged == verdict::incomplete)
+        for (const engine_result& engine : stream->engines)
+            if (engine.judged == verdict::error || engine.judged == verdict::incomplete)
                 return true;
     return false;
 }

@@ -119,6 +119,7 @@ struct retest {
     double adjusted = 0;       // Holm's, over the re-run's results
     uint64_t bytes_drawn = 0;
     std::string problem;       // "" when it ran; why not otherwise
+    std::string command;       // the pipeline that repeats it by hand
 };
 
 // One result line of a test: most tests give one, some several (diehard_runs
@@ -139,11 +140,13 @@ struct test_outcome {
     // its cycle; 0 where the period is not known.
     double periods_drawn = 0;
     std::optional<retest> rerun;
+    std::string command;  // the pipeline that repeats it by hand; "" where none is known
 };
 
-// What an engine that tests a stream at doubling lengths (streamtest,
-// PractRand's RNG_test) found on it.
+// What an engine (streamtest, dieharder, PractRand's RNG_test) found on a
+// stream.
 struct engine_result {
+    std::string engine;  // its name, as the outputs show it: "streamtest"
     verdict judged = verdict::not_run;
     std::string problem = "not run";  // "" once judged; why not otherwise
     // The first length, in bytes, at which the engine's rule fails the
@@ -153,26 +156,39 @@ struct engine_result {
     // What failed at fails_at (or, for a SUSPECT stream, what is suspect),
     // the most extreme first: "[Low1/8] matrix rank 64x64, p = 3e-12".
     std::vector<std::string> findings;
+    // An engine judged by the result lines of its tests (dieharder) keeps
+    // them, in test order (for an error, those of the tests that did end,
+    // which say nothing of the stream as a whole); its findings are the
+    // names of the tests so judged, every one, and its lengths follow from
+    // the bytes they drew (by_test_summary).
+    bool by_test = false;
+    std::vector<test_outcome> tests;
+    // Collected from a plan: what a PARTIAL result lacks ("312 of 316 tests
+    // missing"), and whether its problem is a kept result that could not
+    // be taken.
+    std::string missing;
+    bool bad_result = false;
 };
 
-// Every engine's judgement of one stream of a generator. The fields before
-// `streamtest` are dieharder's.
+// Every engine's judgement of one stream of a generator.
 struct stream_outcome {
-    verdict judged = verdict::not_run;
-    std::string problem = "not run";  // "" once judged; "dieharder died: ..."
-    // In test order. For an error, the results of the tests that did end,
-    // which say nothing of the stream as a whole.
-    std::vector<test_outcome> tests;
+    // In the order they are shown: the engines' table's.
+    std::vector<engine_result> engines;
     std::string same_as;  // "tesk_nrandom, full": the same bytes, tested once there
-
-    engine_result streamtest;  // with the report's own statistics in its family
-    engine_result practrand;
 
     // The stream's verdict: FAILED where any engine's is, and the shortest
     // length at which one fails.
     verdict overall = verdict::not_run;
     std::optional<uint64_t> fails_at;
 };
+
+// The stream's result of the engine named; one not run, put last, where it
+// has none yet.
+engine_result& engine_named(stream_outcome& stream, std::string_view engine);
+// nullptr where it has none.
+const engine_result* find_engine(const stream_outcome& stream, std::string_view engine);
+// The engine's result given, under its name, in the place of any it had.
+engine_result& put_engine(stream_outcome& stream, std::string_view engine, engine_result result);
 
 // The battery's two streams: the sample form and the full form.
 struct generator_battery {
@@ -265,8 +281,8 @@ verdict settled(const test_outcome& test);
 // else SUSPECT if one is suspect, else PASSED.
 verdict worst_of(const std::vector<test_outcome>& tests);
 
-// The names of the stream's tests judged so, each once, in test order.
-std::vector<std::string> tests_judged(const stream_outcome& stream, verdict judged);
+// The names of the engine's tests judged so, each once, in test order.
+std::vector<std::string> tests_judged(const engine_result& result, verdict judged);
 
 // Something failed rather than being left out for want of a tool.
 bool has_failure(const generator_report& line);

@@ -43,26 +43,22 @@ verdict worse(verdict a, verdict b)
     return severity(b) > severity(a) ? b : a;
 }
 
-engine_result dieharder_result(const stream_outcome& stream)
+engine_result by_test_summary(const engine_result& result)
 {
-    engine_result result;
-    result.judged = stream.judged;
-    result.problem = stream.problem;
-    for (const test_outcome& test : stream.tests) {
-        result.bytes_tested = std::max(result.bytes_tested, bytes_needed(test));
+    engine_result summary = result;
+    summary.fails_at.reset();
+    summary.bytes_tested = 0;
+    summary.findings.clear();
+    for (const test_outcome& test : result.tests) {
+        summary.bytes_tested = std::max(summary.bytes_tested, bytes_needed(test));
         // A result that drew no bytes it counted says nothing of how long
         // the stream lasts.
-        if (stream.judged == verdict::failed && test.judged == verdict::failed && bytes_needed(test) > 0)
-            result.fails_at = shorter(result.fails_at, bytes_needed(test));
+        if (result.judged == verdict::failed && test.judged == verdict::failed && bytes_needed(test) > 0)
+            summary.fails_at = shorter(summary.fails_at, bytes_needed(test));
     }
-    if (stream.judged == verdict::failed || stream.judged == verdict::suspect)
-        result.findings = tests_judged(stream, stream.judged);
-    return result;
-}
-
-std::vector<named_engine> engines_of(const stream_outcome& stream)
-{
-    return {{"streamtest", stream.streamtest}, {"dieharder", dieharder_result(stream)}, {"practrand", stream.practrand}};
+    if (result.judged == verdict::failed || result.judged == verdict::suspect)
+        summary.findings = tests_judged(result, result.judged);
+    return summary;
 }
 
 void settle_verdicts(std::vector<generator_report>& generators)
@@ -73,10 +69,12 @@ void settle_verdicts(std::vector<generator_report>& generators)
         for (stream_outcome* stream : {&line.battery.sample, &line.battery.full}) {
             stream->overall = verdict::not_run;
             stream->fails_at.reset();
-            for (const named_engine& engine : engines_of(*stream)) {
-                stream->overall = worse(stream->overall, engine.result.judged);
-                if (engine.result.judged == verdict::failed)
-                    stream->fails_at = shorter(stream->fails_at, engine.result.fails_at);
+            for (engine_result& engine : stream->engines) {
+                if (engine.by_test)
+                    engine = by_test_summary(engine);
+                stream->overall = worse(stream->overall, engine.judged);
+                if (engine.judged == verdict::failed)
+                    stream->fails_at = shorter(stream->fails_at, engine.fails_at);
             }
         }
         for (const stream_outcome* stream : streams_of(line)) {
@@ -93,9 +91,9 @@ void settle_verdicts(std::vector<generator_report>& generators)
 std::string stream_problem(const stream_outcome& stream)
 {
     std::string problem;
-    for (const named_engine& engine : engines_of(stream))
-        if (engine.result.judged == stream.overall && engine.result.problem != "not run")
-            problem += (problem.empty() ? "" : "; ") + std::string(engine.name) + ": " + engine.result.problem;
+    for (const engine_result& engine : stream.engines)
+        if (engine.judged == stream.overall && engine.problem != "not run")
+            problem += (problem.empty() ? "" : "; ") + engine.engine + ": " + engine.problem;
     return problem.empty() ? "not run" : problem;
 }
 

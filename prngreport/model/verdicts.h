@@ -23,26 +23,19 @@ int severity(verdict judged);
 // The worse of two verdicts.
 verdict worse(verdict a, verdict b);
 
-// dieharder's judgement of a stream in an engine's terms: its verdict and
-// problem, the fewest bytes a failing test drew (a re-run's counted from
-// the stream's start), the most any test drew, and its failed (or, for a
-// SUSPECT stream, its suspect) tests.
-engine_result dieharder_result(const stream_outcome& stream);
-
-// The stream's engines by name, in the order they are shown: streamtest,
-// dieharder, practrand.
-struct named_engine {
-    const char* name;
-    engine_result result;
-};
-std::vector<named_engine> engines_of(const stream_outcome& stream);
+// An engine judged by its tests' results in the terms of every engine:
+// its lengths, the fewest bytes a failing test drew (a re-run's counted
+// from the stream's start) and the most any test drew, and its failed (or,
+// for a SUSPECT stream, its suspect) tests as its findings.
+engine_result by_test_summary(const engine_result& result);
 
 // Why a stream has no verdict (it is not run, in error or PARTIAL): the
 // problem of each engine that left it so, "dieharder: dieharder died: ...".
 std::string stream_problem(const stream_outcome& stream);
 
-// Fills overall and fails_at of every stream and judged and fails_at of
-// every generator, once every engine's results are in.
+// Fills overall and fails_at of every stream (and the lengths and findings
+// of each engine judged by its tests) and judged and fails_at of every
+// generator, once every engine's results are in.
 void settle_verdicts(std::vector<generator_report>& generators);
 
 // The streams a generator has: its sample stream, and its full stream

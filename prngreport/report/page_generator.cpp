@@ -8,7 +8,6 @@
 #include "prngreport/columns/picture.h"
 #include "prngreport/columns/frequency_picture.h"
 #include "prngreport/model/verdicts.h"
-#include "prngreport/report/page_command.h"
 #include "prngreport/report/page_html.h"
 
 namespace {
@@ -145,10 +144,10 @@ std::string number_cell(const std::string& text)
 }
 
 // Whether the stream has more than one result line of the test.
-bool several_lines(const stream_outcome& stream, const test_outcome& test)
+bool several_lines(const engine_result& result, const test_outcome& test)
 {
     int lines = 0;
-    for (const test_outcome& each : stream.tests)
+    for (const test_outcome& each : result.tests)
         lines += each.number == test.number && each.test == test.test && each.ntuple == test.ntuple;
     return lines > 1;
 }
@@ -166,19 +165,20 @@ std::string verdict_note(const test_outcome& test)
 // The command that repeats a run, under its figures across the table.
 std::string command_row(const std::string& command)
 {
+    if (command.empty())
+        return "";
     return "<tr class=\"by-hand\"><td colspan=\"9\"><code>" + html_escaped(command) + "</code></td></tr>\n";
 }
 
 // A test's result, its command, and its re-run, if any, with its own: a
 // tbody of their own, so that they stay together when the table folds.
-std::string test_rows(const generator_report& line, const stream_outcome& stream, bool full_form,
-                      battery_choice choice)
+std::string test_rows(const engine_result& result)
 {
     std::string rows;
-    for (const test_outcome& test : stream.tests) {
+    for (const test_outcome& test : result.tests) {
         rows += fmt::format("<tbody class=\"{}\">\n<tr><td><b>{}</b> {}{}</td>", verdict_class(test.judged),
                             test.number, html_escaped(test.test),
-                            several_lines(stream, test) ? fmt::format(" <small>line {}</small>", test.line + 1) : "") +
+                            several_lines(result, test) ? fmt::format(" <small>line {}</small>", test.line + 1) : "") +
                 number_cell(std::to_string(test.ntuple)) + number_cell(std::to_string(test.psamples)) +
                 number_cell(fmt::format("{:.8f}", test.p)) + number_cell(fmt::format("{:.3g}", test.q)) +
                 number_cell(fmt::format("{:.3g}", test.adjusted)) + "<td>" + assessment_name(test.said) + "</td>" +
@@ -188,7 +188,7 @@ std::string test_rows(const generator_report& line, const stream_outcome& stream
                                                                   test.periods_drawn)
                                                     : "")) +
                 "</tr>\n" +
-                command_row(reproduce_command(line, full_form, test, choice));
+                command_row(test.command);
         if (test.rerun) {
             const retest& again = *test.rerun;
             const bool ran = again.problem.empty();
@@ -202,7 +202,7 @@ std::string test_rows(const generator_report& line, const stream_outcome& stream
                     (ran ? verdict_badge(judged_by(again.adjusted))
                          : verdict_badge(verdict::error) + " <small>" + html_escaped(again.problem) + "</small>") +
                     "</td>" + number_cell(grouped(again.bytes_drawn)) + "</tr>\n" +
-                    command_row(reproduce_rerun(line, full_form, test, again, choice));
+                    command_row(again.command);
         }
         rows += "</tbody>\n";
     }
@@ -210,21 +210,20 @@ std::string test_rows(const generator_report& line, const stream_outcome& stream
 }
 
 // Each engine's verdict on the stream, where it fails, how far it tested
-// and what it found; dieharder's problem and results follow in full.
+// and what it found; the problem and the results of an engine judged by its
+// tests follow in full.
 std::string engines_part(const stream_outcome& stream)
 {
     std::string list = "<ul class=\"engines\">\n";
-    for (const named_engine& engine : engines_of(stream)) {
-        const engine_result& result = engine.result;
-        const bool dieharder = std::string(engine.name) == "dieharder";
-        list += std::string("<li><b>") + engine.name + "</b> " + verdict_badge(result.judged) +
+    for (const engine_result& result : stream.engines) {
+        list += "<li><b>" + result.engine + "</b> " + verdict_badge(result.judged) +
                 fails_at_note(result.judged, result.fails_at);
         if (result.bytes_tested > 0)
             list += " <small>tested to " + byte_length(result.bytes_tested) + "</small>";
-        if (!dieharder && result.judged != verdict::passed && result.judged != verdict::suspect &&
+        if (!result.by_test && result.judged != verdict::passed && result.judged != verdict::suspect &&
             result.judged != verdict::failed && result.problem != "not run" && !result.problem.empty())
             list += " " + html_escaped(result.problem);
-        if (dieharder && !stream.tests.empty())
+        if (result.by_test && !result.tests.empty())
             list += " <small>its results below</small>";
         else if (!result.findings.empty()) {
             std::string findings;
@@ -237,7 +236,7 @@ std::string engines_part(const stream_outcome& stream)
     return list + "</ul>\n";
 }
 
-std::string stream_part(const generator_report& line, bool full_form, battery_choice choice)
+std::string stream_part(const generator_report& line, bool full_form)
 {
     const stream_outcome& stream = full_form ? line.battery.full : line.battery.sample;
     std::string part = fmt::format("<h3 id=\"{}-{}\">{} stream {}{}</h3>\n", html_escaped(line.name),
@@ -246,29 +245,35 @@ std::string stream_part(const generator_report& line, bool full_form, battery_ch
     part += engines_part(stream);
     if (!stream.same_as.empty())
         part += "<p>The same stream as " + html_escaped(stream.same_as) + ": its bytes are tested once.</p>\n";
-    if (stream.judged == verdict::error) {
-        part += "<p class=\"problem\">" + html_escaped(stream.problem) + "</p>\n";
-        if (!stream.tests.empty())
-            part += "<p>The results of the tests that did end, which say nothing of the stream as a whole:</p>\n";
-    } else if (stream.judged == verdict::not_run && stream.problem != "not run" && !stream.problem.empty()) {
-        part += "<p>" + html_escaped(stream.problem) + "</p>\n";
+    for (const engine_result& result : stream.engines) {
+        if (!result.by_test)
+            continue;
+        if (result.judged == verdict::error) {
+            part += "<p class=\"problem\">" + html_escaped(result.problem) + "</p>\n";
+            if (!result.tests.empty())
+                part += "<p>The results of the tests that did end, which say nothing of the stream as a whole:</p>\n";
+        } else if (result.judged == verdict::not_run && result.problem != "not run" && !result.problem.empty()) {
+            part += "<p>" + html_escaped(result.problem) + "</p>\n";
+        }
+        if (result.tests.empty())
+            continue;
+        // Beside the report's verdict, the engine's own assessment.
+        part += "<table class=\"tests\">\n<thead><tr><th>test</th><th class=\"num\">ntuple</th><th class=\"num\">"
+                "psamples</th><th class=\"num\">p</th><th class=\"num\">q</th><th class=\"num\">adjusted q</th>"
+                "<th>" + html_escaped(result.engine) +
+                "</th><th>verdict</th><th class=\"num\">bytes drawn</th></tr></thead>\n" +
+                test_rows(result) + "</table>\n";
     }
-    if (stream.tests.empty())
-        return part;
-    return part +
-           "<table class=\"tests\">\n<thead><tr><th>test</th><th class=\"num\">ntuple</th><th class=\"num\">"
-           "psamples</th><th class=\"num\">p</th><th class=\"num\">q</th><th class=\"num\">adjusted q</th>"
-           "<th>dieharder</th><th>verdict</th><th class=\"num\">bytes drawn</th></tr></thead>\n" +
-           test_rows(line, stream, full_form, choice) + "</table>\n";
+    return part;
 }
 
 }  // namespace
 
-std::string generator_section(const generator_report& line, battery_choice choice)
+std::string generator_section(const generator_report& line)
 {
     const std::string name = html_escaped(line.name);
     return "<section class=\"generator\" id=\"" + name + "\">\n<h2>" + verdict_badge(line.judged) +
            fails_at_note(line.judged, line.fails_at) + " " + name + " <a class=\"up\" href=\"#summary\" title=\"back to the summary\">&uarr;</a></h2>\n<div class=\"figures\">\n" +
-           picture_part(line) + figures_part(line) + "</div>\n" + stream_part(line, false, choice) +
-           stream_part(line, true, choice) + "</section>\n";
+           picture_part(line) + figures_part(line) + "</div>\n" + stream_part(line, false) +
+           stream_part(line, true) + "</section>\n";
 }

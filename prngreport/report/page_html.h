@@ -36,7 +36,7 @@ std::string fails_at_note(verdict judged, const std::optional<uint64_t>& fails_a
 // A generator's section: its picture as a thumbnail that opens full size,
 // its figures, and for each stream a table of every test with the command
 // that repeats it by hand.
-std::string generator_section(const generator_report& line, battery_choice choice);
+std::string generator_section(const generator_report& line);
 
 // The page's style sheet: page.css, built in.
 extern const char page_style[];

@@ -9,8 +9,8 @@
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/picture.h"
 #include "prngreport/model/verdicts.h"
+#include "prngreport/process/shell_words.h"
 #include "prngreport/report/outputs.h"
-#include "prngreport/report/page_command.h"
 #include "prngreport/report/page_html.h"
 
 namespace {
@@ -186,7 +186,8 @@ std::string tests_run(const report& whole)
     std::vector<test_run> tests;
     for (const generator_report& line : whole.generators)
         for (const stream_outcome* stream : {&line.battery.sample, &line.battery.full})
-            for (const test_outcome& test : stream->tests) {
+            for (const engine_result& engine : stream->engines)
+            for (const test_outcome& test : engine.tests) {
                 auto known = std::find_if(tests.begin(), tests.end(), [&](const test_run& each) {
                     return each.number == test.number && each.name == test.test;
                 });
@@ -231,6 +232,6 @@ std::string format_html(const report& whole)
                        "<div class=\"top\">\n<section id=\"summary\" class=\"summary\">\n" + summary(whole) +
                        tests_run(whole) + "</section>\n" + legend() + "</div>\n<main>\n";
     for (const generator_report& line : whole.generators)
-        page += generator_section(line, whole.battery);
+        page += generator_section(line);
     return page + "</main>\n</body>\n</html>\n";
 }

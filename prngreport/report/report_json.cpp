@@ -143,10 +143,10 @@ json engine_of(const engine_result& result)
             {"findings", result.findings}};
 }
 
-json tests_of(const stream_outcome& stream)
+json tests_of(const engine_result& result)
 {
     json tests = json::array();
-    for (const test_outcome& test : stream.tests)
+    for (const test_outcome& test : result.tests)
         tests.push_back({{"number", test.number},
                          {"test", test.test},
                          {"ntuple", test.ntuple},
@@ -166,10 +166,10 @@ json tests_of(const stream_outcome& stream)
 json stream_of(const stream_outcome& stream)
 {
     json engines;
-    for (const named_engine& engine : engines_of(stream)) {
-        engines[engine.name] = engine_of(engine.result);
-        if (std::string(engine.name) == "dieharder")
-            engines[engine.name]["tests"] = tests_of(stream);
+    for (const engine_result& result : stream.engines) {
+        engines[result.engine] = engine_of(result);
+        if (result.by_test)
+            engines[result.engine]["tests"] = tests_of(result);
     }
     return {{"verdict", verdict_or_null(stream.overall)},
             {"fails_at", length_or_null(stream.fails_at)},

@@ -157,21 +157,22 @@ std::string stream_details(const std::string& label, const stream_outcome& strea
     std::string text;
     if (!stream.same_as.empty())
         text += wrapped(label + ":", words_of("the same stream as " + stream.same_as), false);
-    for (const named_engine& engine : engines_of(stream)) {
-        const engine_result& result = engine.result;
-        const std::string lead = label + " " + engine.name + " " + verdict_text(result.judged, result.fails_at) + ":";
+    for (const engine_result& result : stream.engines) {
+        const std::string lead = label + " " + result.engine + " " + verdict_text(result.judged, result.fails_at) + ":";
         if (result.judged == verdict::error || result.judged == verdict::incomplete)
             text += wrapped(lead, words_of(result.problem), false);
-        else if (statistic_flagged(result.judged) && std::string(engine.name) == "dieharder")
+        // Tests' names are short: every one is said.
+        else if (statistic_flagged(result.judged) && result.by_test)
             text += wrapped(lead, result.findings);
         else if (statistic_flagged(result.judged))
             text += wrapped(lead, words_of(findings_text(result.findings)), false);
     }
     // A result drawn past the generator's cycle says so.
     std::vector<std::string> past;
-    for (const test_outcome& test : stream.tests)
-        if (test.periods_drawn > 1 && test.line == 0)
-            past.push_back(fmt::format("{} {:.1f}", test.test, test.periods_drawn));
+    for (const engine_result& result : stream.engines)
+        for (const test_outcome& test : result.tests)
+            if (test.periods_drawn > 1 && test.line == 0)
+                past.push_back(fmt::format("{} {:.1f}", test.test, test.periods_drawn));
     if (!past.empty() && stream.same_as.empty())
         text += wrapped(label + " periods drawn:", past);
     return text;

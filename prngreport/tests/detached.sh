@@ -4,7 +4,7 @@
 # plan's job and in a run ended by a signal.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
-path=$here/../battery/tests/battery_stand_in:$here/fake_ent:/usr/bin:/bin
+path=$here/../engines/dieharder/tests/dieharder_stand_in:$here/fake_ent:/usr/bin:/bin
 tag=detached-$$-$RANDOM
 stream='d=setsid sleep 4242 & cat /dev/urandom'
 engines=(--epochs 1 --to 1MiB --practrand "$here/../engines/tests/rng_test_stand_in")

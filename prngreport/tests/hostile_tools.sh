@@ -90,7 +90,7 @@ PY
 # A stream's command with a comment, a ';', an '&' and quotes: a suspect
 # result's re-test past its first bytes runs the command whole, and settles
 # it; the page's command to repeat it by hand is the same whole command.
-path=$here/../battery/tests/battery_stand_in:$here/fake_ent:/usr/bin:/bin
+path=$here/../engines/dieharder/tests/dieharder_stand_in:$here/fake_ent:/usr/bin:/bin
 command="true; cat /dev/urandom & wait # it's \"mine\""
 BATTERY_STAND_IN=suspect run_report --battery brief --epochs 1 "${engines[@]}" --out "$scratch/whole" \
     --stream "mine=$command"

@@ -25,7 +25,7 @@ for case in "full|--battery none --epochs 1 pd_rand|table|No space left on devic
 done
 
 # Too few descriptors for the battery's pipes: the reason is the system's.
-path=$here/../battery/tests/battery_stand_in:$here/fake_ent:/usr/bin:/bin
+path=$here/../engines/dieharder/tests/dieharder_stand_in:$here/fake_ent:/usr/bin:/bin
 status=0
 (ulimit -n 16 && PATH=$path exec $runner "$program" --epochs 1 --jobs 8 pd_rand) >"$scratch/out" 2>"$scratch/err" </dev/null ||
     status=$?

@@ -5,7 +5,7 @@
 # runs the command as it was given.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
-path=$here/../battery/tests/battery_stand_in:$here/fake_ent:/usr/bin:/bin
+path=$here/../engines/dieharder/tests/dieharder_stand_in:$here/fake_ent:/usr/bin:/bin
 # A generator that only its real name reaches.
 generator=$scratch/gen$'\xff'.sh
 printf 'exec cat /dev/urandom\n' >"$generator"

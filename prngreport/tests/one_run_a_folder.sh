@@ -5,7 +5,7 @@
 # first; a run killed leaves no lock behind.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
-path=$here/../battery/tests/battery_stand_in:$here/fake_ent:/usr/bin:/bin
+path=$here/../engines/dieharder/tests/dieharder_stand_in:$here/fake_ent:/usr/bin:/bin
 tag=one-run-$$-$RANDOM
 quick=(--battery none --epochs 1 --to 1MiB --practrand none)
 

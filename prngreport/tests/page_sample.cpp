@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "generators/generator_table.h"
-#include "prngreport/battery/test_list.h"
+#include "prngreport/engines/dieharder/test_list.h"
 #include "prngreport/columns/cost.h"
+#include "prngreport/engines/dieharder/hand_commands.h"
+#include "prngreport/report/tests/measured_line.h"
 #include "prngreport/columns/picture.h"
 #include "prngreport/columns/frequency_picture.h"
 #include "prngreport/model/verdicts.h"
@@ -32,8 +34,8 @@ double next_p(uint64_t& state)
 stream_outcome stream_of(uint64_t seed, int low = -1, double p_low = 0)
 {
     static const std::vector<dieharder_test> tests = full_tests({0, 4, 8, 10, 15, 100, 102, 201, 204, 206});
-    stream_outcome stream;
-    stream.problem.clear();
+    stream_outcome stream = listed_stream();
+    dieharder(stream).problem.clear();
     uint64_t bytes = seed * 4096;
     for (const dieharder_test& test : tests) {
         // diehard_runs gives two lines, sts_serial one per ntuple.
@@ -46,23 +48,23 @@ stream_outcome stream_of(uint64_t seed, int low = -1, double p_low = 0)
             result.ntuple = test.number == 102 ? line + 1 : std::max(test.ntuple, 0);
             result.line = line;
             result.psamples = test.number == 201 ? 1000 : 100;
-            result.p = static_cast<int>(stream.tests.size()) == low ? p_low : next_p(seed);
+            result.p = static_cast<int>(dieharder(stream).tests.size()) == low ? p_low : next_p(seed);
             result.said = result.p < 0.000001 || result.p > 0.999999 ? assessment::failed
                           : result.p < 0.005 || result.p > 0.995     ? assessment::weak
                                                                      : assessment::passed;
             result.bytes_drawn = bytes;
-            stream.tests.push_back(result);
+            dieharder(stream).tests.push_back(result);
         }
     }
-    judge_results(stream.tests);
-    stream.judged = worst_of(stream.tests);
+    judge_results(dieharder(stream).tests);
+    dieharder(stream).judged = worst_of(dieharder(stream).tests);
     return stream;
 }
 
 // Each suspect result re-run: `p` its p-value, or the re-run's problem.
 void rerun_suspects(stream_outcome& stream, double p, const std::string& problem = "")
 {
-    for (test_outcome& test : stream.tests) {
+    for (test_outcome& test : dieharder(stream).tests) {
         if (test.judged != verdict::suspect)
             continue;
         retest again;
@@ -76,14 +78,14 @@ void rerun_suspects(stream_outcome& stream, double p, const std::string& problem
         test.rerun = again;
         test.judged = settled(test);
     }
-    stream.judged = worst_of(stream.tests);
+    dieharder(stream).judged = worst_of(dieharder(stream).tests);
 }
 
 stream_outcome died(const std::string& problem, stream_outcome partial)
 {
-    partial.tests.resize(3);
-    partial.judged = verdict::error;
-    partial.problem = problem;
+    dieharder(partial).tests.resize(3);
+    dieharder(partial).judged = verdict::error;
+    dieharder(partial).problem = problem;
     return partial;
 }
 
@@ -109,6 +111,7 @@ report sample_report()
     std::vector<uint8_t> blank_spectrum(spectrum_pixels, 255);
     uint64_t seed = 1;
     for (generator_report& line : whole.generators) {
+        line.battery = {listed_stream(), listed_stream()};
         line.rate.measured = true;
         line.rate.figures = {251.5, 248.2, 260.9};
         line.rate.median = 251.5;
@@ -117,7 +120,7 @@ report sample_report()
         if (line.row == nullptr) {
             line.picture = picture_of(pixels.data(), static_cast<uint64_t>(large_pixels * std::exp(-1.0)), blank_spectrum.data());
             line.battery.sample = stream_of(seed++);
-            line.battery.full.problem = "a stream of bytes has no other form";
+            dieharder(line.battery.full).problem = "a stream of bytes has no other form";
             continue;
         }
         line.cost.measured = true;
@@ -166,12 +169,12 @@ report sample_report()
     line("crt_rand_asm_opt").battery.sample = stream_of(107, 9, 0.00001);
     rerun_suspects(line("crt_rand_asm_opt").battery.sample, 0,
                    "stopped: test 204: timed out after 60 s");
-    line("pd_rand_base_div").battery.full.judged = verdict::not_run;
-    line("pd_rand_base_div").battery.full.problem = "not run";
-    line("pd_rand_base_div").battery.full.tests.clear();
-    line("pd_rand").battery.full = stream_outcome{};
-    line("pd_rand").battery.full.judged = line("pd_rand").battery.sample.judged;
-    line("pd_rand").battery.full.problem.clear();
+    dieharder(line("pd_rand_base_div").battery.full).judged = verdict::not_run;
+    dieharder(line("pd_rand_base_div").battery.full).problem = "not run";
+    dieharder(line("pd_rand_base_div").battery.full).tests.clear();
+    line("pd_rand").battery.full = listed_stream();
+    dieharder(line("pd_rand").battery.full).judged = dieharder(line("pd_rand").battery.sample).judged;
+    dieharder(line("pd_rand").battery.full).problem.clear();
     line("pd_rand").battery.full.same_as = "pd_rand, sample";
     line("csp_rand").cost = cost_figures{};
     line("csp_rand").cost.problem = "cost not measured: the timing child was killed by signal 9";
@@ -179,23 +182,27 @@ report sample_report()
     line("csp_rand").ent.problem = "ent failed: exit status 3: \xff\xfe not UTF-8";
     // The other engines: a failure with long findings, one of PractRand's,
     // one not installed.
-    engine_result& streamtest = line("original_nrandom").battery.sample.streamtest;
-    streamtest.judged = verdict::failed;
-    streamtest.problem.clear();
-    streamtest.fails_at = uint64_t(256) << 20;
-    streamtest.bytes_tested = uint64_t(256) << 20;
-    streamtest.findings = {"[Low1/32] matrix rank 64x64 over the words' low bits, p = 3.1e-12",
+    engine_result& ours = streamtest(line("original_nrandom").battery.sample);
+    ours.judged = verdict::failed;
+    ours.problem.clear();
+    ours.fails_at = uint64_t(256) << 20;
+    ours.bytes_tested = uint64_t(256) << 20;
+    ours.findings = {"[Low1/32] matrix rank 64x64 over the words' low bits, p = 3.1e-12",
                            "[Low8/32] gap test of the byte values <16>, p = 4.0e-9", "runs up and down, p = 2.2e-7"};
-    engine_result& practrand = line("original_nrandom").battery.full.practrand;
-    practrand.judged = verdict::failed;
-    practrand.problem.clear();
-    practrand.fails_at = uint64_t(512) << 20;
-    practrand.bytes_tested = uint64_t(512) << 20;
-    practrand.findings = {"BCFN(2+0,13-3,T) R=+2431 p = 1.4e-1154 FAIL !!!!!!!!"};
+    engine_result& theirs = practrand(line("original_nrandom").battery.full);
+    theirs.judged = verdict::failed;
+    theirs.problem.clear();
+    theirs.fails_at = uint64_t(512) << 20;
+    theirs.bytes_tested = uint64_t(512) << 20;
+    theirs.findings = {"BCFN(2+0,13-3,T) R=+2431 p = 1.4e-1154 FAIL !!!!!!!!"};
     for (generator_report& each : whole.generators)
         for (stream_outcome* stream : {&each.battery.sample, &each.battery.full})
-            if (stream->practrand.judged == verdict::not_run)
-                stream->practrand.problem = "RNG_test not found on PATH (or give --practrand PATH)";
+            if (practrand(*stream).judged == verdict::not_run)
+                practrand(*stream).problem = "RNG_test not found on PATH (or give --practrand PATH)";
+    for (generator_report& each : whole.generators)
+        for (const bool full_form : {false, true})
+            note_hand_commands(each, full_form, dieharder(full_form ? each.battery.full : each.battery.sample),
+                               whole.battery);
     settle_verdicts(whole.generators);
     return whole;
 }

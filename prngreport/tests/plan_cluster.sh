@@ -132,7 +132,7 @@ for node in "${slurm_nodes[@]}"; do
     [ "$(cat "$scratch/hostname.$node" 2>/dev/null)" = "$node" ] ||
         fail "a job on $node ran under host name [$(cat "$scratch/hostname.$node" 2>/dev/null)]"
 done
-plan=$scratch/slurm
+plan=$scratch/slurm-plan
 run_report --epochs 1 --plan "$plan" "${names[@]}"
 [ "$status" -eq 0 ] || fatal "--plan: exit status $status: $(cat "$scratch/err")"
 jobs=$(wc -l <"$plan/jobs.txt")

@@ -9,7 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
 command -v parallel >/dev/null || skip "GNU parallel is not installed"
 command -v python3 >/dev/null || skip "python3 is not installed"
-stand_in=$(cd "$here/../battery/tests/battery_stand_in" && pwd)
+stand_in=$(cd "$here/../engines/dieharder/tests/dieharder_stand_in" && pwd)
 path=$stand_in:$here/fake_ent:/usr/bin:/bin
 tag=jobs-$$-$RANDOM
 # A user's generator as users write one: it ends with a BrokenPipeError

@@ -5,7 +5,7 @@
 # hold, so the report runs as nobody; skipped (77) where that cannot be done.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
-path=$here/../battery/tests/battery_stand_in:$here/fake_ent:/usr/bin:/bin
+path=$here/../engines/dieharder/tests/dieharder_stand_in:$here/fake_ent:/usr/bin:/bin
 tag=limit-$$-$RANDOM
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then

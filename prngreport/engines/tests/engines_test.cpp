@@ -4,20 +4,50 @@
 #include <csignal>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include "generators/find_generator.h"
-#include "prngreport/battery/engine_job.h"
-#include "prngreport/battery/stream_source.h"
+#include "prngreport/engines/dieharder/dieharder.h"
+#include "prngreport/engines/dieharder/dieharder_run.h"
+#include "prngreport/engines/practrand_engine.h"
+#include "prngreport/engines/streamtest.h"
+#include "prngreport/jobs/durations.h"
+#include "prngreport/jobs/run_jobs.h"
+#include "prngreport/model/verdicts.h"
+#include "prngreport/report/outputs.h"
+#include "prngreport/jobs/stream_source.h"
 #include "prngreport/engines/own_statistics.h"
 #include "prngreport/engines/practrand.h"
 #include "prngreport/engines/run_engines.h"
 #include "prngreport/engines/streamtest_engine.h"
 
+// The stand-in's row, from its file.
+extern const engine stand_in_engine;
+
 namespace {
 
 constexpr uint64_t mib = uint64_t{1} << 20;
+
+// The engines' options: streamtest and RNG_test (the stand-in) to `to`,
+// no battery of dieharder's.
+engine_setup setup_for(uint64_t to, unsigned jobs = 1)
+{
+    engine_setup setup;
+    setup.battery = battery_choice::none;
+    setup.to = to;
+    setup.practrand = RNG_TEST_STAND_IN;
+    setup.jobs = jobs;
+    return setup;
+}
+
+std::vector<engine_job> jobs_on(const std::vector<stream_source>& sources, uint64_t to, unsigned jobs)
+{
+    std::string why;
+    return engine_jobs(sources, setup_for(to, jobs), why);
+}
 
 // Running, or not yet reaped by whoever inherited it: ended either way.
 bool alive(pid_t process)
@@ -227,9 +257,9 @@ TEST(own_statistics, a_report_row_gives_them_to_the_stream_whose_draws_they_are)
 
 TEST(practrand_engine, fed_the_stream_its_printout_kept_with_how_it_ended)
 {
-    const battery_job job = make_engine_job(samplestream_source(SAMPLESTREAM, *find_generator("pd_rand"), true),
-                                            engine_kind::practrand, 64 * mib, RNG_TEST_STAND_IN, deadlines{});
-    const test_run run = run_engine_job(job);
+    const engine_job job = make_stream_job(samplestream_source(SAMPLESTREAM, *find_generator("pd_rand"), true),
+                                            practrand_stream_engine, 64 * mib, setup_for(64 * mib));
+    const test_run run = job.engine->run(job);
     ASSERT_EQ(run.problem, "");
     std::string printed;
     bool clean = false;
@@ -242,8 +272,8 @@ TEST(practrand_engine, fed_the_stream_its_printout_kept_with_how_it_ended)
     EXPECT_EQ(judged.judged, verdict::passed) << judged.problem;
     EXPECT_EQ(judged.bytes_tested, 64 * mib);
     test_run back;
-    EXPECT_TRUE(read_engine_output(run.output, job, back));
-    EXPECT_FALSE(read_engine_output("{}", job, back));
+    EXPECT_TRUE(job.engine->read(run.output, 0, job, back));
+    EXPECT_FALSE(job.engine->read("{}", 0, job, back));
     EXPECT_EQ(practrand_version_of(RNG_TEST_STAND_IN, 10), practrand_version("RNG_test stand-in 9.99\n"));
 }
 
@@ -262,10 +292,10 @@ TEST(engine_jobs, one_job_an_engine_a_stream_with_keys_of_their_own)
 {
     const std::vector<stream_source> sources = {samplestream_source(SAMPLESTREAM, *find_generator("crt_rand"), false),
                                                 command_source("mine", "cat /dev/urandom")};
-    const std::vector<battery_job> jobs = engine_jobs(sources, 64 * mib, RNG_TEST_STAND_IN, deadlines{}, 8);
+    const std::vector<engine_job> jobs = jobs_on(sources, 64 * mib, 8);
     ASSERT_EQ(jobs.size(), 4u);
     std::vector<std::string> keys;
-    for (const battery_job& job : jobs) {
+    for (const engine_job& job : jobs) {
         keys.push_back(job.key);
         EXPECT_EQ(job.threads, 4u);
         EXPECT_GE(job.deadline, 60);
@@ -273,11 +303,122 @@ TEST(engine_jobs, one_job_an_engine_a_stream_with_keys_of_their_own)
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{"crt_rand.sample.practrand.67108864", "crt_rand.sample.streamtest.67108864",
                                                "mine.stream.practrand.67108864", "mine.stream.streamtest.67108864"}));
-    for (const battery_job& job : jobs)
-        if (job.engine == engine_kind::streamtest && job.source.row != nullptr) {
+    for (const engine_job& job : jobs)
+        if (job.engine == &streamtest_engine && job.source.row != nullptr) {
             EXPECT_EQ(hand_command(job).substr(hand_command(job).find("streamtest")),
                       "streamtest crt_rand --form sample --to 67108864");
         }
+}
+
+// Every engine's run is timed and kept with its seconds, and its record,
+// however long, read back for them; a later run expects what it took: on
+// the same stream its own figure, on another stream the same engine's at
+// the same length, and never another engine's.
+TEST(engine_jobs, each_engines_duration_is_kept_and_used)
+{
+    const std::string folder = testing::TempDir() + "engine_durations." + std::to_string(getpid());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/results");
+    const result_store store{folder, "a plan"};
+    const std::vector<stream_source> sources = {samplestream_source(SAMPLESTREAM, *find_generator("csp_rand"), false),
+                                                command_source("mine", "cat /dev/urandom")};
+    const std::vector<engine_job> ran = jobs_on({sources[0]}, 16 * mib, 2);
+    ASSERT_EQ(ran.size(), 2u);
+    for (const engine_job& job : ran) {
+        const test_run run = run_and_keep(job, store);
+        ASSERT_EQ(run.problem, "") << job.key;
+        EXPECT_GT(run.seconds, 0) << job.key;
+        EXPECT_TRUE(run.processor.known()) << job.key;
+    }
+    const engine_job& streamtest = ran[0].engine == &streamtest_engine ? ran[0] : ran[1];
+    EXPECT_GT(std::filesystem::file_size(result_path(store, streamtest)), dieharder_engine.record_bound)
+        << "a record short enough for dieharder's bound shows nothing here";
+    const measured_durations measured = kept_durations(folder);
+    ASSERT_EQ(measured.size(), 2u);
+    for (const engine_job& job : ran) {
+        ASSERT_EQ(measured.count(job.key), 1u) << job.key;
+        EXPECT_GT(measured.at(job.key).wall, 0);
+    }
+
+    std::vector<engine_job> later = jobs_on(sources, 16 * mib, 2);
+    const std::vector<engine_job> dieharder = jobs_of(sources, {{0, -1}}, battery_choice::brief, deadlines{});
+    later.insert(later.end(), dieharder.begin(), dieharder.end());
+    EXPECT_EQ(expect_measured(later, measured), 4u);
+    for (const engine_job& job : later) {
+        SCOPED_TRACE(job.key);
+        if (job.engine != &streamtest_engine && job.engine != &practrand_engine) {
+            EXPECT_EQ(job.expected, expected_seconds({0, -1}));
+            EXPECT_FALSE(job.processor.known());
+            continue;
+        }
+        const engine_job& other = &streamtest == &ran[0] ? ran[1] : ran[0];
+        const engine_job& same = job.engine == streamtest.engine ? streamtest : other;
+        EXPECT_EQ(job.expected, measured.at(same.key).wall);
+        EXPECT_EQ(job.processor, measured.at(same.key).processor);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// An engine is one file (stand_in_engine.cpp) and one row of the table:
+// with that alone its jobs are planned and run beside the others', their
+// records kept with their durations and read back by a collect, and its
+// result judged on every stream, counted in the stream's verdict and
+// printed by every output.
+TEST(engine_table, an_engine_is_one_file_and_one_row)
+{
+    engine_list table = engine_table();
+    table.push_back(&stand_in_engine);
+
+    const std::string folder = testing::TempDir() + "stand_in." + std::to_string(getpid());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/results");
+    const result_store store{folder, "a plan"};
+    const engine_setup setup = setup_for(mib);
+    report whole;
+    whole.generators = records_of({find_generator("csp_rand")}, {{"mine", "cat /dev/urandom"}});
+    engines_listed(whole.generators, table);
+
+    const report_streams streams = streams_to_test(whole.generators, SAMPLESTREAM);
+    std::string why;
+    std::vector<std::string> planned;
+    for (const engine_job& job : engine_jobs(streams.sources, setup, why, table))
+        if (job.engine == &stand_in_engine)
+            planned.push_back(job.key);
+    std::sort(planned.begin(), planned.end());
+    EXPECT_EQ(planned, (std::vector<std::string>{"csp_rand.full.stand_in.1048576", "csp_rand.sample.stand_in.1048576",
+                                                  "mine.stream.stand_in.1048576"}));
+
+    for (const bool run_missing : {true, false}) {
+        SCOPED_TRACE(run_missing ? "run" : "collected");
+        engine_run run;
+        run.setup = setup;
+        run.store = store;
+        run.run_missing = run_missing;
+        run_phase("engines", whole.generators, SAMPLESTREAM, run, table);
+        settle_verdicts(whole.generators);
+        for (const stream_outcome* stream : streams_of(whole.generators[0])) {
+            const engine_result* counted = find_engine(*stream, "stand_in");
+            ASSERT_NE(counted, nullptr);
+            EXPECT_EQ(counted->judged, verdict::passed) << counted->problem;
+            EXPECT_EQ(counted->bytes_tested, mib);
+            EXPECT_EQ(stream->engines.back().engine, "stand_in") << "shown in the table's order";
+        }
+        EXPECT_EQ(find_engine(whole.generators[1].battery.full, "stand_in")->problem,
+                  "a stream of bytes has no other form");
+    }
+    const measured_durations measured = kept_durations(folder);
+    ASSERT_EQ(measured.count("mine.stream.stand_in.1048576"), 1u);
+    EXPECT_GT(measured.at("mine.stream.stand_in.1048576").wall, 0);
+
+    // A stream that fails it fails.
+    put_engine(whole.generators[1].battery.sample, "stand_in", engine_result{}).judged = verdict::failed;
+    settle_verdicts(whole.generators);
+    EXPECT_EQ(whole.generators[1].battery.sample.overall, verdict::failed);
+    const nlohmann::json json = nlohmann::json::parse(format_json(whole));
+    EXPECT_EQ(json["generators"][0]["battery"]["sample"]["engines"]["stand_in"]["bytes_tested"], mib);
+    EXPECT_EQ(json["generators"][1]["battery"]["sample"]["engines"]["stand_in"]["verdict"], "FAILED");
+    EXPECT_NE(format_table(whole).find("  sample stand_in FAILED"), std::string::npos) << format_table(whole);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

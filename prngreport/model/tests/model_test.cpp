@@ -84,7 +84,7 @@ TEST(model_test, verdicts_by_name_and_the_tests_judged_so)
     EXPECT_STREQ(verdict_name(verdict::not_run), "not run");
     EXPECT_STREQ(verdict_name(verdict::suspect), "SUSPECT");
 
-    stream_outcome stream;
+    engine_result stream;
     stream.tests = results_with({0, 0.5, 0, 0});
     judge_results(stream.tests);
     EXPECT_EQ(tests_judged(stream, verdict::failed), (std::vector<std::string>{"test_0", "test_1"}));

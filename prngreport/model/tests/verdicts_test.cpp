@@ -19,18 +19,18 @@ engine_result engine(verdict judged, std::optional<uint64_t> fails_at = std::nul
     return result;
 }
 
-// dieharder's fields as the battery leaves them: one test a verdict, each
+// dieharder's result as the battery leaves it: one test a verdict, each
 // drawing `drawn` bytes.
 void dieharder(stream_outcome& stream, verdict judged, uint64_t drawn)
 {
-    stream.judged = judged;
-    stream.problem = judged == N ? "not run" : "";
+    engine_result& result = put_engine(stream, "dieharder", engine(judged));
+    result.by_test = true;
     if (judged == P || judged == S || judged == F) {
         test_outcome test;
         test.test = "diehard_runs";
         test.judged = judged;
         test.bytes_drawn = drawn;
-        stream.tests = {test};
+        result.tests = {test};
     }
 }
 
@@ -71,9 +71,9 @@ TEST(verdicts_test, a_stream_takes_the_worst_of_its_engines_and_the_shortest_fai
         std::vector<generator_report> lines(1);
         lines[0].row = find_generator("crt_rand");
         stream_outcome& stream = lines[0].battery.sample;
-        stream.streamtest = engine(each.streamtest, each.streamtest_fails);
+        put_engine(stream, "streamtest", engine(each.streamtest, each.streamtest_fails));
         dieharder(stream, each.die, 3 * MiB);
-        stream.practrand = engine(each.practrand, each.practrand_fails);
+        put_engine(stream, "practrand", engine(each.practrand, each.practrand_fails));
         lines[0].battery.full = stream;
         settle_verdicts(lines);
         EXPECT_EQ(verdict_name(stream.overall), std::string(verdict_name(each.overall)));
@@ -84,8 +84,9 @@ TEST(verdicts_test, a_stream_takes_the_worst_of_its_engines_and_the_shortest_fai
 
 TEST(verdicts_test, dieharder_fails_at_the_fewest_bytes_a_failing_test_needed)
 {
-    stream_outcome stream;
+    engine_result stream;
     stream.problem.clear();
+    stream.by_test = true;
     const std::pair<verdict, uint64_t> tests[] = {{P, 10 * MiB}, {F, 40 * MiB}, {S, 1 * MiB}, {F, 0}, {F, 90 * MiB}};
     for (const auto& [judged, drawn] : tests) {
         test_outcome& test = stream.tests.emplace_back();
@@ -102,7 +103,7 @@ TEST(verdicts_test, dieharder_fails_at_the_fewest_bytes_a_failing_test_needed)
     stream.tests[1].rerun->bytes_drawn = 30 * MiB;
     stream.judged = worst_of(stream.tests);
 
-    const engine_result result = dieharder_result(stream);
+    const engine_result result = by_test_summary(stream);
     EXPECT_EQ(result.judged, F);
     EXPECT_EQ(result.fails_at, 34 * MiB) << "test_2 re-run, counted from the stream's start; test_4 drew nothing";
     EXPECT_EQ(result.bytes_tested, 95 * MiB);
@@ -113,12 +114,12 @@ TEST(verdicts_test, a_generator_takes_the_worst_of_its_streams_and_strict_asks_a
 {
     std::vector<generator_report> lines(2);
     lines[0].row = find_generator("pd_rand");
-    lines[0].battery.sample.streamtest = engine(F, 512 * MiB);
-    lines[0].battery.full.streamtest = engine(F, 128 * MiB);
-    lines[0].battery.full.practrand = engine(S);
+    put_engine(lines[0].battery.sample, "streamtest", engine(F, 512 * MiB));
+    put_engine(lines[0].battery.full, "streamtest", engine(F, 128 * MiB));
+    put_engine(lines[0].battery.full, "practrand", engine(S));
     // A user's stream has no full form: its full stream counts for nothing.
     lines[1].name = "mine";
-    lines[1].battery.sample.streamtest = engine(P);
+    put_engine(lines[1].battery.sample, "streamtest", engine(P));
     settle_verdicts(lines);
     EXPECT_EQ(lines[0].judged, F);
     EXPECT_EQ(lines[0].fails_at, 128 * MiB);
@@ -128,9 +129,9 @@ TEST(verdicts_test, a_generator_takes_the_worst_of_its_streams_and_strict_asks_a
     EXPECT_TRUE(all_passed({lines[1]}));
 
     // A suite row with a stream not run is not all passed.
-    lines[0].battery.sample.streamtest = engine(P);
-    lines[0].battery.full.streamtest = engine(N);
-    lines[0].battery.full.practrand = engine(N);
+    put_engine(lines[0].battery.sample, "streamtest", engine(P));
+    put_engine(lines[0].battery.full, "streamtest", engine(N));
+    put_engine(lines[0].battery.full, "practrand", engine(N));
     settle_verdicts(lines);
     EXPECT_EQ(lines[0].judged, P);
     EXPECT_FALSE(all_passed(lines));
@@ -144,14 +145,14 @@ TEST(verdicts_test, an_engine_s_error_is_a_failure_of_the_report)
     line.name = "mine";
     line.rate.measured = true;
     EXPECT_FALSE(has_failure(line));
-    line.battery.full.practrand.problem = "RNG_test not found on PATH";
+    engine_named(line.battery.full, "practrand").problem = "RNG_test not found on PATH";
     EXPECT_FALSE(has_failure(line));
     for (const verdict judged : {E, I}) {
         generator_report broken = line;
-        broken.battery.sample.streamtest = engine(judged);
+        put_engine(broken.battery.sample, "streamtest", engine(judged));
         EXPECT_TRUE(has_failure(broken)) << verdict_name(judged);
         broken = line;
-        broken.battery.full.practrand = engine(judged);
+        put_engine(broken.battery.full, "practrand", engine(judged));
         EXPECT_TRUE(has_failure(broken)) << verdict_name(judged);
     }
 }

@@ -16,23 +16,23 @@ namespace {
 
 stream_outcome judged_from(std::vector<verdict> verdicts)
 {
-    stream_outcome stream;
-    stream.problem.clear();
+    stream_outcome stream = listed_stream();
+    dieharder(stream).problem.clear();
     for (size_t i = 0; i < verdicts.size(); ++i) {
         test_outcome test;
         test.test = "test_" + std::to_string(i);
         test.judged = verdicts[i];
-        stream.tests.push_back(test);
+        dieharder(stream).tests.push_back(test);
     }
-    stream.judged = worst_of(stream.tests);
+    dieharder(stream).judged = worst_of(dieharder(stream).tests);
     return stream;
 }
 
 stream_outcome died(const std::string& problem)
 {
-    stream_outcome stream;
-    stream.judged = verdict::error;
-    stream.problem = problem;
+    stream_outcome stream = listed_stream();
+    dieharder(stream).judged = verdict::error;
+    dieharder(stream).problem = problem;
     return stream;
 }
 
@@ -81,10 +81,11 @@ TEST(table_test, the_verdict_leads_each_line_and_below_it_what_each_engine_found
     report whole;
     generator_report line = pictured_line("original_nrandom");
     line.battery.sample = judged_from({verdict::failed, verdict::passed, verdict::failed, verdict::suspect});
-    line.battery.sample.tests[2].test = "test_0";
-    line.battery.sample.tests[0].bytes_drawn = 3 << 20;
-    line.battery.sample.streamtest = failed_at(256 << 20, {"[Low1/8] matrix rank 64x64, p = 3e-12", "gap, p = 1e-9",
-                                                           "runs, p = 2e-8", "weight, p = 1e-7", "serial, p = 1e-7"});
+    dieharder(line.battery.sample).tests[2].test = "test_0";
+    dieharder(line.battery.sample).tests[0].bytes_drawn = 3 << 20;
+    put_engine(line.battery.sample, "streamtest",
+               failed_at(256 << 20, {"[Low1/8] matrix rank 64x64, p = 3e-12", "gap, p = 1e-9", "runs, p = 2e-8",
+                                     "weight, p = 1e-7", "serial, p = 1e-7"}));
     line.battery.full = died("dieharder died: killed by signal 9 (Killed)");
     whole.generators.push_back(line);
     settle_verdicts(whole.generators);
@@ -117,9 +118,9 @@ TEST(table_test, eleven_generators_failing_at_long_lengths_stay_within_eighty_co
         line.ent.serial_correlation = -0.123456;
         line.picture.large.z = -302.3;
         line.battery.sample = judged_from(std::vector<verdict>(12, verdict::failed));
-        line.battery.sample.tests[0].bytes_drawn = (1023ull << 20) + 1000;
+        dieharder(line.battery.sample).tests[0].bytes_drawn = (1023ull << 20) + 1000;
         line.battery.full = died(long_problem + " (full)");
-        line.battery.full.practrand = failed_at(1ull << 40, {std::string(70, 'z')});
+        put_engine(line.battery.full, "practrand", failed_at(1ull << 40, {std::string(70, 'z')}));
         whole.generators.push_back(line);
     }
     generator_report named;  // a stream's, with the longest name it may have
@@ -162,8 +163,8 @@ TEST(table_test, verdicts_counted_worst_first_and_coloured_for_a_terminal)
                                 verdict::error, verdict::failed, verdict::incomplete};
     for (const verdict judged : verdicts) {
         generator_report line = measured_line("csp_rand");
-        line.battery.sample.streamtest.judged = judged;
-        line.battery.full.streamtest.judged = judged;
+        streamtest(line.battery.sample).judged = judged;
+        streamtest(line.battery.full).judged = judged;
         whole.generators.push_back(line);
     }
     settle_verdicts(whole.generators);
@@ -251,13 +252,13 @@ TEST(json_test, each_generator_and_stream_has_its_verdict_and_each_engine_its_ow
     line.picture.large.judged = verdict::failed;
     line.ent.chi_square_judged = verdict::passed;
     line.battery.sample = judged_from({verdict::failed, verdict::passed});
-    line.battery.sample.tests[0].bytes_drawn = 6480000;
-    line.battery.sample.streamtest = failed_at(1 << 20, {"[Low1/8] matrix rank 64x64, p = 3e-12"});
-    line.battery.sample.streamtest.bytes_tested = 1 << 20;
-    line.battery.sample.practrand.problem = "RNG_test not found on PATH";
+    dieharder(line.battery.sample).tests[0].bytes_drawn = 6480000;
+    put_engine(line.battery.sample, "streamtest", failed_at(1 << 20, {"[Low1/8] matrix rank 64x64, p = 3e-12"}));
+    streamtest(line.battery.sample).bytes_tested = 1 << 20;
+    practrand(line.battery.sample).problem = "RNG_test not found on PATH";
     line.battery.full = judged_from({verdict::passed});
-    line.battery.full.streamtest.judged = verdict::error;
-    line.battery.full.streamtest.problem = "the stream ended after 0 bytes";
+    streamtest(line.battery.full).judged = verdict::error;
+    streamtest(line.battery.full).problem = "the stream ended after 0 bytes";
     whole.generators.push_back(line);
     settle_verdicts(whole.generators);
 

@@ -8,6 +8,7 @@
 #include "generators/find_generator.h"
 #include "prngreport/report/tests/measured_line.h"
 #include "prngreport/columns/cost.h"
+#include "prngreport/engines/dieharder/hand_commands.h"
 #include "prngreport/model/verdicts.h"
 #include "prngreport/report/outputs.h"
 #include "prngreport/process/find_program.h"
@@ -28,11 +29,11 @@ test_outcome result(int number, const char* name, double p, int ntuple = 0)
 
 stream_outcome judged(std::vector<test_outcome> tests)
 {
-    stream_outcome stream;
-    stream.problem.clear();
-    stream.tests = std::move(tests);
-    judge_results(stream.tests);
-    stream.judged = worst_of(stream.tests);
+    stream_outcome stream = listed_stream();
+    dieharder(stream).problem.clear();
+    dieharder(stream).tests = std::move(tests);
+    judge_results(dieharder(stream).tests);
+    dieharder(stream).judged = worst_of(dieharder(stream).tests);
     return stream;
 }
 
@@ -40,7 +41,7 @@ stream_outcome judged(std::vector<test_outcome> tests)
 // for `problem`.
 void rerun(stream_outcome& stream, double p, const std::string& problem = "")
 {
-    for (test_outcome& test : stream.tests)
+    for (test_outcome& test : dieharder(stream).tests)
         if (test.judged == verdict::suspect) {
             retest again;
             again.skip = 123456789;
@@ -52,7 +53,7 @@ void rerun(stream_outcome& stream, double p, const std::string& problem = "")
             test.rerun = again;
             test.judged = settled(test);
         }
-    stream.judged = worst_of(stream.tests);
+    dieharder(stream).judged = worst_of(dieharder(stream).tests);
 }
 
 const char hostile[] = "dieharder died: <script>alert('x')</script> & \"quoted\" caf\xc3\xa9 caf\xc3 \x1b[31m";
@@ -61,6 +62,15 @@ const char hostile[] = "dieharder died: <script>alert('x')</script> & \"quoted\"
 // by its re-run, and a full stream that died; pd_rand: no picture, its full
 // stream the same as its sample stream; csp_rand: an unstable cost, a
 // flagged white count, a re-run that did not run.
+// Each result's command as dieharder's battery notes it.
+void with_hand_commands(report& whole)
+{
+    for (generator_report& line : whole.generators)
+        for (const bool full_form : {false, true})
+            note_hand_commands(line, full_form, dieharder(full_form ? line.battery.full : line.battery.sample),
+                               whole.battery);
+}
+
 report small_report()
 {
     report whole;
@@ -78,13 +88,13 @@ report small_report()
                                       result(201, "rgb_minimum_distance", 0.5, 3),
                                       result(102, "sts_serial", 0.5, 5)});
     rerun(original.battery.sample, 0.5);
-    original.battery.full.judged = verdict::error;
-    original.battery.full.problem = hostile;
+    dieharder(original.battery.full).judged = verdict::error;
+    dieharder(original.battery.full).problem = hostile;
 
     generator_report pd = measured_line("pd_rand");
     pd.battery.sample = judged({result(0, "diehard_birthdays", 0.5)});
     pd.battery.full = pd.battery.sample;
-    pd.battery.full.tests.clear();
+    dieharder(pd.battery.full).tests.clear();
     pd.battery.full.same_as = "pd_rand, sample";
 
     generator_report csp = measured_line("csp_rand");
@@ -98,6 +108,7 @@ report small_report()
     rerun(csp.battery.sample, 0, "stopped: test 4: timed out after 60 s");
 
     whole.generators = {original, pd, csp};
+    with_hand_commands(whole);
     settle_verdicts(whole.generators);
     return whole;
 }
@@ -182,13 +193,13 @@ TEST(page_test, each_generator_s_verdict_leads_and_each_engine_has_its_say)
 {
     report whole = small_report();
     generator_report& original = whole.generators[0];
-    original.battery.sample.streamtest.judged = verdict::failed;
-    original.battery.sample.streamtest.problem.clear();
-    original.battery.sample.streamtest.fails_at = 1 << 20;
-    original.battery.sample.streamtest.bytes_tested = 1 << 20;
-    original.battery.sample.streamtest.findings = {"[Low1/8] gap <16>, p = 3e-12", "runs, p = 1e-9"};
-    original.battery.sample.practrand.problem = "RNG_test <not> found";
-    original.battery.sample.tests[0].bytes_drawn = 3 << 20;
+    streamtest(original.battery.sample).judged = verdict::failed;
+    streamtest(original.battery.sample).problem.clear();
+    streamtest(original.battery.sample).fails_at = 1 << 20;
+    streamtest(original.battery.sample).bytes_tested = 1 << 20;
+    streamtest(original.battery.sample).findings = {"[Low1/8] gap <16>, p = 3e-12", "runs, p = 1e-9"};
+    practrand(original.battery.sample).problem = "RNG_test <not> found";
+    dieharder(original.battery.sample).tests[0].bytes_drawn = 3 << 20;
     // csp_rand's white counts judged: the large one passed despite its z,
     // the picture's suspect.
     generator_report& csp = whole.generators[2];
@@ -253,6 +264,7 @@ TEST(page_test, each_test_gives_the_command_that_repeats_it_by_hand)
     report brief = small_report();
     brief.battery = battery_choice::brief;
     brief.generators[1].battery.full = brief.generators[1].battery.sample;
+    with_hand_commands(brief);
     EXPECT_NE(format_html(brief).find("<code>" + samplestream + " pd_rand --form full | dieharder -g 200 -d 0" + flags +
                                       "</code>"),
               std::string::npos);

@@ -1,0 +1,192 @@
+#include "prngreport/jobs/run_jobs.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+
+#include "platform/error_output.h"
+#include "prngreport/engines/engine.h"
+#include "prngreport/jobs/progress.h"
+#include "prngreport/jobs/schedule.h"
+#include "prngreport/messages/say.h"
+
+namespace {
+
+using run_clock = std::chrono::steady_clock;
+
+// A line of the runner's own, without the report's lead: "resuming: ...".
+void say_line(const std::string& line)
+{
+    write_error_line(line.c_str());
+}
+
+// The job run, and its results kept when it gave them; `not_kept` says why
+// they could not be.
+test_run run_and_store(const engine_job& job, const result_store& store, std::string& not_kept)
+{
+    // Every engine's run is timed here, where it starts and ends: the order
+    // and the estimate of later runs follow what it took.
+    const auto start = run_clock::now();
+    test_run run = job.engine->run(job);
+    run.seconds = std::chrono::duration<double>(run_clock::now() - start).count();
+    if (!store.directory.empty() && run.problem.empty())
+        store_result(store, job, run, not_kept);
+    return run;
+}
+
+// run_and_keep, with a result that could not be kept left to the caller to
+// say, once.
+test_run run_and_keep_quietly(const engine_job& job, const result_store& store, std::string& not_kept)
+{
+    if (!store.directory.empty()) {
+        test_run run;
+        std::string why;
+        const kept_result kept = load_result(store, job, run, why);
+        if (kept == kept_result::good)
+            return run;
+        if (kept == kept_result::bad)
+            say(why + "; run again");
+    }
+    return run_and_store(job, store, not_kept);
+}
+
+// The jobs' kept results, where a run stopped before left them, taken as
+// they are: which were taken, which are still to run, and how many could
+// not be taken. Without `run_missing` one that cannot be taken is an error
+// of its job's, "bad result: " and why; else it is said and run again.
+struct kept_scan {
+    std::vector<size_t> taken, to_run;
+    size_t bad = 0;
+};
+
+kept_scan take_kept(const std::vector<engine_job>& jobs, const result_store& store, bool run_missing,
+                    std::vector<test_run>& results)
+{
+    kept_scan scan;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        std::string why;
+        const kept_result kept =
+            store.directory.empty() ? kept_result::none : load_result(store, jobs[i], results[i], why);
+        if (kept == kept_result::good) {
+            scan.taken.push_back(i);
+            continue;
+        }
+        if (kept == kept_result::bad) {
+            ++scan.bad;
+            if (!run_missing) {
+                results[i].problem = "bad result: " + why;
+                results[i].bad = true;
+                continue;
+            }
+            say(why + "; run again");
+            results[i] = test_run{};
+        }
+        scan.to_run.push_back(i);
+    }
+    return scan;
+}
+
+}  // namespace
+
+test_run run_and_keep(const engine_job& job, const result_store& store)
+{
+    std::string not_kept;
+    test_run run = run_and_keep_quietly(job, store, not_kept);
+    if (!not_kept.empty())
+        // A result that could not be kept only costs a later run its time.
+        say("a result not kept: " + not_kept);
+    return run;
+}
+
+std::vector<test_run> run_jobs(std::vector<engine_job>& jobs, unsigned threads, const std::string& teller,
+                               const std::string& what, const result_store& store, bool run_missing,
+                               const follow_ups& then)
+{
+    std::vector<test_run> results(jobs.size());
+    if (jobs.empty())
+        return results;
+    const kept_scan kept = take_kept(jobs, store, run_missing, results);
+    const std::vector<size_t>& to_run = kept.to_run;
+    const size_t done_before = jobs.size() - to_run.size() - (run_missing ? 0 : kept.bad);
+    if (done_before > 0)
+        say_line("resuming: " + std::to_string(done_before) + " of " + std::to_string(jobs.size()) + " " + what +
+                 " already done");
+    if (!run_missing) {
+        for (const size_t index : to_run) {
+            results[index].missing = true;
+            results[index].problem = "missing: " + job_description(jobs[index]);
+        }
+        return results;
+    }
+    // Guards jobs, results and the tasks' jobs, which grow as runs end.
+    std::mutex lock;
+    const size_t given = jobs.size();
+    // What the kept runs call for goes first.
+    std::vector<size_t> task_job;
+    auto follow = [&](size_t index) {
+        if (!then)
+            return size_t{0};
+        const std::vector<engine_job> more = then(index, results[index]);
+        for (const engine_job& job : more) {
+            task_job.push_back(jobs.size());
+            jobs.push_back(job);
+            results.emplace_back();
+        }
+        return more.size();
+    };
+    for (const size_t index : kept.taken)
+        follow(index);
+    task_job.insert(task_job.end(), to_run.begin(), to_run.end());
+    if (task_job.empty())
+        return results;
+    if (!to_run.empty()) {
+        std::vector<engine_job> waiting;
+        for (const size_t index : to_run)
+            waiting.push_back(jobs[index]);
+        say_line(estimate_line(teller, what, waiting, threads));
+    }
+
+    double expected_done = 0, expected_total = 0;
+    for (const size_t index : task_job)
+        expected_total += jobs[index].expected;
+    std::string keep_problem;
+    auto run_one = [&](size_t task) {
+        engine_job each;
+        bool followed = false;
+        {
+            std::lock_guard<std::mutex> held(lock);
+            each = jobs[task_job[task]];
+            followed = task_job[task] >= given;
+        }
+        std::string not_kept;
+        // A job given was looked for among the kept results already.
+        test_run run = followed ? run_and_keep_quietly(each, store, not_kept) : run_and_store(each, store, not_kept);
+        std::lock_guard<std::mutex> held(lock);
+        const size_t index = task_job[task];
+        results[index] = std::move(run);
+        if (!not_kept.empty())
+            keep_problem = not_kept;
+        expected_done += each.expected;
+        const size_t before = jobs.size();
+        const size_t added = follow(index);
+        for (size_t i = before; i < jobs.size(); ++i)
+            expected_total += jobs[i].expected;
+        return added;
+    };
+
+    progress_display display(teller, what);
+    auto show = [&](size_t done, size_t total, bool finished) {
+        double so_far, all;
+        {
+            std::lock_guard<std::mutex> held(lock);
+            so_far = expected_done;
+            all = expected_total;
+        }
+        display.show(done, total, finished, so_far, all);
+    };
+    run_tasks(task_job.size(), threads, run_one, show);
+    // A result that could not be kept only costs a later run its time.
+    if (!keep_problem.empty())
+        say("a result not kept: " + keep_problem);
+    return results;
+}

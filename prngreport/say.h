@@ -1,5 +1,0 @@
-#pragma once
-// Progress and problems on standard error, each a line "prngreport: TEXT".
-#include <string>
-
-void say(const std::string& text);
