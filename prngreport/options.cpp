@@ -306,7 +306,7 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
     // A stream under a generator's name would pass for that generator.
     for (const user_stream& stream : chosen.streams)
         if (find_generator(stream.name.c_str()) != nullptr)
-            return bad("--stream: the name \"" + stream.name + "\" is a generator of the suite; give the stream another");
+            return bad("--stream: the name \"" + stream.name + "\" is a generator of the suite; give the stream another name");
     // Each row's spectrum is NAME.spectrum.png, which a stream of that name
     // and the suffix would take for its picture.
     for (const user_stream& stream : chosen.streams) {

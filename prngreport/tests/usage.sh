@@ -44,7 +44,7 @@ check_bad "--plan and --out each name the report's folder: give one of them" --p
 check_bad "--out and --plan each name the report's folder: give one of them" --out "$scratch/a" --plan "$scratch/b"
 check_bad "--collect and --out each name the report's folder: give one of them" --collect "$scratch/a" --out "$scratch/b"
 [ ! -e "$scratch/a" ] && [ ! -e "$scratch/b" ] || fail "a refused line made a folder"
-check_bad '--stream: the name "pd_rand" is a generator of the suite; give the stream another' --stream 'pd_rand=cat /dev/urandom'
+check_bad '--stream: the name "pd_rand" is a generator of the suite; give the stream another name' --stream 'pd_rand=cat /dev/urandom'
 check_bad "--plan: the folder's name holds a newline, which no line of a job list or of a scheduler's script can hold" \
     --plan $'a\nb'
 check_bad '--plan, --collect and --run-job are each a whole run: give one of them, once' --plan a --collect c
