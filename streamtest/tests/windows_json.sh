@@ -1,5 +1,5 @@
 #!/bin/bash
-# The Windows build gives the Linux build's report, figure for figure, on a
+# The Windows build gives the Linux build's report, byte for byte, on a
 # stream both draw alike.
 # Usage: windows_json.sh RUNNER PROGRAM WINDOWS_PROGRAM WINE_RUN
 source "$(dirname "$0")/../../scripts/e2e.sh"
@@ -13,7 +13,8 @@ test_stream "$scratch/linux" tesk_nrandom --to 4MiB --keep-going --json
 expect_status 0 "Linux"
 runner=$wine_run program=$windows test_stream "$scratch/windows" tesk_nrandom --to 4MiB --keep-going --json
 expect_status 0 "Windows"
-cmp -s "$scratch/linux" "$scratch/windows" ||
-    fail "the two reports differ: $(diff "$scratch/linux" "$scratch/windows" | head -n 10)"
+# Byte for byte as written, line ends and all.
+cmp -s "$scratch/linux.raw" "$scratch/windows.raw" ||
+    fail "the two reports differ: $(diff "$scratch/linux.raw" "$scratch/windows.raw" | cat -A | head -n 10)"
 [ "$(json_field "$scratch/linux" 'len(r["lengths"])')" = 3 ] || fail "not three lengths"
 finish
