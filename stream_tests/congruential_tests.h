@@ -1,0 +1,6 @@
+#pragma once
+// The tests aimed at the structure of congruential generators: LCGs of
+// power-of-two modulus read by their high bits, multiply-with-carry.
+#include "stream_tests/stream_test.h"
+
+void add_congruential_tests(const stream_layout& layout, stream_tests& tests);
