@@ -1,5 +1,6 @@
 #include "stream_tests/word_pair_collisions.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -11,8 +12,8 @@ namespace {
 
 constexpr size_t block_values = size_t{1} << 18;
 constexpr double urns = 4294967296.0;  // 2^32
-constexpr int bucket_bits = 8;
-constexpr size_t slots = 4096;  // a bucket's table: some 1024 values of it, in the first level of cache
+constexpr int bucket_bits = 12;
+constexpr int low_bits = 32 - bucket_bits;  // a bucket's bitmap: 128 KiB, in the second level of cache
 
 // Knuth, vol. 2, 3.3.2 I (the collision test): n balls thrown at random
 // into m urns, n far below m, and the collisions counted, a ball that falls
@@ -32,12 +33,9 @@ constexpr size_t slots = 4096;  // a bucket's table: some 1024 values of it, in 
 class word_pair_collision_test : public stream_test {
 public:
     explicit word_pair_collision_test(int word_bits)
-        : parts_(word_bits <= 16 ? 1 : static_cast<size_t>(word_bits / 16)), group_(4 * parts_), values_(parts_),
-          blocks_(parts_), collisions_(parts_)
+        : parts_(word_bits <= 16 ? 1 : static_cast<size_t>(word_bits / 16)), group_(4 * parts_),
+          values_(parts_ * block_values), sorted_(block_values), buckets_(parts_), blocks_(0), collisions_(parts_)
     {
-        for (std::vector<uint32_t>& each : values_)
-            each.reserve(block_values);
-        sorted_.resize(block_values);
     }
 
     void read(const uint8_t* bytes, size_t count) override
@@ -52,92 +50,91 @@ public:
                 held_ = 0;
             }
         }
-        const size_t groups = count / group_;
-        add_groups(bytes, groups);
-        bytes += groups * group_;
-        count -= groups * group_;
+        while (count >= group_) {
+            const size_t groups = std::min(count / group_, block_values - filled_);
+            add_groups(bytes, groups);
+            bytes += groups * group_;
+            count -= groups * group_;
+        }
         std::memcpy(partial_.data(), bytes, count);
         held_ = count;
     }
 
     void results(std::vector<test_result>& out) const override
     {
-        const double each = expected_collisions(double(block_values), urns);
+        if (blocks_ == 0)
+            return;
+        const double mean = static_cast<double>(blocks_) * expected_collisions(double(block_values), urns);
         for (size_t part = 0; part < parts_; ++part) {
-            if (blocks_[part] == 0)
-                continue;
             const std::string bits = parts_ == 1 ? "16-bit word pairs"
                                                  : "word pairs' bits " + std::to_string(16 * part) + "-" +
                                                        std::to_string(16 * part + 15);
-            out.push_back(poisson_result("collisions of " + bits, collisions_[part],
-                                         static_cast<double>(blocks_[part]) * each));
+            out.push_back(poisson_result("collisions of " + bits, collisions_[part], mean));
         }
     }
 
 private:
+    using bucket_counts = std::array<uint32_t, (1 << bucket_bits) + 1>;
+
+    // `groups` groups, no more than the block has room for: each part's
+    // value into its own block, its bucket counted.
     void add_groups(const uint8_t* bytes, size_t groups)
     {
         for (size_t g = 0; g < groups; ++g, bytes += group_) {
             for (size_t part = 0; part < parts_; ++part) {
                 const uint8_t* first = bytes + 2 * part;
                 const uint8_t* second = first + 2 * parts_;
-                std::vector<uint32_t>& values = values_[part];
-                values.push_back(uint32_t{first[0]} | uint32_t{first[1]} << 8 | uint32_t{second[0]} << 16 |
-                                 uint32_t{second[1]} << 24);
-                if (values.size() == block_values)
-                    count_block(part);
+                const uint32_t v = uint32_t{first[0]} | uint32_t{first[1]} << 8 | uint32_t{second[0]} << 16 |
+                                   uint32_t{second[1]} << 24;
+                values_[part * block_values + filled_ + g] = v;
+                ++buckets_[part][(v >> low_bits) + 1];
             }
         }
+        filled_ += groups;
+        if (filled_ < block_values)
+            return;
+        for (size_t part = 0; part < parts_; ++part)
+            collisions_[part] += count_block(values_.data() + part * block_values, buckets_[part]);
+        filled_ = 0;
+        ++blocks_;
     }
 
-    // The block's values sorted by their high 8 bits into buckets, and each
-    // bucket's collisions found in a small table that stays in cache.
-    void count_block(size_t part)
+    // A block's values sorted by their high bits into buckets, and each
+    // bucket's collisions found in a bitmap of its values' low bits that
+    // stays in cache, set as each value comes and cleared after.
+    uint64_t count_block(const uint32_t* values, bucket_counts& start)
     {
-        std::vector<uint32_t>& values = values_[part];
-        std::array<size_t, (1 << bucket_bits) + 1> start{};
-        for (uint32_t v : values)
-            ++start[(v >> (32 - bucket_bits)) + 1];
         for (size_t b = 1; b < start.size(); ++b)
             start[b] += start[b - 1];
-        std::array<size_t, 1 << bucket_bits> at{};
-        std::copy(start.begin(), start.end() - 1, at.begin());
-        for (uint32_t v : values)
-            sorted_[at[v >> (32 - bucket_bits)]++] = v;
+        bucket_counts at = start;
+        for (size_t i = 0; i < block_values; ++i)
+            sorted_[at[values[i] >> low_bits]++] = values[i];
+        uint64_t found = 0;
         for (size_t b = 0; b + 1 < start.size(); ++b) {
-            if (++stamp_ == 0) {
-                stamps_.fill(0);
-                stamp_ = 1;
-            }
             for (size_t i = start[b]; i < start[b + 1]; ++i) {
-                const uint32_t v = sorted_[i];
-                for (size_t slot = (v * 0x9E3779B1u) >> 20;; slot = (slot + 1) & (slots - 1)) {
-                    if (stamps_[slot] != stamp_) {
-                        stamps_[slot] = stamp_;
-                        table_[slot] = v;
-                        break;
-                    }
-                    if (table_[slot] == v) {
-                        ++collisions_[part];
-                        break;
-                    }
-                }
+                const uint32_t low = sorted_[i] & ((uint32_t{1} << low_bits) - 1);
+                uint64_t& word = bitmap_[low >> 6];
+                found += (word >> (low & 63)) & 1;
+                word |= uint64_t{1} << (low & 63);
             }
+            for (size_t i = start[b]; i < start[b + 1]; ++i)
+                bitmap_[(sorted_[i] & ((uint32_t{1} << low_bits) - 1)) >> 6] = 0;
         }
-        values.clear();
-        ++blocks_[part];
+        start.fill(0);
+        return found;
     }
 
     size_t parts_;  // 16-bit parts a word
     size_t group_;  // bytes of two words
     std::array<uint8_t, 32> partial_{};
     size_t held_ = 0;
-    std::vector<std::vector<uint32_t>> values_;  // each part's, for its own block
+    std::vector<uint32_t> values_;  // each part's block, one after the other
+    size_t filled_ = 0;             // values in each part's block
     std::vector<uint32_t> sorted_;
-    std::array<uint32_t, slots> table_{};
-    std::array<uint32_t, slots> stamps_{};
-    uint32_t stamp_ = 0;
-    std::vector<uint64_t> blocks_, collisions_;  // each part's
+    std::vector<bucket_counts> buckets_;
+    std::vector<uint64_t> bitmap_ = std::vector<uint64_t>(size_t{1} << (low_bits - 6));
+    uint64_t blocks_;
+    std::vector<uint64_t> collisions_;  // each part's
 };
 
 }  // namespace
