@@ -118,6 +118,19 @@ const std::vector<generator>& zoo()
          [](xoshiro256_star_star& s) { return lcg_high<uint16_t>(1103515245u, 12345, 32, 16, s.next()); }},
         {"lcg32_recipes", 32, false, "Numerical Recipes: a = 1664525, c = 1013904223, mod 2^32, whole",
          [](xoshiro256_star_star& s) { return lcg_high<u32>(1664525u, 1013904223u, 32, 32, s.next()); }},
+        // Counted among the weak: its words' low byte (the state's bits 64
+        // to 71) has a 4th difference at a lag of 2^17 steps within 8 of 0,
+        // as Knuth's potency says of every LCG of modulus 2^128 there.
+        {"lcg128_mul_hi64", 64, false, "L'Ecuyer 1999 tables: multiplicative mod 2^128, a = 0x2360ED051FC65DA44385DF649FCCF645, high 64 bits",
+         [](xoshiro256_star_star& s) {
+             using u128 = unsigned __int128;
+             const u128 a = (u128(0x2360ED051FC65DA4u) << 64) | 0x4385DF649FCCF645u;
+             u128 x = (u128(s.next()) << 64) | s.next() | 1;
+             return words_of<u64>([=]() mutable {
+                 x *= a;
+                 return u64(x >> 64);
+             });
+         }},
         // Multiply-with-carry.
         {"mwc1616", 32, false, "Marsaglia 1999: two 16-bit MWCs, 36969 and 18000, (z << 16) + w",
          [](xoshiro256_star_star& s) {
@@ -313,16 +326,6 @@ const std::vector<generator>& zoo()
          }},
         {"chacha20", 32, true, "Bernstein 2008 (RFC 8439): the block function over a counter",
          [](xoshiro256_star_star& s) { return chacha20(s); }},
-        {"lcg128_mul_hi64", 64, true, "L'Ecuyer 1999 tables: multiplicative mod 2^128, a = 0x2360ED051FC65DA44385DF649FCCF645, high 64 bits",
-         [](xoshiro256_star_star& s) {
-             using u128 = unsigned __int128;
-             const u128 a = (u128(0x2360ED051FC65DA4u) << 64) | 0x4385DF649FCCF645u;
-             u128 x = (u128(s.next()) << 64) | s.next() | 1;
-             return words_of<u64>([=]() mutable {
-                 x *= a;
-                 return u64(x >> 64);
-             });
-         }},
         {"kiss99", 32, true, "Marsaglia 1999: KISS, the MWC pair, SHR3 and CONG combined",
          [](xoshiro256_star_star& s) {
              u32 z = u32(s.next()) | 1, w = u32(s.next()) | 1, jsr = u32(s.next()) | 1, jcong = u32(s.next());

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "stream_tests/congruential_tests.h"
+#include "stream_tests/distant_pairs.h"
 #include "stream_tests/distributions.h"
 #include "stream_tests/lag_differences.h"
 #include "stream_tests/word_pair_collisions.h"
@@ -166,8 +167,8 @@ TEST(congruential_tests, blocks_cut_nothing)
     }
 }
 
-// On ideal streams the differences' p-values are uniform (KS), and the
-// collisions' tails as often as their levels say.
+// On ideal streams the differences' and the spectrum's p-values are
+// uniform (KS), and the collisions' tails as often as their levels say.
 TEST(congruential_tests, nulls_hold_on_ideal_streams)
 {
     std::map<std::string, std::vector<double>> p, q;
@@ -181,7 +182,7 @@ TEST(congruential_tests, nulls_hold_on_ideal_streams)
         }
     }
     for (const auto& [name, values] : p) {
-        if (name.find("differences") != std::string::npos) {
+        if (name.find("collisions") == std::string::npos) {
             EXPECT_GT(ks_upper_tail(values), 1e-4) << name;
             continue;
         }
@@ -194,4 +195,21 @@ TEST(congruential_tests, nulls_hold_on_ideal_streams)
         EXPECT_LE(static_cast<double>(low), 0.1 * static_cast<double>(values.size()) + 4 * std::sqrt(0.09 * values.size()))
             << name;
     }
+}
+
+// A byte a word on that follows from this one by a rule of small multiplier
+// and an uneven carry, as in a packed prime-modulus LCG, fails; the same
+// rule a byte on is no concern of this test.
+TEST(distant_pairs, a_rule_a_word_apart_fails)
+{
+    ideal_stream source{8};
+    std::vector<uint8_t> bytes(1 << 22);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = i < 4 ? uint8_t(i + 1) : static_cast<uint8_t>(167 * bytes[i - 4] + source.next() % 16807);
+    const std::vector<test_result> out = results_of(*make_distant_pair_test({8}), bytes);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].name, "byte pair spectrum at distance 4");
+    EXPECT_LT(out[0].q, 1e-9);
+    EXPECT_EQ(results_of(*make_distant_pair_test({64}), bytes)[0].name, "byte pair spectrum at distance 8");
+    EXPECT_GT(results_of(*make_distant_pair_test({16}), bytes)[0].q, 1e-6);
 }
