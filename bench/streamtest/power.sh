@@ -70,25 +70,25 @@ wanted() {
 # The zoo's figures as RNG_test gave them here (core set, -te 1), for a
 # machine without it.
 zoo_measured="lcg64_mmix_hi32 32MiB 32MiB
-lcg64_mmix_hi16 none none
+lcg64_mmix_hi16 1GiB 1GiB
 lcg64_lecuyer_hi32 32MiB 32MiB
-lcg64_lecuyer_hi16 none none
+lcg64_lecuyer_hi16 1GiB 1GiB
 lcg48_drand48_hi32 1MiB 1MiB
-lcg48_drand48_hi16 64MiB 64MiB
+lcg48_drand48_hi16 32MiB 16MiB
 lcg32_ansi_hi16 1MiB 1MiB
 lcg32_recipes 1MiB 1MiB
 mwc1616 64MiB 64MiB
-mwc16_36969 4MiB 4MiB
+mwc16_36969 8MiB 2MiB
 mwc32_698769069 none none
 cmwc_lag4 none none
-lfib_add_55_24 16MiB 16MiB
+lfib_add_55_24 2MiB 1MiB
 lfib_add_17_5 1MiB 1MiB
-swb_24_10 64MiB 64MiB
+swb_24_10 512MiB 128MiB
 xorshift32 1MiB 1MiB
-xorshift128 16MiB 16MiB
-xorwow 256MiB 256MiB
-xorshift128plus 32MiB 32MiB
-xoroshiro128plus 32MiB 32MiB
+xorshift128 1MiB 1MiB
+xorwow 1MiB 1MiB
+xorshift128plus 32MiB 4MiB
+xoroshiro128plus 32MiB 4MiB
 pcg32 none none
 sfc64 none none
 jsf32 none none
