@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr size_t block_values = size_t{1} << 18;
+constexpr size_t block_values = size_t{1} << 19;
 constexpr double urns = 4294967296.0;  // 2^32
 constexpr int bucket_bits = 12;
 constexpr int low_bits = 32 - bucket_bits;  // a bucket's bitmap: 128 KiB, in the second level of cache
@@ -26,21 +26,25 @@ constexpr int low_bits = 32 - bucket_bits;  // a bucket's bitmap: 128 KiB, in th
 // evenly spread, nearly a sample without repetition). Each part of the
 // word, low or high, has blocks of its own, since a pair of one part may
 // crowd where pairs of another do not. A block's values read disjoint
-// parts, so that on an ideal stream they are independent and uniform. A block of 2^18 balls collides some 8 times; its
-// count's variance falls short of its mean by a share n / m of 2^-14 or
-// less, so that the sum over the blocks is Poisson with the sum of their
+// parts, so that on an ideal stream they are independent and uniform.
+// Collisions grow as the square of a block's balls and the work as their
+// number: of each four words the first pair is read, the second left, and
+// the blocks are of 2^19 balls, as strong as every pair in blocks of 2^18
+// at half the work. Such a block collides some 32 times; its count's
+// variance falls short of its mean by a share n / m of 2^-13 or less, so
+// that the sum over the blocks is Poisson with the sum of their
 // expectations, well into both tails.
 class word_pair_collision_test : public stream_test {
 public:
     explicit word_pair_collision_test(int word_bits)
-        : parts_(word_bits <= 16 ? 1 : static_cast<size_t>(word_bits / 16)), group_(4 * parts_),
+        : parts_(word_bits <= 16 ? 1 : static_cast<size_t>(word_bits / 16)), group_(8 * parts_),
           values_(parts_ * block_values), sorted_(block_values), buckets_(parts_), blocks_(0), collisions_(parts_)
     {
     }
 
     void read(const uint8_t* bytes, size_t count) override
     {
-        // A group of two words (two 16-bit words for bytes) cut at a
+        // A group of four words (four 16-bit words for bytes) cut at a
         // block's end is completed from the next.
         while (held_ > 0 && count > 0) {
             partial_[held_++] = *bytes++;
@@ -125,7 +129,7 @@ private:
     }
 
     size_t parts_;  // 16-bit parts a word
-    size_t group_;  // bytes of two words
+    size_t group_;  // bytes of four words, the first two read
     std::array<uint8_t, 32> partial_{};
     size_t held_ = 0;
     std::vector<uint32_t> values_;  // each part's block, one after the other

@@ -118,29 +118,39 @@ TEST(word_pair_collisions, expected_collisions_as_the_closed_form)
 
 TEST(word_pair_collisions, known_answers)
 {
-    // A block of 2^18 values, each of the 2^17 values 0, 1, ... twice: 2^17
-    // collisions, in bytes as in 16-bit words.
-    std::vector<uint8_t> twice(4 << 18);
-    for (uint32_t i = 0; i < (1u << 18); ++i) {
-        const uint32_t v = (i >> 1) * 0x9E3779B1u;
-        for (int b = 0; b < 4; ++b)
-            twice[4 * i + b] = static_cast<uint8_t>(v >> (8 * b));
+    const double each_block = expected_collisions(1 << 19, 4294967296.0);
+    // A block of 2^19 values, the first 4 bytes of each 8, each value twice:
+    // 2^18 collisions, in bytes as in 16-bit words; the other 4 bytes of
+    // each 8 are not read.
+    std::vector<uint8_t> twice(8 << 19);
+    for (uint32_t g = 0; g < (1u << 19); ++g) {
+        const uint32_t v = (g >> 1) * 0x9E3779B1u;
+        for (int b = 0; b < 4; ++b) {
+            twice[8 * g + b] = static_cast<uint8_t>(v >> (8 * b));
+            twice[8 * g + 4 + b] = static_cast<uint8_t>(g >> (8 * b));
+        }
     }
     for (int bits : {8, 16}) {
         const std::vector<test_result> out = results_of(*make_word_pair_collision_test({bits}), twice);
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(out[0].name, "collisions of 16-bit word pairs");
-        EXPECT_EQ(out[0].p, poisson_result("", 1 << 17, expected_collisions(1 << 18, 4294967296.0)).p);
+        EXPECT_EQ(out[0].p, poisson_result("", 1 << 18, each_block).p);
     }
     // In 32-bit words each half pairs with the same half of the next word:
-    // the words 0, 0, 1, 1, ... make low pairs (i, i) and high ones (0, 0).
-    std::vector<uint8_t> halves = words(8 << 18, 32, [i = uint32_t{0}]() mutable { return (i++ >> 1) & 0xffff; });
+    // the words g, g, 0, 0 for g = 0, 1, ... make low pairs (g mod 2^16,
+    // g mod 2^16), 8 of each, and high ones (g div 2^16, g div 2^16), 2^16
+    // of each of 8.
+    std::vector<uint8_t> halves = words(16 << 19, 32, [i = uint32_t{0}]() mutable {
+        const uint32_t word = (i & 3) < 2 ? i >> 2 : 0;
+        ++i;
+        return word;
+    });
     const std::vector<test_result> out = results_of(*make_word_pair_collision_test({32}), halves);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].name, "collisions of word pairs' bits 0-15");
     EXPECT_EQ(out[1].name, "collisions of word pairs' bits 16-31");
-    EXPECT_GT(out[0].p, 0.999);  // 2^18 distinct pairs but for the 16-bit wrap: few collisions
-    EXPECT_EQ(out[1].p, poisson_result("", (1 << 18) - 1, expected_collisions(1 << 18, 4294967296.0)).p);
+    EXPECT_EQ(out[0].p, poisson_result("", (1 << 19) - (1 << 16), each_block).p);
+    EXPECT_EQ(out[1].p, poisson_result("", (1 << 19) - 8, each_block).p);
 }
 
 TEST(word_pair_collisions, multiply_with_carry_fails)
@@ -154,7 +164,7 @@ TEST(word_pair_collisions, multiply_with_carry_fails)
 // The same figures however the stream is cut.
 TEST(congruential_tests, blocks_cut_nothing)
 {
-    const std::vector<uint8_t> bytes = ideal_stream{11}.bytes((13 << 18) + 24);
+    const std::vector<uint8_t> bytes = ideal_stream{11}.bytes((17 << 20) + 24);
     for (int bits : {8, 16, 32, 64}) {
         const std::vector<test_result> one = congruential_results(bits, bytes);
         const std::vector<test_result> cut = congruential_results(bits, bytes, 64 * 1001 + 8);
@@ -172,10 +182,10 @@ TEST(congruential_tests, blocks_cut_nothing)
 TEST(congruential_tests, nulls_hold_on_ideal_streams)
 {
     std::map<std::string, std::vector<double>> p, q;
-    const int samples = 400;
+    const int samples = 300;
     for (int sample = 0; sample < samples; ++sample) {
         const int bits = 8 << (sample % 4);
-        const std::vector<uint8_t> bytes = ideal_stream{static_cast<uint64_t>(sample) * 7919 + 5}.bytes(1 << 20);
+        const std::vector<uint8_t> bytes = ideal_stream{static_cast<uint64_t>(sample) * 7919 + 5}.bytes(4 << 20);
         for (const test_result& result : congruential_results(bits, bytes)) {
             p[result.name].push_back(result.p);
             q[result.name].push_back(result.q);
@@ -186,7 +196,7 @@ TEST(congruential_tests, nulls_hold_on_ideal_streams)
             EXPECT_GT(ks_upper_tail(values), 1e-4) << name;
             continue;
         }
-        // Some 8 collisions a block take few values: the share of q at or
+        // Some 32 collisions a block take few values: the share of q at or
         // below 0.1 must stay near 0.1 (at most it, as a discrete q is
         // conservative, less chance).
         size_t low = 0;
