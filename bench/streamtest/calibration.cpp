@@ -122,7 +122,7 @@ int main(int argc, char** argv)
     });
     std::printf("each test's p-values at each length over %llu streams (%.0f s):\n",
                 static_cast<unsigned long long>(small_streams), seconds_since(start));
-    const double goal = 0.001 / static_cast<double>(order.size());
+    const double goal = order.empty() ? 0 : 0.001 / static_cast<double>(order.size());
     bool uniform = true;
     for (const std::string& key : order) {
         // A statistic of few counts (a rank's classes over a handful of
