@@ -1,5 +1,6 @@
 #include "stream_tests/all_tests.h"
 
+#include "stream_tests/congruential_tests.h"
 #include "stream_tests/frequency_tests.h"
 #include "stream_tests/linear_tests.h"
 #include "stream_tests/weight_walk_tests.h"
@@ -10,5 +11,6 @@ stream_tests make_stream_tests(const stream_layout& layout)
     add_frequency_tests(layout, tests);
     add_weight_walk_tests(layout, tests);
     add_linear_tests(layout, tests);
+    add_congruential_tests(layout, tests);
     return tests;
 }

@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "stream_tests/distributions.h"
+#include "stream_tests/pair_spectrum.h"
 
 namespace {
 
 constexpr size_t pair_cells = 65536;
 constexpr double fewest_expected = 5;
+// Pairs enough for each Fourier ordinate, a sum of that many terms, to be
+// exponential far into its tail.
+constexpr double spectrum_fewest = 262144;
 
 // Counts in 16 bits keep the two hot tables (128 KiB each) in the
 // processor's cache; a count that wraps to 0 carries 2^16 into its wide total.
@@ -60,6 +64,8 @@ public:
                                   pearson_statistic(singles.data(), 256, n / 256);
             out.push_back(chi_square_result("byte pairs", serial, pair_cells - 256));
         }
+        if (n >= spectrum_fewest)
+            out.push_back(pair_spectrum_result("byte pair spectrum", pairs.data(), n));
     }
 
 private:

@@ -30,6 +30,16 @@ test_result chi_square_upper_result(std::string name, double statistic, double d
     return result;
 }
 
+test_result poisson_result(std::string name, uint64_t count, double mean)
+{
+    // P(X <= x) = Q(x + 1, mean) and P(X >= x) = P(x, mean), the regularised
+    // incomplete gamma functions.
+    const double x = static_cast<double>(count);
+    const double lower = boost::math::gamma_q(x + 1, mean, quiet_math());
+    const double upper = count == 0 ? 1.0 : boost::math::gamma_p(x, mean, quiet_math());
+    return tails_result(std::move(name), lower, upper);
+}
+
 test_result normal_result(std::string name, double z)
 {
     // P(Z <= z) = erfc(-z / sqrt 2) / 2, exact in either tail.

@@ -16,6 +16,15 @@ const char* verdict_word(rule_verdict verdict)
 }
 
 namespace {
+// A run whose tests gave no result, however many bytes it read, passed
+// nothing.
+bool untested(const run_outcome& outcome)
+{
+    for (const length_results& length : outcome.lengths)
+        if (!length.results.empty())
+            return false;
+    return true;
+}
 
 uint64_t tested_to(const run_summary& run)
 {
@@ -23,6 +32,11 @@ uint64_t tested_to(const run_summary& run)
 }
 
 }  // namespace
+
+const char* run_verdict_word(const run_outcome& outcome, rule_verdict verdict)
+{
+    return untested(outcome) ? "UNTESTED" : verdict_word(verdict);
+}
 
 std::string length_line(const length_results& length)
 {
@@ -46,6 +60,9 @@ std::string closing_lines(const run_summary& run, const char* line_end)
     if (outcome.ended_early)
         text += "the stream ended at " + describe_length(outcome.bytes_read) + ", before " +
                 describe_length(run.to) + (outcome.problem.empty() ? "" : ": " + outcome.problem) + line_end;
+    if (outcome.aborted)
+        text += "the run stopped after " + describe_length(outcome.bytes_read) + " of the stream: " + outcome.problem +
+                line_end;
     if (judged.fails_at) {
         const failure& worst = judged.first_failures.front();
         text += "fails at " + describe_length(*judged.fails_at) + ": " + worst.test + ", p = " +
@@ -53,7 +70,11 @@ std::string closing_lines(const run_summary& run, const char* line_end)
         return text;
     }
     if (outcome.lengths.empty())
-        return text + "nothing tested: the stream ended before its first length" + line_end;
+        return text + "nothing tested: " +
+               (outcome.aborted ? "the run stopped before its first length" : "the stream ended before its first length") +
+               line_end;
+    if (untested(outcome))
+        return text + "nothing tested: too few bytes for any test" + line_end;
     text += "no failure to " + describe_length(tested_to(run));
     if (judged.verdict == rule_verdict::suspect)
         text += " (SUSPECT)";
@@ -74,9 +95,9 @@ std::string json_report(const run_summary& run, const char* line_end)
     if (!outcome.problem.empty())
         report["problem"] = outcome.problem;
     report["interrupted"] = outcome.interrupted;
+    report["aborted"] = outcome.aborted;
     report["fails_at"] = judged.fails_at ? nlohmann::ordered_json(*judged.fails_at) : nlohmann::ordered_json();
-    // No length tested is no pass.
-    report["verdict"] = outcome.lengths.empty() ? "UNTESTED" : verdict_word(judged.verdict);
+    report["verdict"] = run_verdict_word(outcome, judged.verdict);
     report["failed_below"] = failed_below;
     report["suspect_below"] = suspect_below;
     nlohmann::ordered_json failures = nlohmann::ordered_json::array();

@@ -17,6 +17,10 @@ struct run_summary {
 // "PASSED", "SUSPECT" or "FAILED".
 const char* verdict_word(rule_verdict verdict);
 
+// The run's verdict: "UNTESTED" where no test gave a result (no result is
+// no pass), else verdict_word's.
+const char* run_verdict_word(const run_outcome& outcome, rule_verdict verdict);
+
 // A result is unusual where its two-sided q is below this, before any
 // adjustment: worth a look, no verdict.
 constexpr double unusual_below = 1e-3;

@@ -5,6 +5,8 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "stream_tests/all_tests.h"
@@ -55,6 +57,7 @@ struct run_state {
     bool producer_done = false;
     uint64_t bytes_read = 0;
     bool ended_early = false;
+    bool aborted = false;
     std::string problem;
     // Per length: the results of each entry, and how many entries are yet to give theirs.
     std::vector<std::vector<std::vector<test_result>>> results;
@@ -76,6 +79,36 @@ void publish(run_state& run, size_t set)
             run.work.notify_one();
         }
     }
+}
+
+// What a shortage that stops the run was, for its message.
+std::string describe_shortage(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        return "out of memory for the tests' state and blocks";
+    } catch (const std::system_error& failure) {
+        return std::string("cannot start the tests' threads: ") + failure.what();
+    } catch (const std::exception& failure) {
+        return std::string("the run could not go on: ") + failure.what();
+    }
+}
+
+// Stops the run where memory or a thread could not be had (the first such
+// shortage is the one said), waking every thread. Not under the lock.
+void abort_run(run_state& run, std::exception_ptr error)
+{
+    const std::string why = describe_shortage(error);
+    std::lock_guard<std::mutex> hold(run.lock);
+    if (!run.aborted) {
+        run.aborted = true;
+        run.problem = why;
+    }
+    run.stop = true;
+    run.work.notify_all();
+    run.room.notify_all();
+    run.done.notify_all();
 }
 
 void produce(const std::shared_ptr<run_state>& state)
@@ -107,14 +140,16 @@ void produce(const std::shared_ptr<run_state>& state)
         next.ends_length = -1;
         if (!ended && position == run.lengths[length]) {
             next.ends_length = static_cast<int>(length++);
-        } else if (ended && position > (length == 0 ? 0 : run.lengths[length - 1])) {
-            // Tested to its end: the end is a length of its own.
+        } else if (ended && length > 0 && position > run.lengths[length - 1]) {
+            // Tested to its end: the end is a length of its own, once the
+            // stream has reached its first (short of it, nothing is tested).
             run.lengths[length] = position;
             next.ends_length = static_cast<int>(length++);
         }
         if (ended) {
             run.ended_early = true;
-            run.problem = problem;
+            if (!run.aborted)
+                run.problem = problem;
             run.lengths.resize(length);
             run.results.resize(length);
             run.entries_left.resize(length);
@@ -189,12 +224,9 @@ length_results gather(run_state& run, size_t length)
     return out;
 }
 
-}  // namespace
-
-run_outcome run_tests(std::shared_ptr<byte_source> source, const run_plan& plan, const run_hooks& hooks)
+// The run's tests, folders and blocks, all made before any thread starts.
+void prepare(run_state& run, std::shared_ptr<byte_source> source, const run_plan& plan)
 {
-    auto state = std::make_shared<run_state>();
-    run_state& run = *state;
     run.source = std::move(source);
     run.lengths = plan.lengths;
     run.set_names.push_back("");
@@ -232,20 +264,20 @@ run_outcome run_tests(std::shared_ptr<byte_source> source, const run_plan& plan,
     const size_t tests = static_cast<size_t>(
         std::count_if(run.entries.begin(), run.entries.end(), [](const entry& each) { return each.test != nullptr; }));
     run.entries_left.assign(run.lengths.size(), tests);
+}
 
-    std::thread producer(produce, state);
-    std::vector<std::thread> workers;
-    for (unsigned i = 0; i < plan.jobs; ++i)
-        workers.emplace_back(read_tests, std::ref(run));
-
-    run_outcome outcome;
-    std::unique_lock<std::mutex> hold(run.lock);
+// On the calling thread, under the lock: each length's results as they
+// are complete, until the run ends or is stopped.
+void wait_for_lengths(run_state& run, const run_hooks& hooks, std::unique_lock<std::mutex>& hold, run_outcome& outcome)
+{
     for (;;) {
         run.done.wait_for(hold, std::chrono::milliseconds(200), [&] {
             const bool length_ready =
                 run.lengths_complete < run.lengths.size() && run.entries_left[run.lengths_complete] == 0;
             return length_ready || (run.producer_done && run.lengths_complete == run.lengths.size());
         });
+        if (run.stop)
+            break;
         if (hooks.interrupted && hooks.interrupted()) {
             outcome.interrupted = true;
             break;
@@ -269,9 +301,60 @@ run_outcome run_tests(std::shared_ptr<byte_source> source, const run_plan& plan,
             hold.lock();
         }
     }
+}
+
+// A thread's work, any shortage in it stopping the run rather than the
+// process.
+template <typename work>
+void guarded(run_state& run, work&& body)
+{
+    try {
+        body();
+    } catch (const std::exception&) {
+        abort_run(run, std::current_exception());
+    }
+}
+
+}  // namespace
+
+run_outcome run_tests(std::shared_ptr<byte_source> source, const run_plan& plan, const run_hooks& hooks)
+{
+    run_outcome outcome;
+    std::shared_ptr<run_state> state;
+    try {
+        state = std::make_shared<run_state>();
+        prepare(*state, std::move(source), plan);
+    } catch (const std::exception&) {
+        outcome.aborted = true;
+        outcome.problem = describe_shortage(std::current_exception());
+        return outcome;
+    }
+    run_state& run = *state;
+
+    std::thread producer;
+    std::vector<std::thread> workers;
+    try {
+        producer = std::thread([state] { guarded(*state, [&] { produce(state); }); });
+        workers.reserve(plan.jobs);
+        for (unsigned i = 0; i < plan.jobs; ++i)
+            workers.emplace_back([&run] { guarded(run, [&] { read_tests(run); }); });
+    } catch (const std::exception&) {
+        abort_run(run, std::current_exception());
+    }
+
+    std::unique_lock<std::mutex> hold(run.lock);
+    try {
+        wait_for_lengths(run, hooks, hold, outcome);
+    } catch (const std::exception&) {
+        if (hold.owns_lock())
+            hold.unlock();
+        abort_run(run, std::current_exception());
+        hold.lock();
+    }
     run.stop = true;
     outcome.bytes_read = run.bytes_read;
     outcome.ended_early = run.ended_early && run.lengths_complete == run.lengths.size();
+    outcome.aborted = run.aborted;
     outcome.problem = run.problem;
     run.work.notify_all();
     run.room.notify_all();
@@ -280,6 +363,8 @@ run_outcome run_tests(std::shared_ptr<byte_source> source, const run_plan& plan,
         worker.join();
     // A producer reading a silent pipe may never come back; it holds the
     // state it needs.
+    if (!producer.joinable())
+        return outcome;
     if (run.source->may_wait())
         producer.detach();
     else

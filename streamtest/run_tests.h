@@ -30,6 +30,7 @@ struct run_outcome {
     bool ended_early = false;    // the stream ended before the plan's last length
     std::string problem;         // why it ended, where it failed
     bool interrupted = false;
+    bool aborted = false;        // short of memory or of threads: `problem` says which
 };
 
 struct run_hooks {
@@ -42,6 +43,7 @@ struct run_hooks {
 };
 
 // Runs until the plan's last length, the stream's end, a length_done that
-// says stop, or an interrupt. The tests are those of make_stream_tests, on
-// the whole stream and then on each fold of folds_for(word_bits).
+// says stop, an interrupt, or a shortage of memory or threads (aborted).
+// The tests are those of make_stream_tests, on the whole stream and then on
+// each fold of folds_for(word_bits).
 run_outcome run_tests(std::shared_ptr<byte_source> source, const run_plan& plan, const run_hooks& hooks);

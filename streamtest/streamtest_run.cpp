@@ -179,13 +179,14 @@ int run_streamtest(int argc, const char* const* argv)
     const size_t untested = outcome.ended_early ? 0 : plan.lengths.size() - outcome.lengths.size();
     const run_judgement judged = judge_run(outcome.lengths, untested);
     run_summary summary{stream_name(request), plan.word_bits, request.from, request.to, &outcome, &judged};
+    // The JSON's line ends are the same bytes on every platform.
     if (output == output_status::written)
-        output = write_out(request.json ? json_report(summary, end) : closing_lines(summary, end));
+        output = write_out(request.json ? json_report(summary, "\n") : closing_lines(summary, end));
     if (!outcome.problem.empty())
         report_error(outcome.problem);
     if (outcome.interrupted)
         return interrupt_exit_status();
     if (output == output_status::reader_gone)
         return 0;
-    return outcome.ended_early || output == output_status::failed ? 1 : 0;
+    return outcome.ended_early || outcome.aborted || output == output_status::failed ? 1 : 0;
 }

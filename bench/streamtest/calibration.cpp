@@ -3,13 +3,14 @@
 //    (default 10,000): a Kolmogorov-Smirnov test of their uniformity, per
 //    test, fold and length (a discrete statistic by its tail rates instead).
 //    Goal: every p above 0.001 over the number of such tests (Bonferroni).
-// 2. Whole runs to 16 MiB as streamtest runs them (stopping at a failure),
-//    over many streams (default 2,000): how many are FAILED and SUSPECT.
-//    Goal: at most 1 FAILED in 1,000 streams.
+// 2. Whole runs to 16 MiB (or the length given) as streamtest runs them
+//    (stopping at a failure), over many streams (default 2,000): how many
+//    are FAILED and SUSPECT. Goal: at most 1 FAILED in 1,000 streams.
+// Both read the streams as words of 8 bits, or of the width given.
 // The streams alternate between xoshiro256** (Blackman and Vigna), seeded
 // apart for each, and the system's random source (getrandom). Streams run
 // side by side, one test thread each.
-// Usage: calibration [streams to 4 MiB [streams to 16 MiB [threads]]]
+// Usage: calibration [streams to 4 MiB [streams to 16 MiB [threads [word bits [MiB]]]]]
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -96,7 +97,9 @@ int main(int argc, char** argv)
     const uint64_t small_streams = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10000;
     const uint64_t long_streams = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 2000;
     const unsigned threads = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 4;
-    std::printf("load %s; %u streams side by side\n\n", load_average().c_str(), threads);
+    const int word_bits = argc > 4 ? std::atoi(argv[4]) : 8;
+    const uint64_t run_mib = argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 16;
+    std::printf("load %s; %u streams side by side, %d-bit words\n\n", load_average().c_str(), threads, word_bits);
 
     // 1. p-values at small lengths.
     auto start = bench_clock::now();
@@ -105,7 +108,7 @@ int main(int argc, char** argv)
     std::map<std::string, std::vector<double>> p_values, q_values;  // by length and test
     std::vector<std::string> order;
     side_by_side(small_streams, threads, [&](uint64_t stream) {
-        const run_outcome outcome = run_tests(ideal_source(stream), {small, 8, 1}, {});
+        const run_outcome outcome = run_tests(ideal_source(stream), {small, word_bits, 1}, {});
         std::lock_guard<std::mutex> hold(lock);
         for (const length_results& length : outcome.lengths) {
             for (const test_result& result : length.results) {
@@ -119,7 +122,7 @@ int main(int argc, char** argv)
     });
     std::printf("each test's p-values at each length over %llu streams (%.0f s):\n",
                 static_cast<unsigned long long>(small_streams), seconds_since(start));
-    const double goal = 0.001 / static_cast<double>(order.size());
+    const double goal = order.empty() ? 0 : 0.001 / static_cast<double>(order.size());
     bool uniform = true;
     for (const std::string& key : order) {
         // A statistic of few counts (a rank's classes over a handful of
@@ -150,10 +153,10 @@ int main(int argc, char** argv)
     }
     std::printf("uniform p-values (every KS p above %.2g): %s\n\n", goal, uniform ? "met" : "missed");
 
-    // 2. Whole runs to 16 MiB.
+    // 2. Whole runs.
     start = bench_clock::now();
     std::atomic<uint64_t> failed{0}, suspect{0};
-    const std::vector<uint64_t> lengths = doublings(1 << 20, 16 << 20);
+    const std::vector<uint64_t> lengths = doublings(1 << 20, run_mib << 20);
     side_by_side(long_streams, threads, [&](uint64_t stream) {
         std::vector<length_results> seen;
         run_hooks hooks;
@@ -161,7 +164,7 @@ int main(int argc, char** argv)
             seen.push_back(length);
             return !judge_run(seen, lengths.size() - seen.size()).fails_at;
         };
-        const run_outcome outcome = run_tests(ideal_source(stream + small_streams), {lengths, 8, 1}, hooks);
+        const run_outcome outcome = run_tests(ideal_source(stream + small_streams), {lengths, word_bits, 1}, hooks);
         const run_judgement judged = judge_run(outcome.lengths, lengths.size() - outcome.lengths.size());
         if (judged.verdict == rule_verdict::failed) {
             ++failed;
@@ -174,9 +177,9 @@ int main(int argc, char** argv)
         }
     });
     const double rate = static_cast<double>(failed) / static_cast<double>(long_streams);
-    std::printf("runs to 2^24 bytes over %llu streams (%.0f s): %llu FAILED, %llu SUSPECT; false alarms %.4f, "
+    std::printf("runs to %s over %llu streams (%.0f s): %llu FAILED, %llu SUSPECT; false alarms %.4f, "
                 "goal at most 0.001: %s\n",
-                static_cast<unsigned long long>(long_streams), seconds_since(start),
+                describe_length(lengths.back()).c_str(), static_cast<unsigned long long>(long_streams), seconds_since(start),
                 static_cast<unsigned long long>(failed.load()), static_cast<unsigned long long>(suspect.load()), rate,
                 rate <= 0.001 ? "met" : "missed");
     return 0;

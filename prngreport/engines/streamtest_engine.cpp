@@ -97,6 +97,12 @@ int child_output = -1;
         return !judge_run(seen, plan.lengths.size() - seen.size()).fails_at;
     };
     const run_outcome outcome = run_tests(std::move(source), plan, hooks);
+    // Short of memory or threads the run stops where it is: no record of a
+    // run that went to its end.
+    if (outcome.aborted) {
+        write_all(out, child_failed + outcome.problem);
+        _exit(child_failed_status);
+    }
     streamtest_record record;
     record.word_bits = plan.word_bits;
     record.to = to;

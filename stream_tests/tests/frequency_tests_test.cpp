@@ -7,6 +7,7 @@
 #include "stream_tests/distributions.h"
 #include "stream_tests/frequency_tests.h"
 #include "stream_tests/gap_test.h"
+#include "stream_tests/pair_spectrum.h"
 #include "stream_tests/tests/ideal_stream.h"
 #include "stream_tests/tests/uniformity.h"
 
@@ -59,12 +60,14 @@ TEST(byte_pairs, known_answers)
     // 256 of a byte and the next, 2560 times where 10 are, and every byte as
     // often as any other, so Psi^2_1 is 0.
     const std::vector<test_result> all = results_of(*make_byte_pair_test(), counting_bytes(655360));
-    ASSERT_EQ(all.size(), 3u);
+    ASSERT_EQ(all.size(), 4u);
     EXPECT_DOUBLE_EQ(named(all, "bytes").p, 0);
     const double words = (128 * 2555.0 * 2555 + (65536 - 128) * 25.0) / 5;
     EXPECT_DOUBLE_EQ(named(all, "16-bit words").q, chi_square_result("", words, 65535).q);
     const double pairs = (256 * 2550.0 * 2550 + (65536 - 256) * 100.0) / 10;
     EXPECT_DOUBLE_EQ(named(all, "byte pairs").q, chi_square_result("", pairs, 65280).q);
+    // The pairs (i, i + 1) put all of F on the line s + t = 0, |F| = n there.
+    EXPECT_EQ(named(all, "byte pair spectrum").p, 1);
 }
 
 TEST(byte_pairs, serial_statistic_on_the_ring_of_pairs)
@@ -166,7 +169,7 @@ TEST(frequency_tests, nulls_hold_on_ideal_streams)
         {1280, 4000, {"bytes"}},
         {4000, 4000, {"gaps below 16"}},
         {60000, 2000, {"bytes", "gaps of 0", "gaps below 16"}},
-        {655360, 300, {"bytes", "16-bit words", "byte pairs", "gaps of 0", "gaps below 16"}},
+        {655360, 300, {"bytes", "16-bit words", "byte pairs", "byte pair spectrum", "gaps of 0", "gaps below 16"}},
     };
     for (const case_& each : cases) {
         std::map<std::string, std::vector<double>> p;
@@ -186,4 +189,43 @@ TEST(frequency_tests, nulls_hold_on_ideal_streams)
         for (const std::string& name : each.names)
             EXPECT_GT(ks_upper_tail(p[name]), 1e-4) << name << " on " << each.bytes << " bytes";
     }
+}
+
+TEST(pair_spectrum, fourier_as_the_direct_sum)
+{
+    std::vector<double> re(256), im(256);
+    for (int j = 0; j < 256; ++j) {
+        re[static_cast<size_t>(j)] = static_cast<double>((j * 37) % 101);
+        im[static_cast<size_t>(j)] = static_cast<double>((j * 11) % 7);
+    }
+    std::vector<double> fr = re, fi = im;
+    fourier_256(fr.data(), fi.data());
+    for (int k = 0; k < 256; ++k) {
+        double sr = 0, si = 0;
+        for (int j = 0; j < 256; ++j) {
+            const double angle = -2 * 3.14159265358979323846 * j * k / 256;
+            sr += re[static_cast<size_t>(j)] * std::cos(angle) - im[static_cast<size_t>(j)] * std::sin(angle);
+            si += re[static_cast<size_t>(j)] * std::sin(angle) + im[static_cast<size_t>(j)] * std::cos(angle);
+        }
+        EXPECT_NEAR(fr[static_cast<size_t>(k)], sr, 1e-8) << k;
+        EXPECT_NEAR(fi[static_cast<size_t>(k)], si, 1e-8) << k;
+    }
+}
+
+TEST(pair_spectrum, a_linear_rule_with_an_uneven_carry_fails)
+{
+    // b' = 167 b + k mod 256, k uniform on [0, 16807) as the minimal
+    // standard's carry: its counts 66 and 65 mod 256 are what the spectrum sees.
+    ideal_stream source{5};
+    std::vector<uint8_t> bytes(1 << 22);
+    uint8_t b = 1;
+    for (uint8_t& each : bytes) {
+        b = static_cast<uint8_t>(167 * b + source.next() % 16807);
+        each = b;
+    }
+    const std::vector<test_result> out = results_of(*make_byte_pair_test(), bytes);
+    EXPECT_LT(named(out, "byte pair spectrum").q, 1e-9);
+    EXPECT_GT(named(out, "byte pairs").q, 1e-6);  // where the serial test sees nothing yet
+    const std::vector<test_result> ideal = results_of(*make_byte_pair_test(), ideal_stream{6}.bytes(1 << 22));
+    EXPECT_GT(named(ideal, "byte pair spectrum").q, 1e-6);
 }

@@ -113,6 +113,8 @@ int test_stream(streamtest_run& run, streamtest_fill fill, void* context)
     run.json = json_report(summary, "\n");
 
     run.error = run.outcome->problem;
+    if (run.outcome->aborted)
+        return STREAMTEST_NO_MEMORY;
     if (run.outcome->interrupted)
         return refuse(&run, STREAMTEST_STOPPED, "stopped after " + describe_length(run.outcome->bytes_read));
     if (run.outcome->ended_early) {
@@ -242,9 +244,9 @@ const char* streamtest_error(const streamtest_run* run)
 
 const char* streamtest_verdict(const streamtest_run* run)
 {
-    if (run == nullptr || !run->outcome || run->outcome->lengths.empty())
+    if (run == nullptr || !run->outcome)
         return "UNTESTED";
-    return verdict_word(run->judged.verdict);
+    return run_verdict_word(*run->outcome, run->judged.verdict);
 }
 
 uint64_t streamtest_fails_at(const streamtest_run* run)

@@ -2,7 +2,8 @@
 
 # test_stream OUT ARGS...: runs the program with ARGS, standard input from
 # $input (default: at its end), standard output in OUT and standard error in
-# OUT.err, both with CR LF line ends made LF; its exit code in $status.
+# OUT.err, both with CR LF line ends made LF (OUT.raw as written); its exit
+# code in $status.
 test_stream() {
     local out=$1
     shift

@@ -89,4 +89,43 @@ TEST(run_tests, stops_where_asked_and_tests_a_short_stream_to_its_end)
     const run_outcome empty = run_on({}, {1 << 20}, 2);
     EXPECT_TRUE(empty.lengths.empty());
     EXPECT_TRUE(empty.ended_early);
+
+    // Short of its first length, nothing is tested: its end is no length.
+    const std::vector<uint8_t> few(bytes.begin(), bytes.begin() + 100 * 1024);
+    const run_outcome too_short = run_on(few, {1 << 20, 2 << 20}, 2);
+    EXPECT_TRUE(too_short.lengths.empty());
+    EXPECT_TRUE(too_short.ended_early);
+    EXPECT_EQ(too_short.bytes_read, few.size());
+}
+
+namespace {
+
+// A stream whose second block cannot be had.
+class failing_source : public byte_source {
+public:
+    void fill(uint8_t* buffer, uint32_t count, uint32_t& got, std::string&) override
+    {
+        if (blocks_++ > 0)
+            throw std::bad_alloc();
+        std::fill_n(buffer, count, uint8_t{7});
+        got = count;
+    }
+    bool may_wait() const override { return false; }
+
+private:
+    int blocks_ = 0;
+};
+
+}  // namespace
+
+// A shortage on any thread stops the run, which says so, rather than the
+// process.
+TEST(run_tests, a_shortage_of_memory_stops_the_run_and_says_so)
+{
+    run_plan plan{{1 << 20, 4 << 20}, 8, 3};
+    const run_outcome outcome = run_tests(std::make_shared<failing_source>(), plan, {});
+    EXPECT_TRUE(outcome.aborted);
+    EXPECT_NE(outcome.problem.find("out of memory"), std::string::npos) << outcome.problem;
+    EXPECT_FALSE(outcome.ended_early);
+    EXPECT_LE(outcome.lengths.size(), 1u);
 }

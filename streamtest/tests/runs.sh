@@ -50,6 +50,21 @@ expect_status 1 "a short stream, --json"
 [ "$(json_field "$out.short.json" 'r["ended_early"], r["tested_to"], r["fails_at"], r["verdict"] in ("PASSED", "SUSPECT")')" = "(True, 2621440, None, True)" ] ||
     fail "a short stream --json: $(head -c 300 "$out.short.json")"
 
+# A stream that ends before its first length is never a pass: nothing is
+# tested, in the lines and in the JSON, and the run fails. Nor is a length
+# too short for any test to give a result.
+for case in "64 --from 1MiB" "1 --from 1MiB" "102400 --from 1MiB" "64 --from 64 --to 128"; do
+    read -r bytes options <<<"$case"
+    head -c "$bytes" /dev/zero >"$scratch/tiny"
+    input=$scratch/tiny test_stream "$out.tiny" $options
+    expect_status 1 "$case"
+    grep -q '^nothing tested: ' "$out.tiny" || fail "$case: $(cat "$out.tiny")"
+    input=$scratch/tiny test_stream "$out.tiny.json" $options --json
+    expect_status 1 "$case, --json"
+    [ "$(json_field "$out.tiny.json" 'r["verdict"], r["fails_at"], r["ended_early"]')" = "('UNTESTED', None, True)" ] ||
+        fail "$case --json: $(head -c 400 "$out.tiny.json")"
+done
+
 # Output that cannot be written is a failure; a reader that has gone ends
 # the run as it ends a stream into a pipe.
 run_program crt_rand_asm --to 1MiB >/dev/full 2>"$out.full-err" </dev/null
