@@ -61,9 +61,10 @@ int show_help()
     add("an adjusted 1e-6, SUSPECT below 1e-3. A length's line shows the results with q below 1e-3.");
     add("");
     add("Exit status: 0 when tested as asked, whatever the verdict; 1 when the stream ended early or");
-    add("could not be read; 2 for a bad command line. Ctrl+C (SIGINT), SIGTERM and SIGHUP each end the");
-    add("run alike: the lengths done are printed, then that it was interrupted (\"interrupted\" in the");
-    add("JSON), and the exit status is 128 + the signal's number (130 for Ctrl+C).");
+    add("could not be read, or memory or a thread could not be had (\"aborted\" in the JSON); 2 for a");
+    add("bad command line. Ctrl+C (SIGINT), SIGTERM and SIGHUP each end the run alike: the lengths done");
+    add("are printed, then that it was interrupted (\"interrupted\" in the JSON), and the exit status is");
+    add("128 + the signal's number (130 for Ctrl+C).");
     add("");
     add("e.g.: samplestream crt_rand | streamtest      streamtest pd_rand --to 64MiB --json");
     return write_out(text) == output_status::failed ? 1 : 0;
