@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "stream_tests/distributions.h"
-#include "stream_tests/pair_spectrum.h"
+#include "stream_tests/pair_fourier.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ public:
             out.push_back(chi_square_result("byte pairs", serial, pair_cells - 256));
         }
         if (n >= spectrum_fewest)
-            out.push_back(pair_spectrum_result("byte pair spectrum", pairs.data(), n));
+            out.push_back(pair_fourier_result("byte pair spectrum", pairs.data(), n));
     }
 
 private:

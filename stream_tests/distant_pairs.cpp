@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "stream_tests/pair_spectrum.h"
+#include "stream_tests/pair_fourier.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr uint64_t carry = uint64_t{1} << 16;
 
 // A generator whose word follows from the last by a rule of small
 // multiplier and a carry leaves its trace on the pairs of the same byte of
-// successive words, as the overlapping pairs of pair_spectrum.h leave it
+// successive words, as the overlapping pairs of pair_fourier.h leave it
 // on bytes; the pairs (b[i], b[i + D]) over every i are uncorrelated at
 // every frequency with s and t nonzero for the same reason, and that
 // spectrum's largest ordinate has the same law.
@@ -55,7 +55,7 @@ public:
         std::vector<uint64_t> counts(totals_);
         for (size_t c = 0; c < cells; ++c)
             counts[c] += counts_[c];
-        out.push_back(pair_spectrum_result(name_, counts.data(), pairs));
+        out.push_back(pair_fourier_result(name_, counts.data(), pairs));
     }
 
 private:

@@ -7,7 +7,7 @@
 #include "stream_tests/distributions.h"
 #include "stream_tests/frequency_tests.h"
 #include "stream_tests/gap_test.h"
-#include "stream_tests/pair_spectrum.h"
+#include "stream_tests/pair_fourier.h"
 #include "stream_tests/tests/ideal_stream.h"
 #include "stream_tests/tests/uniformity.h"
 
@@ -191,7 +191,7 @@ TEST(frequency_tests, nulls_hold_on_ideal_streams)
     }
 }
 
-TEST(pair_spectrum, fourier_as_the_direct_sum)
+TEST(pair_fourier, fourier_as_the_direct_sum)
 {
     std::vector<double> re(256), im(256);
     for (int j = 0; j < 256; ++j) {
@@ -212,7 +212,7 @@ TEST(pair_spectrum, fourier_as_the_direct_sum)
     }
 }
 
-TEST(pair_spectrum, a_linear_rule_with_an_uneven_carry_fails)
+TEST(pair_fourier, a_linear_rule_with_an_uneven_carry_fails)
 {
     // b' = 167 b + k mod 256, k uniform on [0, 16807) as the minimal
     // standard's carry: its counts 66 and 65 mod 256 are what the spectrum sees.

@@ -1,4 +1,4 @@
-#include "stream_tests/pair_spectrum.h"
+#include "stream_tests/pair_fourier.h"
 
 #include <algorithm>
 #include <array>
@@ -91,7 +91,7 @@ void fourier_256(double* re, double* im)
 // left out as F is real there. The largest of M such is at most x with
 // probability (1 - e^-x)^M. The frequencies with s or t zero are the
 // bytes' own, which the frequency test reads.
-test_result pair_spectrum_result(std::string name, const uint64_t* counts, double pairs)
+test_result pair_fourier_result(std::string name, const uint64_t* counts, double pairs)
 {
     std::vector<double> re(size * size), im(size * size, 0.0);
     for (int a = 0; a < size; ++a)

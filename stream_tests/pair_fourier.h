@@ -11,7 +11,7 @@
 // The pairs' counts, a pair's cell its first byte plus 256 times its second,
 // of `pairs` pairs in all: result `name`, the largest of |F(s, t)|^2 / n
 // over the frequencies with s and t both nonzero.
-test_result pair_spectrum_result(std::string name, const uint64_t* counts, double pairs);
+test_result pair_fourier_result(std::string name, const uint64_t* counts, double pairs);
 
 // The 256-point discrete Fourier transform of `re` and `im` in place,
 // F(k) = sum x(j) e^(-2 pi i j k / 256), with twiddles computed from square
