@@ -4,9 +4,9 @@
 // argument. The feed of the speed and calibration runs.
 #include <cstdint>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "bench/stream_tests/xoshiro256.h"
+#include "bench/streamtest/write_whole.h"
 
 int main(int argc, char** argv)
 {
@@ -16,14 +16,7 @@ int main(int argc, char** argv)
     for (;;) {
         for (uint64_t& word : block)
             word = generator.next();
-        const char* at = reinterpret_cast<const char*>(block);
-        size_t left = sizeof block;
-        while (left > 0) {
-            const ssize_t written = write(STDOUT_FILENO, at, left);
-            if (written <= 0)
-                return 0;
-            at += written;
-            left -= static_cast<size_t>(written);
-        }
+        if (!write_whole(block, sizeof block))
+            return 0;
     }
 }

@@ -4,7 +4,8 @@
 // first, from the published recurrence and seeding (seed 5489). Linear over
 // GF(2): a battery with linear-complexity tests rejects it.
 #include <cstdint>
-#include <unistd.h>
+
+#include "bench/streamtest/write_whole.h"
 
 namespace {
 
@@ -43,14 +44,7 @@ int main()
     for (;;) {
         for (uint32_t& word : block)
             word = next();
-        const char* at = reinterpret_cast<const char*>(block);
-        size_t left = sizeof block;
-        while (left > 0) {
-            const ssize_t written = write(STDOUT_FILENO, at, left);
-            if (written <= 0)
-                return 0;
-            at += written;
-            left -= static_cast<size_t>(written);
-        }
+        if (!write_whole(block, sizeof block))
+            return 0;
     }
 }

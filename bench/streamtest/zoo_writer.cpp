@@ -7,7 +7,6 @@
 //   streamtest_zoo_writer --list     one line a generator: name, word bits, good or weak
 //   streamtest_zoo_writer NAME [SEED]
 #include <sys/random.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "bench/stream_tests/xoshiro256.h"
+#include "bench/streamtest/write_whole.h"
 
 namespace {
 
@@ -384,15 +384,8 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "streamtest_zoo_writer: %s failed\n", each.name);
                 return 1;
             }
-            const uint8_t* at = block;
-            size_t left = sizeof block;
-            while (left > 0) {
-                const ssize_t written = write(STDOUT_FILENO, at, left);
-                if (written <= 0)
-                    return 0;
-                at += written;
-                left -= size_t(written);
-            }
+            if (!write_whole(block, sizeof block))
+                return 0;
         }
     }
     std::fprintf(stderr, "streamtest_zoo_writer: no generator %s (--list names them)\n", argv[1]);
