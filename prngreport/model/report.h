@@ -175,6 +175,7 @@ struct stream_outcome {
     // In the order they are shown: the engines' table's.
     std::vector<engine_result> engines;
     std::string same_as;  // "tesk_nrandom, full": the same bytes, tested once there
+    int word_bits = 0;    // the width of the words its engines read; 0 until they are given it
 
     // The stream's verdict: FAILED where any engine's is, and the shortest
     // length at which one fails.
@@ -204,16 +205,19 @@ struct rate_figures {
     double median = 0, min = 0, max = 0;
 };
 
-// A generator given as the command that writes its bytes: --stream NAME=COMMAND.
+// A generator given as the command that writes its bytes: --stream
+// NAME[:W]=COMMAND.
 struct user_stream {
     std::string name;
     std::string command;  // run by /bin/sh -c as the user wrote it
+    int word_bits = 8;    // the width of its words, least significant byte first: 8, 16, 32 or 64
 };
 
 struct generator_report {
     const generator_row* row = nullptr;  // a generator of the suite; nullptr for a user's stream
     std::string name;                    // the row's name, or the stream's
     std::string command;                 // the stream's command; "" for a row of the suite
+    int word_bits = 8;                   // the stream's word width, for a user's stream
     cost_figures cost;
     rate_figures rate;
     picture_figures picture;

@@ -242,6 +242,9 @@ std::string stream_part(const generator_report& line, bool full_form)
     std::string part = fmt::format("<h3 id=\"{}-{}\">{} stream {}{}</h3>\n", html_escaped(line.name),
                                    full_form ? "full" : "sample", full_form ? "full" : "sample",
                                    verdict_badge(stream.overall), fails_at_note(stream.overall, stream.fails_at));
+    if (stream.word_bits > 8)
+        part += fmt::format("<p>Read as {}-bit words, least significant byte first: the engines fold out the low "
+                            "bits of each word.</p>\n", stream.word_bits);
     part += engines_part(stream);
     if (!stream.same_as.empty())
         part += "<p>The same stream as " + html_escaped(stream.same_as) + ": its bytes are tested once.</p>\n";

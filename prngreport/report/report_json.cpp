@@ -175,6 +175,7 @@ json stream_of(const stream_outcome& stream)
             {"fails_at", length_or_null(stream.fails_at)},
             {"problem", text_or_null(judges(stream.overall) ? "" : stream_problem(stream))},
             {"same_as", text_or_null(stream.same_as)},
+            {"word_bits", stream.word_bits > 0 ? json(stream.word_bits) : json(nullptr)},
             {"engines", engines}};
 }
 
