@@ -181,6 +181,9 @@ struct stream_outcome {
     // length at which one fails.
     verdict overall = verdict::not_run;
     std::optional<uint64_t> fails_at;
+    // How far a PASSED or SUSPECT verdict holds: the longest length an
+    // engine that judged the stream tested it to.
+    std::optional<uint64_t> tested_to;
 };
 
 // The stream's result of the engine named; one not run, put last, where it
@@ -224,9 +227,11 @@ struct generator_report {
     ent_figures ent;
     generator_battery battery;
     // The worst of its streams' verdicts, with the shortest length at which
-    // one fails.
+    // one fails; for one PASSED or SUSPECT, the shortest its streams were
+    // tested to.
     verdict judged = verdict::not_run;
     std::optional<uint64_t> fails_at;
+    std::optional<uint64_t> tested_to;
 };
 
 // The wall time of one phase of building the report.
