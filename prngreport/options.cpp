@@ -20,7 +20,7 @@ const char* const usage_line =
     "usage: prngreport [--out DIR | --plan DIR | --collect DIR] [--jobs N]\n"
     "                  [--battery brief|full|none] [--epochs N] [--timeout S]\n"
     "                  [--to BYTES] [--practrand PATH|none] [--strict]\n"
-    "                  [--stream NAME=COMMAND]... [NAME...]";
+    "                  [--stream NAME[:W]=COMMAND]... [NAME...]";
 
 std::string help_text()
 {
@@ -53,10 +53,13 @@ std::string help_text()
         "                   PractRand's RNG_test to run (default: RNG_test on PATH, if\n"
         "                   any; a PATH that is no program is a usage error); none\n"
         "                   leaves it out\n"
-        "  --stream NAME=COMMAND\n"
+        "  --stream NAME=COMMAND, --stream NAME:W=COMMAND\n"
         "                   also report on the generator whose bytes COMMAND writes\n"
         "                   without end (run by /bin/sh -c as written, once for each\n"
         "                   reader); NAME: letters, digits and _.@+-, at most 40.\n"
+        "                   W (8, 16, 32 or 64; default 8) is the width of its words,\n"
+        "                   least significant byte first, as streamtest and RNG_test\n"
+        "                   read them (the low bits of each word folded out).\n"
         "                   Its picture pairs 16-bit little-endian words modulo the\n"
         "                   side; it has no cost and no full form\n"
         "  --plan DIR       as --out DIR, but hand the battery to a scheduler: every\n"
@@ -82,8 +85,10 @@ std::string help_text()
         "The table goes to standard output, progress and problems to standard error.\n"
         "ent and dieharder are found on PATH; scripts/install-packages installs both.\n"
         "Each stream's verdict is the worst of its engines' (FAILED, ERROR, PARTIAL,\n"
-        "SUSPECT, PASSED), a generator's the worst of its streams'; the table ends\n"
-        "with a count of them, in colour on a terminal unless NO_COLOR is set.\n"
+        "SUSPECT, PASSED), a generator's the worst of its streams'; FAILED says the\n"
+        "length it fails at, PASSED and SUSPECT the length they hold to (\"PASSED to\n"
+        "1 GiB\"). The table ends with a count of them, in colour on a terminal\n"
+        "unless NO_COLOR is set.\n"
         "Exit status: 0 when the report is whole or lacks only what a missing tool\n"
         "gives, 1 when a part failed or DIR cannot be written, 2 for bad usage,\n"
         "3 with --strict when the report is whole but a stream is not PASSED (1 wins\n"
@@ -120,14 +125,22 @@ const gnu_option prngreport_options[] = {
 
 constexpr size_t longest_stream_name = 40;
 
-// NAME=COMMAND read into `stream`, or what rule it broke.
+// NAME[:W]=COMMAND read into `stream`, or what rule it broke. A name holds
+// no ':', so the width after one is never part of it.
 std::string read_stream(const std::string& value, user_stream& stream)
 {
     const size_t equals = value.find('=');
     if (equals == std::string::npos)
-        return "--stream takes NAME=COMMAND, not \"" + value + "\"";
+        return "--stream takes NAME=COMMAND or NAME:W=COMMAND, not \"" + value + "\"";
     stream.name = value.substr(0, equals);
     stream.command = value.substr(equals + 1);
+    if (const size_t colon = stream.name.find(':'); colon != std::string::npos) {
+        const std::string width = stream.name.substr(colon + 1);
+        stream.name.resize(colon);
+        if (width != "8" && width != "16" && width != "32" && width != "64")
+            return "--stream: the word width of \"" + stream.name + "\" is \"" + width + "\", not 8, 16, 32 or 64";
+        stream.word_bits = std::stoi(width);
+    }
     if (stream.name.empty())
         return "--stream: the name before '=' is empty";
     if (stream.name.size() > longest_stream_name)

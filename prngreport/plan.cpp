@@ -64,8 +64,14 @@ std::string program_of(const std::string& engine)
 std::string plan_identity(const options& chosen)
 {
     json streams = json::array();
-    for (const user_stream& stream : chosen.streams)
-        streams.push_back({{"name", stream.name}, {"command", json_of_bytes(stream.command)}});
+    // A stream's width is named only where it is not bytes, so that a plan
+    // made before widths were given is still the same plan.
+    for (const user_stream& stream : chosen.streams) {
+        json each = {{"name", stream.name}, {"command", json_of_bytes(stream.command)}};
+        if (stream.word_bits != 8)
+            each["word_bits"] = stream.word_bits;
+        streams.push_back(each);
+    }
     json rows = json::array();
     for (const generator_row* row : chosen.rows)
         rows.push_back(row->name);

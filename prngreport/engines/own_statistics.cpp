@@ -5,6 +5,7 @@
 
 #include "generators/output_forms.h"
 #include "prngreport/columns/picture.h"
+#include "prngreport/model/verdicts.h"
 #include "streamtest/figures.h"
 #include "streamtest/judgement.h"
 #include "streamtest/lengths.h"
@@ -84,6 +85,13 @@ engine_result judge_with_own(const streamtest_record& record, std::vector<own_st
                          (record.problem.empty() ? "" : ": " + record.problem);
         return engine;
     }
+    // A statistic that drew more than the run was asked to test says its
+    // own length beside it, so that a failure past --to is never taken for
+    // one within it.
+    for (own_statistic& each : own)
+        if (covering_length(each.bytes) > record.to)
+            each.result.name += " (" + byte_length(each.bytes) + " of draws, past the " + byte_length(record.to) +
+                                " tested)";
     // Each statistic at the length that covers its bytes: one the run
     // reached, or one of its own past the last (the run stopped at a
     // failure, or --to is short of what a picture drew).

@@ -1,5 +1,7 @@
 #include "prngreport/engines/run_engines.h"
 
+#include "prngreport/engines/streamtest_engine.h"
+
 #include <algorithm>
 #include <map>
 
@@ -19,7 +21,7 @@ report_streams streams_to_test(const std::vector<generator_report>& lines, const
         const generator_report& line = lines[l];
         if (line.row == nullptr) {
             streams.uses.push_back({l, false, streams.sources.size(), false});
-            streams.sources.push_back(command_source(line.name, line.command));
+            streams.sources.push_back(command_source(line.name, line.command, line.word_bits));
             continue;
         }
         for (const bool full_form : {false, true}) {
@@ -135,8 +137,10 @@ void run_phase(const std::string& phase, std::vector<generator_report>& lines, c
     work.sources = streams.sources;
     for (const stream_use& use : streams.uses) {
         generator_report& line = lines[use.line];
-        work.places.push_back(
-            {use.source, use.full_form ? &line.battery.full : &line.battery.sample, &line, use.full_form, use.same_as});
+        stream_outcome& outcome = use.full_form ? line.battery.full : line.battery.sample;
+        const stream_source& source = streams.sources[use.source];
+        outcome.word_bits = engine_word_bits({source.row, source.full_form, "", source.word_bits});
+        work.places.push_back({use.source, &outcome, &line, use.full_form, use.same_as});
     }
     work.store = run.store;
     work.run_missing = run.run_missing;

@@ -12,7 +12,7 @@ constexpr size_t record_bound = size_t{4} << 20;
 
 engine_stream stream_of(const engine_job& job)
 {
-    return {job.source.row, job.source.full_form, job.source.shell_command};
+    return {job.source.row, job.source.full_form, job.source.shell_command, job.source.word_bits};
 }
 
 std::vector<std::string> arguments(const engine_job& job, const engine_setup&)

@@ -122,6 +122,8 @@ int child_output = -1;
 
 int engine_word_bits(const engine_stream& stream)
 {
+    if (stream.row == nullptr)
+        return stream.word_bits;
     return form_word_bits(stream.row, stream.full_form ? stream_form::full : stream_form::sample);
 }
 

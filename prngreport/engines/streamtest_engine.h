@@ -22,9 +22,11 @@ struct engine_stream {
     const generator_row* row = nullptr;
     bool full_form = false;
     std::string shell_command;
+    int word_bits = 8;  // a user's stream's word width
 };
 
-// The words of the stream: the form's own width, bytes for a user's stream.
+// The words of the stream: the form's own width, or the width a user's
+// stream was given.
 int engine_word_bits(const engine_stream& stream);
 
 // What a run found: every result at each length it reached, and how many

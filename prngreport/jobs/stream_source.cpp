@@ -21,10 +21,11 @@ std::vector<std::string> shell_command(const stream_source& source, uint64_t ski
 
 }  // namespace
 
-stream_source command_source(const std::string& name, const std::string& command)
+stream_source command_source(const std::string& name, const std::string& command, int word_bits)
 {
     stream_source source;
     source.label = name;
+    source.word_bits = word_bits;
     source.command = shell_command;
     source.shell_command = command;
     source.relayed = true;

@@ -18,6 +18,7 @@ struct stream_source {
     const generator_row* row = nullptr;
     bool full_form = false;
     std::string shell_command;
+    int word_bits = 8;  // a user's stream's word width
     // The command does not count its bytes: the report passes them on and
     // counts them itself.
     bool relayed = false;
@@ -28,7 +29,7 @@ stream_source samplestream_source(const std::string& samplestream, const generat
 
 // A user's stream: `command` run by /bin/sh -c as written, a skip left out
 // by tail.
-stream_source command_source(const std::string& name, const std::string& command);
+stream_source command_source(const std::string& name, const std::string& command, int word_bits = 8);
 
 // How many bytes the stream's command says its reader took (or, from an
 // older plan's command, it wrote), from its standard error; 0 when it does

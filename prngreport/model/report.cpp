@@ -69,6 +69,7 @@ std::vector<generator_report> records_of(const std::vector<const generator_row*>
         generator_report& record = records.emplace_back();
         record.name = stream.name;
         record.command = stream.command;
+        record.word_bits = stream.word_bits;
     }
     return records;
 }

@@ -175,11 +175,15 @@ struct stream_outcome {
     // In the order they are shown: the engines' table's.
     std::vector<engine_result> engines;
     std::string same_as;  // "tesk_nrandom, full": the same bytes, tested once there
+    int word_bits = 0;    // the width of the words its engines read; 0 until they are given it
 
     // The stream's verdict: FAILED where any engine's is, and the shortest
     // length at which one fails.
     verdict overall = verdict::not_run;
     std::optional<uint64_t> fails_at;
+    // How far a PASSED or SUSPECT verdict holds: the longest length an
+    // engine that judged the stream tested it to.
+    std::optional<uint64_t> tested_to;
 };
 
 // The stream's result of the engine named; one not run, put last, where it
@@ -204,25 +208,30 @@ struct rate_figures {
     double median = 0, min = 0, max = 0;
 };
 
-// A generator given as the command that writes its bytes: --stream NAME=COMMAND.
+// A generator given as the command that writes its bytes: --stream
+// NAME[:W]=COMMAND.
 struct user_stream {
     std::string name;
     std::string command;  // run by /bin/sh -c as the user wrote it
+    int word_bits = 8;    // the width of its words, least significant byte first: 8, 16, 32 or 64
 };
 
 struct generator_report {
     const generator_row* row = nullptr;  // a generator of the suite; nullptr for a user's stream
     std::string name;                    // the row's name, or the stream's
     std::string command;                 // the stream's command; "" for a row of the suite
+    int word_bits = 8;                   // the stream's word width, for a user's stream
     cost_figures cost;
     rate_figures rate;
     picture_figures picture;
     ent_figures ent;
     generator_battery battery;
     // The worst of its streams' verdicts, with the shortest length at which
-    // one fails.
+    // one fails; for one PASSED or SUSPECT, the shortest its streams were
+    // tested to.
     verdict judged = verdict::not_run;
     std::optional<uint64_t> fails_at;
+    std::optional<uint64_t> tested_to;
 };
 
 // The wall time of one phase of building the report.

@@ -23,6 +23,13 @@ uint64_t bytes_needed(const test_outcome& test)
     return test.bytes_drawn;
 }
 
+// A verdict that says how far the stream was tested rather than where it
+// fails.
+bool holds_to_a_length(verdict judged)
+{
+    return judged == verdict::passed || judged == verdict::suspect;
+}
+
 }  // namespace
 
 int severity(verdict judged)
@@ -66,24 +73,34 @@ void settle_verdicts(std::vector<generator_report>& generators)
     for (generator_report& line : generators) {
         line.judged = verdict::not_run;
         line.fails_at.reset();
+        line.tested_to.reset();
         for (stream_outcome* stream : {&line.battery.sample, &line.battery.full}) {
             stream->overall = verdict::not_run;
             stream->fails_at.reset();
+            stream->tested_to.reset();
             for (engine_result& engine : stream->engines) {
                 if (engine.by_test)
                     engine = by_test_summary(engine);
                 stream->overall = worse(stream->overall, engine.judged);
                 if (engine.judged == verdict::failed)
                     stream->fails_at = shorter(stream->fails_at, engine.fails_at);
+                if (holds_to_a_length(engine.judged) && engine.bytes_tested > 0)
+                    stream->tested_to = std::max(stream->tested_to.value_or(0), engine.bytes_tested);
             }
+            if (!holds_to_a_length(stream->overall))
+                stream->tested_to.reset();
         }
         for (const stream_outcome* stream : streams_of(line)) {
             line.judged = worse(line.judged, stream->overall);
             if (stream->overall == verdict::failed)
                 line.fails_at = shorter(line.fails_at, stream->fails_at);
+            if (holds_to_a_length(stream->overall))
+                line.tested_to = shorter(line.tested_to, stream->tested_to);
         }
         if (line.judged != verdict::failed)
             line.fails_at.reset();
+        if (!holds_to_a_length(line.judged))
+            line.tested_to.reset();
     }
 }
 
@@ -131,9 +148,19 @@ std::string byte_length(uint64_t bytes)
     return fmt::format("{:.0f} {}", std::floor(value), units[unit]);
 }
 
-std::string verdict_text(verdict judged, const std::optional<uint64_t>& fails_at)
+std::optional<uint64_t> length_tested(const engine_result& result)
 {
-    if (judged != verdict::failed || !fails_at)
-        return verdict_name(judged);
-    return std::string(verdict_name(judged)) + " at " + byte_length(*fails_at);
+    if (result.bytes_tested == 0)
+        return std::nullopt;
+    return result.bytes_tested;
+}
+
+std::string verdict_text(verdict judged, const std::optional<uint64_t>& fails_at,
+                         const std::optional<uint64_t>& tested_to)
+{
+    if (judged == verdict::failed && fails_at)
+        return std::string(verdict_name(judged)) + " at " + byte_length(*fails_at);
+    if (holds_to_a_length(judged) && tested_to)
+        return std::string(verdict_name(judged)) + " to " + byte_length(*tested_to);
+    return verdict_name(judged);
 }

@@ -49,6 +49,10 @@ bool all_passed(const std::vector<generator_report>& generators);
 // "11.8 MiB", "1 GiB".
 std::string byte_length(uint64_t bytes);
 
-// "FAILED at 256 MiB"; the verdict's word alone where it does not fail or
-// the length is not known.
-std::string verdict_text(verdict judged, const std::optional<uint64_t>& fails_at);
+// The length an engine's result holds to; nothing where it tested none.
+std::optional<uint64_t> length_tested(const engine_result& result);
+
+// "FAILED at 256 MiB", "PASSED to 1 GiB", "SUSPECT to 64 MiB"; the
+// verdict's word alone where it says no length or the length is not known.
+std::string verdict_text(verdict judged, const std::optional<uint64_t>& fails_at,
+                         const std::optional<uint64_t>& tested_to = std::nullopt);

@@ -217,7 +217,7 @@ std::string engines_part(const stream_outcome& stream)
     std::string list = "<ul class=\"engines\">\n";
     for (const engine_result& result : stream.engines) {
         list += "<li><b>" + result.engine + "</b> " + verdict_badge(result.judged) +
-                fails_at_note(result.judged, result.fails_at);
+                fails_at_note(result.judged, result.fails_at, length_tested(result));
         if (result.bytes_tested > 0)
             list += " <small>tested to " + byte_length(result.bytes_tested) + "</small>";
         if (!result.by_test && result.judged != verdict::passed && result.judged != verdict::suspect &&
@@ -241,7 +241,10 @@ std::string stream_part(const generator_report& line, bool full_form)
     const stream_outcome& stream = full_form ? line.battery.full : line.battery.sample;
     std::string part = fmt::format("<h3 id=\"{}-{}\">{} stream {}{}</h3>\n", html_escaped(line.name),
                                    full_form ? "full" : "sample", full_form ? "full" : "sample",
-                                   verdict_badge(stream.overall), fails_at_note(stream.overall, stream.fails_at));
+                                   verdict_badge(stream.overall), fails_at_note(stream.overall, stream.fails_at, stream.tested_to));
+    if (stream.word_bits > 8)
+        part += fmt::format("<p>Read as {}-bit words, least significant byte first: the engines fold out the low "
+                            "bits of each word.</p>\n", stream.word_bits);
     part += engines_part(stream);
     if (!stream.same_as.empty())
         part += "<p>The same stream as " + html_escaped(stream.same_as) + ": its bytes are tested once.</p>\n";
@@ -273,7 +276,7 @@ std::string generator_section(const generator_report& line)
 {
     const std::string name = html_escaped(line.name);
     return "<section class=\"generator\" id=\"" + name + "\">\n<h2>" + verdict_badge(line.judged) +
-           fails_at_note(line.judged, line.fails_at) + " " + name + " <a class=\"up\" href=\"#summary\" title=\"back to the summary\">&uarr;</a></h2>\n<div class=\"figures\">\n" +
+           fails_at_note(line.judged, line.fails_at, line.tested_to) + " " + name + " <a class=\"up\" href=\"#summary\" title=\"back to the summary\">&uarr;</a></h2>\n<div class=\"figures\">\n" +
            picture_part(line) + figures_part(line) + "</div>\n" + stream_part(line, false) +
            stream_part(line, true) + "</section>\n";
 }

@@ -77,11 +77,14 @@ const char* verdict_class(verdict judged)
     return "";
 }
 
-std::string fails_at_note(verdict judged, const std::optional<uint64_t>& fails_at)
+std::string fails_at_note(verdict judged, const std::optional<uint64_t>& fails_at,
+                          const std::optional<uint64_t>& tested_to)
 {
-    if (judged != verdict::failed || !fails_at)
-        return "";
-    return " <small class=\"at\">at " + byte_length(*fails_at) + "</small>";
+    if (judged == verdict::failed && fails_at)
+        return " <small class=\"at\">at " + byte_length(*fails_at) + "</small>";
+    if ((judged == verdict::passed || judged == verdict::suspect) && tested_to)
+        return " <small class=\"at\">to " + byte_length(*tested_to) + "</small>";
+    return "";
 }
 
 std::string verdict_badge(verdict judged, const std::string& href, const std::string& title)

@@ -30,8 +30,10 @@ const char* verdict_class(verdict judged);
 std::string verdict_badge(verdict judged, const std::string& href = "", const std::string& title = "");
 
 // " <small class="at">at 256 MiB</small>" after a FAILED verdict whose
-// length is known; "" otherwise.
-std::string fails_at_note(verdict judged, const std::optional<uint64_t>& fails_at);
+// length is known, "... to 1 GiB ..." after a PASSED or SUSPECT one; ""
+// otherwise.
+std::string fails_at_note(verdict judged, const std::optional<uint64_t>& fails_at,
+                          const std::optional<uint64_t>& tested_to = std::nullopt);
 
 // A generator's section: its picture as a thumbnail that opens full size,
 // its figures, and for each stream a table of every test with the command

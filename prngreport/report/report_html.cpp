@@ -57,7 +57,7 @@ std::string header(const report& whole)
 // The generator's verdict, leading its line: where it fails below it.
 std::string verdict_cell(const generator_report& line)
 {
-    return "<td class=\"verdict\">" + verdict_badge(line.judged, "#" + line.name) + fails_at_note(line.judged, line.fails_at) +
+    return "<td class=\"verdict\">" + verdict_badge(line.judged, "#" + line.name) + fails_at_note(line.judged, line.fails_at, line.tested_to) +
            "</td>";
 }
 

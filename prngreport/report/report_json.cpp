@@ -60,6 +60,7 @@ json units()
             {"bytes_drawn", "bytes of the stream, to within what a pipe holds"},
             {"fails_at", "bytes of the stream, from its start"},
             {"bytes_tested", "bytes of the stream, from its start"},
+            {"tested_to", "bytes of the stream, from its start"},
             {"seconds", "seconds of wall time"},
             {"p", "probability"}};
 }
@@ -173,8 +174,10 @@ json stream_of(const stream_outcome& stream)
     }
     return {{"verdict", verdict_or_null(stream.overall)},
             {"fails_at", length_or_null(stream.fails_at)},
+            {"tested_to", length_or_null(stream.tested_to)},
             {"problem", text_or_null(judges(stream.overall) ? "" : stream_problem(stream))},
             {"same_as", text_or_null(stream.same_as)},
+            {"word_bits", stream.word_bits > 0 ? json(stream.word_bits) : json(nullptr)},
             {"engines", engines}};
 }
 
@@ -193,6 +196,7 @@ json generator_of(const generator_report& line)
             {"command", text_or_null(line.command)},
             {"verdict", verdict_or_null(line.judged)},
             {"fails_at", length_or_null(line.fails_at)},
+            {"tested_to", length_or_null(line.tested_to)},
             {"cycles", cost_of(line.cost)},
             {"rate", rate_of(line.rate)},
             {"picture", picture_of(line)},

@@ -52,9 +52,10 @@ struct cell {
     std::optional<verdict> judged = std::nullopt;
 };
 
-cell verdict_cell(verdict judged, const std::optional<uint64_t>& fails_at = std::nullopt)
+cell verdict_cell(verdict judged, const std::optional<uint64_t>& fails_at = std::nullopt,
+                  const std::optional<uint64_t>& tested_to = std::nullopt)
 {
-    return {verdict_text(judged, fails_at), judged};
+    return {verdict_text(judged, fails_at, tested_to), judged};
 }
 
 // The median with a star for an unstable cost; "-" when not measured.
@@ -158,7 +159,7 @@ std::string stream_details(const std::string& label, const stream_outcome& strea
     if (!stream.same_as.empty())
         text += wrapped(label + ":", words_of("the same stream as " + stream.same_as), false);
     for (const engine_result& result : stream.engines) {
-        const std::string lead = label + " " + result.engine + " " + verdict_text(result.judged, result.fails_at) + ":";
+        const std::string lead = label + " " + result.engine + " " + verdict_text(result.judged, result.fails_at, length_tested(result)) + ":";
         if (result.judged == verdict::error || result.judged == verdict::incomplete)
             text += wrapped(lead, words_of(result.problem), false);
         // Tests' names are short: every one is said.
@@ -244,7 +245,7 @@ std::string format_table(const report& whole, bool colour)
 {
     size_t verdict_width = std::string_view("verdict").size();
     for (const generator_report& g : whole.generators)
-        verdict_width = std::max(verdict_width, verdict_text(g.judged, g.fails_at).size());
+        verdict_width = std::max(verdict_width, verdict_text(g.judged, g.fails_at, g.tested_to).size());
     std::string table = table_line({{"verdict"}, {"generator"}, {"cycles"}, {"MB/s"}, {"chi2 p"}, {"serial"},
                                     {"sample"}, {"full"}},
                                    verdict_width, false);
@@ -254,7 +255,7 @@ std::string format_table(const report& whole, bool colour)
         const bool long_name = g.name.size() > name_width;
         if (long_name)
             table += g.name + "\n";
-        table += table_line({verdict_cell(g.judged, g.fails_at), {long_name ? "" : g.name}, {cost_cell(g.cost)},
+        table += table_line({verdict_cell(g.judged, g.fails_at, g.tested_to), {long_name ? "" : g.name}, {cost_cell(g.cost)},
                              {rate_cell(g.rate)}, {ent_cell(g.ent, g.ent.chi_square_p, "{:.2g}")},
                              {ent_cell(g.ent, g.ent.serial_correlation, "{:+.4f}")},
                              verdict_cell(g.battery.sample.overall),

@@ -18,10 +18,11 @@ grep -q '^prngreport: dieharder not found on PATH.*scripts/install-packages inst
     fail "no hint for dieharder: $(cat "$scratch/err")"
 grep -q '^prngreport: RNG_test not found on PATH, PractRand is not run' "$scratch/err" ||
     fail "no word of RNG_test: $(cat "$scratch/err")"
-# The full form's 4096 by 4096 white count fails it, by streamtest's family
-# (the sample form, SUSPECT by its byte pair spectrum at 1 MiB, may pass).
+# The full form's 4096 by 4096 white count fails it, by streamtest's family,
+# and says that it drew past --to (the sample form, SUSPECT by its byte pair
+# spectrum at 1 MiB, may pass).
 grep -Eq '^FAILED at 128 MiB +tesk_nrandom .* not run +not run +(PASSED|SUSPECT) +FAILED$' "$scratch/out" &&
-    grep -qx '  full streamtest FAILED at 128 MiB: white count 4096x4096, p = 9.6e-13' "$scratch/out" ||
+    tr -s ' \n' '  ' <"$scratch/out" | grep -qF ' full streamtest FAILED at 128 MiB: white count 4096x4096 (124 MiB of draws, past the 1 MiB tested), p = 9.6e-13' ||
     fail "missing tools' columns: $(cat "$scratch/out")"
 
 # ent fails: its columns say so, and so does the exit status.

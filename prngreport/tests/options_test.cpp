@@ -56,6 +56,16 @@ TEST(options_test, streams_beside_names_or_alone)
     EXPECT_TRUE(alone.chosen.rows.empty()) << "a stream alone is the whole report";
     // A stream's name may begin with '-'.
     EXPECT_EQ(parse({"--stream", "-x=yes"}).chosen.streams.at(0).name, "-x");
+    // Bytes unless a width is given; the width is no part of the name, and
+    // an '=' or ':' past the first '=' is the command's.
+    EXPECT_EQ(beside.chosen.streams[0].word_bits, 8);
+    for (const int width : {8, 16, 32, 64}) {
+        const parsed_command_line wide = parse({"--stream", "lcg:" + std::to_string(width) + "=a:b=c"});
+        ASSERT_EQ(wide.outcome, parsed_command_line::run) << wide.message;
+        EXPECT_EQ(wide.chosen.streams.at(0).name, "lcg");
+        EXPECT_EQ(wide.chosen.streams.at(0).command, "a:b=c");
+        EXPECT_EQ(wide.chosen.streams.at(0).word_bits, width);
+    }
 }
 
 // --plan, --collect and --run-job are each a whole run, with what it takes.
@@ -131,7 +141,10 @@ TEST(options_test, bad_usage_says_what_is_wrong)
         {{"--epochs", "2x"}, "--epochs takes a whole number from 1 to 1000, not \"2x\""},
         {{"--epochs", "1001"}, "--epochs takes a whole number from 1 to 1000, not \"1001\""},
         {{"--timeout", "1000001"}, "--timeout takes a whole number of seconds from 1 to 1000000, not \"1000001\""},
-        {{"--stream", "nameless"}, "--stream takes NAME=COMMAND, not \"nameless\""},
+        {{"--stream", "nameless"}, "--stream takes NAME=COMMAND or NAME:W=COMMAND, not \"nameless\""},
+        {{"--stream", "x:24=cat"}, "--stream: the word width of \"x\" is \"24\", not 8, 16, 32 or 64"},
+        {{"--stream", "x:=cat"}, "--stream: the word width of \"x\" is \"\", not 8, 16, 32 or 64"},
+        {{"--stream", ":32=cat"}, "--stream: the name before '=' is empty"},
         {{"--stream", "=cat /dev/urandom"}, "--stream: the name before '=' is empty"},
         {{"--stream", "my gen=cat /dev/urandom"},
          "--stream: the name \"my gen\" holds ' '; a name holds only letters, digits and _.@+-"},

@@ -8,7 +8,7 @@ path=$here/fake_ent
 usage='usage: prngreport [--out DIR | --plan DIR | --collect DIR] [--jobs N]
                   [--battery brief|full|none] [--epochs N] [--timeout S]
                   [--to BYTES] [--practrand PATH|none] [--strict]
-                  [--stream NAME=COMMAND]... [NAME...]'
+                  [--stream NAME[:W]=COMMAND]... [NAME...]'
 try_help="Try 'prngreport --help'."
 
 check_bad() {

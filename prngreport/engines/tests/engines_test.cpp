@@ -198,8 +198,11 @@ TEST(own_statistics, join_the_family_at_the_length_that_covers_their_bytes)
         EXPECT_EQ(result.fails_at, each.fails_at) << each.what;
         // What the run itself reached, not a length only a statistic holds.
         EXPECT_EQ(result.bytes_tested, 4 * mib) << each.what;
+        // One drawn past the length the run was asked for says its own.
         if (each.stream == verdict::failed) {
-            EXPECT_EQ(result.findings.at(0).rfind("white count, p = ", 0), 0u) << each.what;
+            const std::string named = each.bytes > 4 * mib ? "white count (124 MiB of draws, past the 4 MiB tested)"
+                                                           : "white count";
+            EXPECT_EQ(result.findings.at(0).rfind(named + ", p = ", 0), 0u) << each.what << ": " << result.findings[0];
         }
     }
 }

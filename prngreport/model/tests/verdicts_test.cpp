@@ -169,6 +169,41 @@ TEST(verdicts_test, lengths_in_powers_of_two)
     EXPECT_EQ(verdict_text(F, 256 * MiB), "FAILED at 256 MiB");
     EXPECT_EQ(verdict_text(F, std::nullopt), "FAILED");
     EXPECT_EQ(verdict_text(S, 256 * MiB), "SUSPECT");
+    EXPECT_EQ(verdict_text(P, std::nullopt, uint64_t(1) << 30), "PASSED to 1 GiB");
+    EXPECT_EQ(verdict_text(S, std::nullopt, 64 * MiB), "SUSPECT to 64 MiB");
+    EXPECT_EQ(verdict_text(F, 16 * MiB, 64 * MiB), "FAILED at 16 MiB");
+    EXPECT_EQ(verdict_text(E, std::nullopt, 64 * MiB), "ERROR");
+}
+
+// A PASSED or SUSPECT verdict holds to the longest length an engine that
+// judged the stream reached (an engine not run reached none), a
+// generator's to the shortest of its streams'; a FAILED one says none.
+TEST(verdicts_test, a_verdict_that_holds_says_how_far)
+{
+    auto tested = [](verdict judged, uint64_t bytes) {
+        engine_result result = engine(judged);
+        result.bytes_tested = bytes;
+        return result;
+    };
+    std::vector<generator_report> lines(1);
+    lines[0].row = find_generator("pd_rand");
+    put_engine(lines[0].battery.sample, "streamtest", tested(P, 64 * MiB));
+    put_engine(lines[0].battery.sample, "practrand", tested(S, 64 * MiB));
+    dieharder(lines[0].battery.sample, P, 200 * MiB);
+    put_engine(lines[0].battery.full, "streamtest", tested(P, 64 * MiB));
+    put_engine(lines[0].battery.full, "practrand", tested(N, 0));
+    settle_verdicts(lines);
+    EXPECT_EQ(lines[0].battery.sample.tested_to, 200 * MiB);
+    EXPECT_EQ(lines[0].battery.full.tested_to, 64 * MiB);
+    EXPECT_EQ(lines[0].judged, S);
+    EXPECT_EQ(lines[0].tested_to, 64 * MiB);
+
+    put_engine(lines[0].battery.full, "practrand", tested(F, 32 * MiB)).fails_at = 32 * MiB;
+    settle_verdicts(lines);
+    EXPECT_EQ(lines[0].battery.sample.tested_to, 200 * MiB);
+    EXPECT_FALSE(lines[0].battery.full.tested_to);
+    EXPECT_FALSE(lines[0].tested_to);
+    EXPECT_EQ(lines[0].fails_at, 32 * MiB);
 }
 
 TEST(verdicts_test, a_statistic_is_flagged_by_its_verdict_once_judged)
