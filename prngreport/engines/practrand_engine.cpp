@@ -15,6 +15,15 @@ namespace {
 
 using json = nlohmann::json;
 
+// RNG_test's verdict on a record.
+engine_result result_of(const engine_job& job, const test_run& run)
+{
+    std::string printed;
+    bool clean = false;
+    practrand_record_of(run.output, printed, clean);
+    return practrand_result(printed, clean, job.length);
+}
+
 // RNG_test's printout, a few lines a length, takes far less.
 constexpr size_t record_bound = size_t{4} << 20;
 
@@ -40,8 +49,15 @@ test_run run(const engine_job& job)
         run.problem = "stream failed: cannot start " + feed[0] + ": " + piped.children[0].start_error;
     else if (!tester.started)
         run.problem = "RNG_test could not be started: " + tester.start_error;
-    else
+    else {
         run.output = practrand_record_text(piped.output, exited_cleanly(tester));
+        // A run that gave no verdict (its input ended early, its output was
+        // cut short or is not RNG_test's) leaves the job undone, as a
+        // dieharder test that gave no result does: not kept, run again.
+        const engine_result judged = result_of(job, run);
+        if (judged.judged == verdict::error)
+            run.problem = "RNG_test on " + job.source.label + ": " + judged.problem;
+    }
     return run;
 }
 
@@ -72,10 +88,7 @@ engine_result result(const engine_job& job, const test_run& run, generator_repor
         result.problem = run.problem;
         return result;
     }
-    std::string printed;
-    bool clean = false;
-    practrand_record_of(run.output, printed, clean);
-    return practrand_result(printed, clean, job.length);
+    return result_of(job, run);
 }
 
 }  // namespace

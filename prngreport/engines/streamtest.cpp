@@ -35,6 +35,13 @@ test_run run(const engine_job& job)
     }
     run.output = streamtest_record_text(record);
     run.bytes_drawn = record.bytes_read;
+    // A stream that ended short of its length, failing nowhere, leaves the
+    // job undone: it is not kept, and runs again, as a dieharder test
+    // whose stream ended does. (Its record still shows what was found.)
+    std::vector<own_statistic> none;
+    const engine_result alone = judge_with_own(record, none);
+    if (alone.judged == verdict::error)
+        run.problem = "streamtest on " + job.source.label + ": " + alone.problem;
     return run;
 }
 
@@ -69,7 +76,7 @@ engine_result result(const engine_job&, const test_run& run, generator_report* l
     std::vector<own_statistic> own = line != nullptr ? own_statistics(*line, full_form) : std::vector<own_statistic>{};
     streamtest_record record;
     std::string why;
-    if (!run.missing && run.problem.empty() && streamtest_record_of(run.output, record, why))
+    if (!run.missing && streamtest_record_of(run.output, record, why))
         return judge_with_own(record, own);
     engine_result judged;
     judged.judged = run.missing ? verdict::incomplete : verdict::error;

@@ -74,4 +74,19 @@ RNG_TEST_STAND_IN=zeros run_report --strict "${options[@]}" --stream 'zeros=cat 
 [ "$status" -eq 3 ] || fail "RNG_test's FAIL rows: exit status $status: $(cat "$scratch/out")"
 grep -qxF '  sample practrand FAILED at 1 MiB: BCFN(2+0,13-7,T), p = 0; BCFN(2+4,13-8,T), p' "$scratch/out" ||
     fail "RNG_test's FAIL rows: $(cat "$scratch/out")"
+
+# A stream that ends before its length: each engine's job of a plan is not
+# done (exit 1, nothing kept), as a dieharder test's is, so that the line
+# runs it again.
+run_report "${options[@]}" --plan "$scratch/short" --stream 'short=head -c 300000 /dev/urandom'
+# (The plan's own columns say the stream is short, and it exits 1.)
+[ -s "$scratch/short/jobs.txt" ] || fatal "--plan of a short stream: no jobs: $(cat "$scratch/err")"
+while IFS= read -r line; do
+    status=0
+    (cd "$scratch/cwd" && PATH=$path /bin/sh -c "$line") 2>"$scratch/job.err" || status=$?
+    [ "$status" -eq 1 ] || fail "a short stream's job, exit status $status: $line: $(cat "$scratch/job.err")"
+    grep -q 'ended' "$scratch/job.err" || fail "a short stream's job does not say why: $(cat "$scratch/job.err")"
+done <"$scratch/short/jobs.txt"
+[ -z "$(ls "$scratch/short/results")" ] || fail "a short stream's jobs kept: $(ls "$scratch/short/results")"
+
 finish "battery none: ok"
