@@ -89,4 +89,14 @@ while IFS= read -r line; do
 done <"$scratch/short/jobs.txt"
 [ -z "$(ls "$scratch/short/results")" ] || fail "a short stream's jobs kept: $(ls "$scratch/short/results")"
 
+# RNG_test that reads nothing and prints no anomalies passes nothing: its
+# result counts for the bytes it took, none.
+RNG_TEST_STAND_IN=unread run_report --strict "${options[@]}" --out "$scratch/unread" --stream 'u=cat /dev/urandom'
+[ "$status" -eq 1 ] || fail "RNG_test that reads nothing: exit status $status: $(cat "$scratch/out")"
+python3 - "$scratch/unread/report.json" <<'PY' || fail "RNG_test that reads nothing: report.json"
+import json, sys
+engine = json.load(open(sys.argv[1]))["generators"][0]["battery"]["sample"]["engines"]["practrand"]
+assert engine["verdict"] is None and engine["bytes_tested"] < 1 << 20, engine
+assert "read only" in engine["problem"], engine
+PY
 finish "battery none: ok"
