@@ -154,7 +154,8 @@ report build_report(const options& chosen, const dieharder_listing& listing)
     const std::string plan = chosen.out.empty() ? "" : plan_digest(plan_identity(chosen));
     engine_run engines;
     engines.setup = engine_setup_of(chosen, &listing);
-    engines.store = {chosen.out, plan};
+    std::vector<std::string> lost;
+    engines.store = {chosen.out, plan, &lost};
     engines.run_missing = chosen.mode != battery_mode::collect;
 
     report whole = begun_report(chosen, listing, ent, engines.setup.practrand);
@@ -189,6 +190,9 @@ report build_report(const options& chosen, const dieharder_listing& listing)
         break;
     }
     }
+    // A result that could not be kept is a fault of the run, though the
+    // report is whole: a resume or a collect would not find it.
+    whole.problems.insert(whole.problems.end(), lost.begin(), lost.end());
     // Every engine's results are in: each stream's verdict and each
     // generator's from them.
     settle_verdicts(whole.generators);
