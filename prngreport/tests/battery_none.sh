@@ -99,4 +99,30 @@ engine = json.load(open(sys.argv[1]))["generators"][0]["battery"]["sample"]["eng
 assert engine["verdict"] is None and engine["bytes_tested"] < 1 << 20, engine
 assert "read only" in engine["problem"], engine
 PY
+
+# --collect runs no program nor command its plan names: RNG_test is not
+# asked its version (the plan's is shown), and a stream's command does not
+# run where columns.json is gone.
+mkdir "$scratch/logged"
+printf '#!/bin/sh\necho "$*" >>"%s"\nexec "%s" "$@"\n' "$scratch/rng_test.log" \
+    "$here/../engines/tests/rng_test_stand_in" >"$scratch/logged/RNG_test"
+chmod +x "$scratch/logged/RNG_test"
+run_report "${options[@]}" --practrand "$scratch/logged/RNG_test" --plan "$scratch/asked" \
+    --stream "mine=touch $scratch/ran; cat /dev/urandom" pd_rand
+[ "$status" -eq 0 ] || fatal "--plan with --practrand: exit status $status: $(cat "$scratch/err")"
+while IFS= read -r line; do
+    (cd "$scratch/cwd" && PATH=$path /bin/sh -c "$line") 2>"$scratch/job.err" || fail "$line: $(cat "$scratch/job.err")"
+done <"$scratch/asked/jobs.txt"
+rm -f "$scratch/rng_test.log" "$scratch/ran"
+run_report --collect "$scratch/asked"
+[ "$status" -eq 0 ] || fail "--collect: exit status $status: $(cat "$scratch/err")"
+[ ! -e "$scratch/rng_test.log" ] || fail "--collect ran RNG_test: $(cat "$scratch/rng_test.log")"
+python3 -c 'import json, sys; assert json.load(open(sys.argv[1]))["practrand_version"] == "9.99"' \
+    "$scratch/asked/report.json" || fail "--collect: not the plan's RNG_test version"
+rm "$scratch/asked/columns.json"
+run_report --collect "$scratch/asked"
+[ ! -e "$scratch/ran" ] || fail "--collect without columns.json ran the stream's command"
+[ ! -e "$scratch/rng_test.log" ] || fail "--collect ran RNG_test: $(cat "$scratch/rng_test.log")"
+grep -qF "prngreport: mine: its columns are not measured: --collect runs no command of its plan's" "$scratch/err" ||
+    fail "--collect without columns.json: $(cat "$scratch/err")"
 finish "battery none: ok"

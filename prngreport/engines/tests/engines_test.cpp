@@ -274,7 +274,7 @@ TEST(practrand_engine, fed_the_stream_its_printout_kept_with_how_it_ended)
     test_run back;
     EXPECT_TRUE(job.engine->read(run.output, 0, job, back));
     EXPECT_FALSE(job.engine->read("{}", 0, job, back));
-    EXPECT_EQ(practrand_version_of(RNG_TEST_STAND_IN, 10), practrand_version("RNG_test stand-in 9.99\n"));
+    EXPECT_EQ(practrand_version_of(RNG_TEST_STAND_IN, 10), "9.99");
 }
 
 TEST(practrand_engine, found_on_path_named_or_left_out)
