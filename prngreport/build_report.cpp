@@ -156,7 +156,7 @@ void judge_streams(report& whole, const engine_run& run)
 
 }  // namespace
 
-report build_report(const options& chosen, const dieharder_listing& listing)
+report build_report(const options& chosen, const dieharder_listing& listing, std::vector<engine_job>* still_to_run)
 {
     const auto start = std::chrono::steady_clock::now();
     const std::string ent = find_program("ent");
@@ -179,6 +179,7 @@ report build_report(const options& chosen, const dieharder_listing& listing)
     std::vector<std::string> lost;
     engines.store = {chosen.out, plan, &lost};
     engines.run_missing = chosen.mode != battery_mode::collect;
+    engines.still_to_run = still_to_run;
 
     report whole = begun_report(chosen, listing, ent, engines.setup.practrand);
     switch (chosen.mode) {
