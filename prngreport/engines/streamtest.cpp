@@ -4,6 +4,8 @@
 #include "prngreport/engines/streamtest_engine.h"
 #include "prngreport/process/find_program.h"
 #include "prngreport/process/shell_words.h"
+#include "streamtest/judgement.h"
+#include "streamtest/lengths.h"
 
 namespace {
 
@@ -54,6 +56,19 @@ bool read(const std::string& output, uint64_t, const engine_job& job, test_run& 
     if (!streamtest_record_of(output, record, why) || record.to != job.length ||
         record.word_bits != job_word_bits(job)) {
         run.problem = why.empty() ? "a record of another length or word" : why;
+        return false;
+    }
+    // It covers the job's length: it stopped at a failure, or tested every
+    // length to the last. One cut short, or of a stream that ended early
+    // without a failure, is none.
+    const std::vector<uint64_t> lengths = doublings(streamtest_first_length, job.length);
+    const bool failed = !record.lengths.empty() && judge_run(record.lengths, record.untested).fails_at;
+    const bool whole = !record.ended_early && record.untested == 0 && record.lengths.size() == lengths.size() &&
+                       record.lengths.back().bytes == lengths.back();
+    if (!failed && !whole) {
+        run.problem = "a record cut short: it ends at " +
+                      (record.lengths.empty() ? std::string("no length") : describe_length(record.lengths.back().bytes)) +
+                      " without a failure, short of " + describe_length(job.length);
         return false;
     }
     run.bytes_drawn = record.bytes_read;
