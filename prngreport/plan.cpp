@@ -307,10 +307,10 @@ bool add_jobs(const std::string& directory, const std::vector<engine_job>& jobs,
         return false;
     if (lines >= first)
         said = "--collect runs no job: the " + std::to_string(lines - first + 1) +
-               " its results call for (re-tests of suspect results) are added to\n    " + directory +
+               " that its results call for\n    (re-tests of suspect results) are added to " + directory +
                "/jobs.txt, lines " + std::to_string(first) + " to " + std::to_string(lines) +
-               " (sbatch --array=" + std::to_string(first) + "-" + std::to_string(lines) + "%M " +
-               shell_word(directory + "/slurm-array.sh") + ");\nrun them, then collect again";
+               "\n    (sbatch --array=" + std::to_string(first) + "-" + std::to_string(lines) + "%M " +
+               shell_word(directory + "/slurm-array.sh") + "); run them, then collect again";
     return true;
 }
 

@@ -66,9 +66,10 @@ bool read(const std::string& output, uint64_t, const engine_job& job, test_run& 
     const bool whole = !record.ended_early && record.untested == 0 && record.lengths.size() == lengths.size() &&
                        record.lengths.back().bytes == lengths.back();
     if (!failed && !whole) {
-        run.problem = "a record cut short: it ends at " +
-                      (record.lengths.empty() ? std::string("no length") : describe_length(record.lengths.back().bytes)) +
-                      " without a failure, short of " + describe_length(job.length);
+        const std::string end =
+            record.lengths.empty() ? std::string("no length") : describe_length(record.lengths.back().bytes);
+        run.problem = "a record cut short: it ends at " + end + " without a failure, short of " +
+                      describe_length(job.length);
         return false;
     }
     run.bytes_drawn = record.bytes_read;

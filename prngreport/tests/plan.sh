@@ -70,9 +70,10 @@ done <"$scratch/bash/jobs.txt"
 # pd_rand's diehard_parking_lot is suspect at first: its re-test is a line
 # that the collect adds, and runs not.
 run_report --collect "$scratch/bash"
-grep -qxF "prngreport: --collect runs no job: the 1 its results call for (re-tests of suspect results) are added to" \
-    "$scratch/err" && grep -qxF "    $scratch/bash/jobs.txt, lines 51 to 51 (sbatch --array=51-51%M $scratch/bash/slurm-array.sh);" \
-    "$scratch/err" || fail "--collect: no re-test added: $(cat "$scratch/err")"
+grep -qxF "prngreport: --collect runs no job: the 1 that its results call for" "$scratch/err" &&
+    grep -qxF "    (re-tests of suspect results) are added to $scratch/bash/jobs.txt, lines 51 to 51" "$scratch/err" &&
+    grep -qxF "    (sbatch --array=51-51%M $scratch/bash/slurm-array.sh); run them, then collect again" "$scratch/err" ||
+    fail "--collect: no re-test added: $(cat "$scratch/err")"
 grep -q -- '-- pd_rand\.sample\.d10\.skip[0-9]*p[0-9]*$' <(tail -1 "$scratch/bash/jobs.txt") ||
     fail "--collect: the re-test's line: $(tail -1 "$scratch/bash/jobs.txt")"
 ! grep -q '^dieharder: ' "$scratch/err" ||

@@ -178,8 +178,9 @@ streamtest_record passing_family()
 TEST(streamtest_engine, a_kept_record_cut_short_is_no_result_of_its_job)
 {
     const std::vector<engine_job> jobs = jobs_on({command_source("mine", "cat /dev/urandom")}, 4 * mib, 1);
-    const auto job = std::find_if(jobs.begin(), jobs.end(),
-                                  [](const engine_job& each) { return std::string(each.engine->name) == "streamtest"; });
+    const auto job = std::find_if(jobs.begin(), jobs.end(), [](const engine_job& each) {
+        return std::string(each.engine->name) == "streamtest";
+    });
     ASSERT_NE(job, jobs.end());
     streamtest_record whole = passing_family();
     whole.word_bits = job_word_bits(*job);
