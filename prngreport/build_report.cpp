@@ -91,9 +91,10 @@ report begun_report(const options& chosen, const dieharder_listing& listing, con
             whole.dieharder_version = "found, version unknown";
     }
     whole.to = chosen.to;
-    whole.practrand_version = practrand_version_of(practrand, chosen.limits.query());
-    if (!practrand.empty() && whole.practrand_version.empty())
-        whole.practrand_version = "found, version unknown";
+    // A collect runs no program its plan names: RNG_test's version is the
+    // one the plan kept with its columns.
+    if (chosen.mode != battery_mode::collect)
+        whole.practrand_version = practrand_version_of(practrand, chosen.limits.query());
     for (const std::string& problem : whole.problems)
         say(problem);
     whole.generators = records_of(chosen.rows, chosen.streams);
@@ -119,6 +120,27 @@ void measure_columns(report& whole, const options& chosen, const std::string& en
     });
 }
 
+// The columns a collect measures again: the suite's own generators'. A
+// collect runs no command its plan names, so a user's stream's columns are
+// left unmeasured, and said.
+void measure_own_columns(report& whole, const options& chosen, const std::string& ent)
+{
+    std::vector<std::pair<size_t, generator_report>> given;
+    for (size_t i = whole.generators.size(); i-- > 0;)
+        if (whole.generators[i].row == nullptr) {
+            given.push_back({i, std::move(whole.generators[i])});
+            whole.generators.erase(whole.generators.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    measure_columns(whole, chosen, ent);
+    for (auto each = given.rbegin(); each != given.rend(); ++each) {
+        generator_report& line = each->second;
+        const std::string why = "not measured: --collect runs no command of its plan's";
+        line.rate.problem = line.picture.problem = line.ent.problem = why;
+        say(line.name + ": its columns are " + why + "; make the plan again to measure them");
+        whole.generators.insert(whole.generators.begin() + static_cast<std::ptrdiff_t>(each->first), std::move(line));
+    }
+}
+
 // Every engine's phase on the streams, the results kept in the store (or,
 // without `run_missing`, only read from it).
 void judge_streams(report& whole, const engine_run& run)
@@ -134,7 +156,7 @@ void judge_streams(report& whole, const engine_run& run)
 
 }  // namespace
 
-report build_report(const options& chosen, const dieharder_listing& listing)
+report build_report(const options& chosen, const dieharder_listing& listing, std::vector<engine_job>* still_to_run)
 {
     const auto start = std::chrono::steady_clock::now();
     const std::string ent = find_program("ent");
@@ -154,8 +176,10 @@ report build_report(const options& chosen, const dieharder_listing& listing)
     const std::string plan = chosen.out.empty() ? "" : plan_digest(plan_identity(chosen));
     engine_run engines;
     engines.setup = engine_setup_of(chosen, &listing);
-    engines.store = {chosen.out, plan};
+    std::vector<std::string> lost;
+    engines.store = {chosen.out, plan, &lost};
     engines.run_missing = chosen.mode != battery_mode::collect;
+    engines.still_to_run = still_to_run;
 
     report whole = begun_report(chosen, listing, ent, engines.setup.practrand);
     switch (chosen.mode) {
@@ -183,12 +207,17 @@ report build_report(const options& chosen, const dieharder_listing& listing)
             whole.columns_from = columns_path(chosen.out);
         } else {
             say(not_read + "; the columns are measured again");
-            measure_columns(whole, chosen, ent);
+            measure_own_columns(whole, chosen, ent);
         }
         judge_streams(whole, engines);
         break;
     }
     }
+    if (!engines.setup.practrand.empty() && whole.practrand_version.empty())
+        whole.practrand_version = "found, version unknown";
+    // A result that could not be kept is a fault of the run, though the
+    // report is whole: a resume or a collect would not find it.
+    whole.problems.insert(whole.problems.end(), lost.begin(), lost.end());
     // Every engine's results are in: each stream's verdict and each
     // generator's from them.
     settle_verdicts(whole.generators);

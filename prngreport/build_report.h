@@ -7,4 +7,7 @@
 
 // Progress and problems go to standard error as it goes. `listing` is
 // dieharder's own (empty without dieharder).
-report build_report(const options& chosen, const dieharder_listing& listing);
+// A collect tells `still_to_run` the jobs its kept results call for beyond
+// the plan's first ones (a suspect result's re-test): it runs none itself.
+report build_report(const options& chosen, const dieharder_listing& listing,
+                    std::vector<engine_job>* still_to_run = nullptr);

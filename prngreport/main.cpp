@@ -128,12 +128,13 @@ int main(int argc, char** argv)
     }
 
     const dieharder_listing listing = dieharder_available() ? list_dieharder(chosen.limits.query()) : dieharder_listing{};
-    const report whole = build_report(chosen, listing);
+    std::vector<engine_job> still_to_run;
+    const report whole = build_report(chosen, listing, &still_to_run);
     bool failed = !print(format_table(whole, colour_wanted()), "table") || !whole.problems.empty();
     // What a plan says once its columns are in (its jobs and how to run
     // them), and a collect of a plan not done.
     std::string said;
-    if (!after_report(chosen, listing, whole, said, why)) {
+    if (!after_report(chosen, listing, whole, still_to_run, said, why)) {
         say(why);
         return 1;
     }

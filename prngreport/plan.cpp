@@ -59,6 +59,19 @@ std::string program_of(const std::string& engine)
     return engine;
 }
 
+// The folder's absolute path, as every line of its job list names it.
+bool absolute_path(const std::string& directory, std::string& path, std::string& why)
+{
+    char* whole = realpath(directory.c_str(), nullptr);
+    if (whole == nullptr) {
+        why = "cannot find " + directory + ": " + system_reason(errno);
+        return false;
+    }
+    path = whole;
+    std::free(whole);
+    return true;
+}
+
 }  // namespace
 
 std::string plan_identity(const options& chosen)
@@ -151,13 +164,9 @@ std::vector<engine_job> planned_jobs(const options& chosen, const dieharder_list
 
 bool write_jobs(const std::string& directory, const std::vector<engine_job>& jobs, std::string& why)
 {
-    char* whole = realpath(directory.c_str(), nullptr);
-    if (whole == nullptr) {
-        why = "cannot find " + directory + ": " + system_reason(errno);
+    std::string plan;
+    if (!absolute_path(directory, plan, why))
         return false;
-    }
-    const std::string plan = whole;
-    std::free(whole);
     const std::string prngreport = suite_program("prngreport");
     std::string text;
     for (const engine_job& job : jobs)
@@ -253,6 +262,66 @@ std::string plan_not_done(const options& chosen, const report& whole)
            "    " + suite_program_from_root("prngreport") + " --collect " + folder;
 }
 
+namespace {
+
+// The jobs that a collect of the plan leaves to its job list, as its kept
+// results call for them (a suspect result's re-test), found as the collect
+// finds them.
+std::vector<engine_job> jobs_called_for(const options& chosen, const dieharder_listing& listing,
+                                        const result_store& store)
+{
+    std::vector<generator_report> lines = records_of(chosen.rows, chosen.streams);
+    engines_listed(lines);
+    std::vector<engine_job> still;
+    engine_run run;
+    run.setup = engine_setup_of(chosen, &listing);
+    run.store = store;
+    run.run_missing = false;
+    run.still_to_run = &still;
+    for (const std::string& phase : engine_phases())
+        run_phase(phase, lines, suite_program("samplestream"), run);
+    return still;
+}
+
+// The jobs added to the plan's list that it does not hold yet; `said`
+// tells how many, and how to run them.
+bool add_jobs(const std::string& directory, const std::vector<engine_job>& jobs, std::string& said, std::string& why)
+{
+    if (jobs.empty())
+        return true;
+    std::string plan;
+    if (!absolute_path(directory, plan, why))
+        return false;
+    std::string text;
+    if (!read_text_file(directory + "/jobs.txt", text)) {
+        why = "cannot read " + directory + "/jobs.txt";
+        return false;
+    }
+    if (!text.empty() && text.back() != '\n')
+        text += '\n';
+    size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    const size_t first = lines + 1;
+    const std::string prngreport = suite_program("prngreport");
+    for (const engine_job& job : jobs) {
+        const std::string line = job_line(prngreport, plan, job) + "\n";
+        if (text.find(line) != std::string::npos)
+            continue;
+        text += line;
+        ++lines;
+    }
+    if (lines >= first && !write_text_file(directory + "/jobs.txt", text, why))
+        return false;
+    if (lines >= first)
+        said = "--collect runs no job: the " + std::to_string(lines - first + 1) +
+               " that its results call for\n    (re-tests of suspect results) are added to " + directory +
+               "/jobs.txt, lines " + std::to_string(first) + " to " + std::to_string(lines) +
+               "\n    (sbatch --array=" + std::to_string(first) + "-" + std::to_string(lines) + "%M " +
+               shell_word(directory + "/slurm-array.sh") + "); run them, then collect again";
+    return true;
+}
+
+}  // namespace
+
 int run_planned_job(const std::string& directory, const std::string& key)
 {
     auto fail = [](const std::string& text, int code) {
@@ -273,10 +342,19 @@ int run_planned_job(const std::string& directory, const std::string& key)
         planned.chosen.battery == battery_choice::full ? list_dieharder(planned.chosen.limits.query())
                                                        : dieharder_listing{};
     const std::vector<engine_job> jobs = planned_jobs(planned.chosen, listing, why);
-    const auto job = std::find_if(jobs.begin(), jobs.end(), [&](const engine_job& each) { return each.key == key; });
-    if (job == jobs.end())
-        return fail(jobs.empty() ? why : "no job " + key + " in the plan in " + directory, jobs.empty() ? 1 : 2);
+    if (jobs.empty())
+        return fail(why, 1);
     const result_store store{directory, plan_digest(identity)};
+    auto named = [&](const engine_job& each) { return each.key == key; };
+    auto job = std::find_if(jobs.begin(), jobs.end(), named);
+    // A line that a collect added: a job its kept results call for.
+    std::vector<engine_job> called_for;
+    if (job == jobs.end()) {
+        called_for = jobs_called_for(planned.chosen, listing, store);
+        job = std::find_if(called_for.begin(), called_for.end(), named);
+        if (job == called_for.end())
+            return fail("no job " + key + " in the plan in " + directory, 2);
+    }
     const test_run run = run_and_keep(*job, store);
     if (!run.problem.empty())
         return fail(key + ": " + run.problem, 1);
@@ -327,11 +405,17 @@ bool prepare_output(const options& chosen, std::string& why)
     return claim_plan(chosen.out, plan_identity(chosen), chosen.command_line, why);
 }
 
-bool after_report(const options& chosen, const dieharder_listing& listing, const report& whole, std::string& said,
-                  std::string& why)
+bool after_report(const options& chosen, const dieharder_listing& listing, const report& whole,
+                  const std::vector<engine_job>& still_to_run, std::string& said, std::string& why)
 {
-    if (chosen.mode == battery_mode::collect)
-        said = plan_not_done(chosen, whole);
+    if (chosen.mode == battery_mode::collect) {
+        if (!add_jobs(chosen.out, still_to_run, said, why)) {
+            why = "the jobs still to run not added: " + why;
+            return false;
+        }
+        const std::string not_done = plan_not_done(chosen, whole);
+        said = said.empty() ? not_done : not_done.empty() ? said : said + "\n" + not_done;
+    }
     if (chosen.mode != battery_mode::plan)
         return true;
     std::vector<engine_job> jobs = planned_jobs(chosen, listing, why);

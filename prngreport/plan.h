@@ -68,8 +68,9 @@ bool prepare_output(const options& chosen, std::string& why);
 
 // What a mode does once the report is built: a plan writes its jobs and
 // gives, in `said`, the commands that run them; a collect of a plan not
-// done gives what is missing. False with the reason when the plan cannot
-// be written.
-bool after_report(const options& chosen, const dieharder_listing& listing, const report& whole, std::string& said,
-                  std::string& why);
+// done gives what is missing, and adds to the plan's job list the jobs its
+// results call for (`still_to_run`). False with the reason when the plan
+// or its list cannot be written.
+bool after_report(const options& chosen, const dieharder_listing& listing, const report& whole,
+                  const std::vector<engine_job>& still_to_run, std::string& said, std::string& why);
 

@@ -193,7 +193,10 @@ bool store_columns(const std::string& directory, const std::string& plan, const 
     const std::string figures = lines.dump();
     const json kept = {{"columns", columns_schema},     {"plan", plan},
                        {"epochs", whole.epochs},        {"cost_seconds", number(whole.cost_seconds)},
-                       {"digest", text_digest(figures)}, {"generators", lines}};
+                       {"digest", text_digest(figures)}, {"generators", lines},
+                       // What RNG_test said of itself to the plan: a collect asks no
+                       // program the plan names.
+                       {"practrand_version", json_of_bytes(whole.practrand_version)}};
     return write_text_file(columns_path(directory), kept.dump(1, ' ', false, json::error_handler_t::replace) + "\n",
                            why);
 }
@@ -234,6 +237,9 @@ bool load_columns(const std::string& directory, const std::string& plan, report&
             read_line(lines[i], read_back[i]);
         }
         whole.cost_seconds = number_of(kept.at("cost_seconds"));
+        // A file of an earlier build keeps no version.
+        if (kept.contains("practrand_version"))
+            whole.practrand_version = bytes_of<std::string>(kept["practrand_version"]);
     } catch (const std::exception& error) {
         return refuse(std::string("not the columns of a plan of prngreport: ") + error.what());
     }

@@ -48,17 +48,23 @@ struct engine_work {
     result_store store;
     bool run_missing = true;       // false: only what the store keeps is read
     measured_durations measured;   // what runs kept here and elsewhere took
+    // Without `run_missing`, where the jobs that the kept results call for
+    // beyond the first ones (a suspect result's re-test, kept or not) are
+    // told, to run elsewhere; nullptr: nowhere.
+    std::vector<engine_job>* still_to_run = nullptr;
 };
 
 // What the engines are given for a report: the options, where their
 // results are kept and whether what is missing there is run (without
-// `run_missing`, only what the store keeps is read), and the durations
-// kept in another folder.
+// `run_missing`, only what the store keeps is read, and the jobs its
+// results call for are told to `still_to_run`), and the durations kept in
+// another folder.
 struct engine_run {
     engine_setup setup;
     result_store store;
     bool run_missing = true;
     measured_durations earlier;
+    std::vector<engine_job>* still_to_run = nullptr;
 };
 
 // One engine's part in a report: its jobs on the streams, what a run that

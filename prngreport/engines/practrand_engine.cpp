@@ -1,5 +1,6 @@
 #include "prngreport/engines/practrand_engine.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,10 +11,31 @@
 #include "prngreport/process/find_program.h"
 #include "prngreport/process/pipeline.h"
 #include "prngreport/process/spawn.h"
+#include "streamtest/lengths.h"
 
 namespace {
 
 using json = nlohmann::json;
+
+// RNG_test's verdict on a record, counted only for the bytes it was seen to
+// take from its pipe: a length it says it reached past them was never read.
+engine_result result_of(const engine_job& job, const test_run& run)
+{
+    std::string printed;
+    bool clean = false;
+    practrand_record_of(run.output, printed, clean);
+    engine_result judged = practrand_result(printed, clean, job.length);
+    const uint64_t reached = std::max(judged.fails_at.value_or(0), judged.bytes_tested);
+    if (reached > run.bytes_drawn) {
+        judged.judged = verdict::error;
+        judged.fails_at.reset();
+        judged.findings.clear();
+        judged.problem = "RNG_test gave its results to " + describe_length(reached) + " but read only " +
+                         std::to_string(run.bytes_drawn) + " bytes of the stream";
+    }
+    judged.bytes_tested = std::min(judged.bytes_tested, run.bytes_drawn);
+    return judged;
+}
 
 // RNG_test's printout, a few lines a length, takes far less.
 constexpr size_t record_bound = size_t{4} << 20;
@@ -40,15 +62,23 @@ test_run run(const engine_job& job)
         run.problem = "stream failed: cannot start " + feed[0] + ": " + piped.children[0].start_error;
     else if (!tester.started)
         run.problem = "RNG_test could not be started: " + tester.start_error;
-    else
+    else {
         run.output = practrand_record_text(piped.output, exited_cleanly(tester));
+        // A run that gave no verdict (its input ended early, its output was
+        // cut short or is not RNG_test's) leaves the job undone, as a
+        // dieharder test that gave no result does: not kept, run again.
+        const engine_result judged = result_of(job, run);
+        if (judged.judged == verdict::error)
+            run.problem = "RNG_test on " + job.source.label + ": " + judged.problem;
+    }
     return run;
 }
 
-bool read(const std::string& output, uint64_t, const engine_job&, test_run& run)
+bool read(const std::string& output, uint64_t bytes_drawn, const engine_job&, test_run& run)
 {
     run = test_run{};
     run.output = output;
+    run.bytes_drawn = bytes_drawn;
     std::string printed;
     bool clean = false;
     if (!practrand_record_of(output, printed, clean)) {
@@ -72,10 +102,7 @@ engine_result result(const engine_job& job, const test_run& run, generator_repor
         result.problem = run.problem;
         return result;
     }
-    std::string printed;
-    bool clean = false;
-    practrand_record_of(run.output, printed, clean);
-    return practrand_result(printed, clean, job.length);
+    return result_of(job, run);
 }
 
 }  // namespace

@@ -144,6 +144,7 @@ void run_phase(const std::string& phase, std::vector<generator_report>& lines, c
     }
     work.store = run.store;
     work.run_missing = run.run_missing;
+    work.still_to_run = run.still_to_run;
     work.measured = kept_durations(run.store.directory);
     work.measured.insert(run.earlier.begin(), run.earlier.end());
     for (generator_report& line : lines)

@@ -4,6 +4,8 @@
 #include "prngreport/engines/streamtest_engine.h"
 #include "prngreport/process/find_program.h"
 #include "prngreport/process/shell_words.h"
+#include "streamtest/judgement.h"
+#include "streamtest/lengths.h"
 
 namespace {
 
@@ -35,6 +37,13 @@ test_run run(const engine_job& job)
     }
     run.output = streamtest_record_text(record);
     run.bytes_drawn = record.bytes_read;
+    // A stream that ended short of its length, failing nowhere, leaves the
+    // job undone: it is not kept, and runs again, as a dieharder test
+    // whose stream ended does. (Its record still shows what was found.)
+    std::vector<own_statistic> none;
+    const engine_result alone = judge_with_own(record, none);
+    if (alone.judged == verdict::error)
+        run.problem = "streamtest on " + job.source.label + ": " + alone.problem;
     return run;
 }
 
@@ -47,6 +56,20 @@ bool read(const std::string& output, uint64_t, const engine_job& job, test_run& 
     if (!streamtest_record_of(output, record, why) || record.to != job.length ||
         record.word_bits != job_word_bits(job)) {
         run.problem = why.empty() ? "a record of another length or word" : why;
+        return false;
+    }
+    // It covers the job's length: it stopped at a failure, or tested every
+    // length to the last. One cut short, or of a stream that ended early
+    // without a failure, is none.
+    const std::vector<uint64_t> lengths = doublings(streamtest_first_length, job.length);
+    const bool failed = !record.lengths.empty() && judge_run(record.lengths, record.untested).fails_at;
+    const bool whole = !record.ended_early && record.untested == 0 && record.lengths.size() == lengths.size() &&
+                       record.lengths.back().bytes == lengths.back();
+    if (!failed && !whole) {
+        const std::string end =
+            record.lengths.empty() ? std::string("no length") : describe_length(record.lengths.back().bytes);
+        run.problem = "a record cut short: it ends at " + end + " without a failure, short of " +
+                      describe_length(job.length);
         return false;
     }
     run.bytes_drawn = record.bytes_read;
@@ -69,7 +92,7 @@ engine_result result(const engine_job&, const test_run& run, generator_report* l
     std::vector<own_statistic> own = line != nullptr ? own_statistics(*line, full_form) : std::vector<own_statistic>{};
     streamtest_record record;
     std::string why;
-    if (!run.missing && run.problem.empty() && streamtest_record_of(run.output, record, why))
+    if (!run.missing && streamtest_record_of(run.output, record, why))
         return judge_with_own(record, own);
     engine_result judged;
     judged.judged = run.missing ? verdict::incomplete : verdict::error;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <vector>
 
 #include "prngreport/jobs/job.h"
 
@@ -30,11 +31,13 @@ file_read read_checked_file(const std::string& path, size_t bound, std::string& 
 // own contents, to be told from another's or from one changed since.
 std::string text_digest(const std::string& text);
 
-// Where results are kept: a folder ("" for none) and the digest of the
-// plan they belong to.
+// Where results are kept: a folder ("" for none), the digest of the plan
+// they belong to, and where the runs whose results could not be kept are
+// told, each with its cause (nullptr: nowhere but standard error).
 struct result_store {
     std::string directory;
     std::string plan;
+    std::vector<std::string>* lost = nullptr;
 };
 
 // Each engine's result files are kept within the bound it gives, none

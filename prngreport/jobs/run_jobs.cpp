@@ -86,6 +86,15 @@ kept_scan take_kept(const std::vector<engine_job>& jobs, const result_store& sto
     return scan;
 }
 
+// A result that could not be kept is lost to a resume and to a plan's
+// collect: each is said, and told to the store's list.
+void tell_lost(const result_store& store, const std::string& not_kept)
+{
+    say("a result not kept: " + not_kept);
+    if (store.lost != nullptr)
+        store.lost->push_back("a result not kept: " + not_kept);
+}
+
 }  // namespace
 
 test_run run_and_keep(const engine_job& job, const result_store& store)
@@ -93,8 +102,7 @@ test_run run_and_keep(const engine_job& job, const result_store& store)
     std::string not_kept;
     test_run run = run_and_keep_quietly(job, store, not_kept);
     if (!not_kept.empty())
-        // A result that could not be kept only costs a later run its time.
-        say("a result not kept: " + not_kept);
+        tell_lost(store, not_kept);
     return run;
 }
 
@@ -149,7 +157,6 @@ std::vector<test_run> run_jobs(std::vector<engine_job>& jobs, unsigned threads, 
     double expected_done = 0, expected_total = 0;
     for (const size_t index : task_job)
         expected_total += jobs[index].expected;
-    std::string keep_problem;
     auto run_one = [&](size_t task) {
         engine_job each;
         bool followed = false;
@@ -165,7 +172,7 @@ std::vector<test_run> run_jobs(std::vector<engine_job>& jobs, unsigned threads, 
         const size_t index = task_job[task];
         results[index] = std::move(run);
         if (!not_kept.empty())
-            keep_problem = not_kept;
+            tell_lost(store, not_kept);
         expected_done += each.expected;
         const size_t before = jobs.size();
         const size_t added = follow(index);
@@ -185,8 +192,5 @@ std::vector<test_run> run_jobs(std::vector<engine_job>& jobs, unsigned threads, 
         display.show(done, total, finished, so_far, all);
     };
     run_tasks(task_job.size(), threads, run_one, show);
-    // A result that could not be kept only costs a later run its time.
-    if (!keep_problem.empty())
-        say("a result not kept: " + keep_problem);
     return results;
 }

@@ -74,4 +74,55 @@ RNG_TEST_STAND_IN=zeros run_report --strict "${options[@]}" --stream 'zeros=cat 
 [ "$status" -eq 3 ] || fail "RNG_test's FAIL rows: exit status $status: $(cat "$scratch/out")"
 grep -qxF '  sample practrand FAILED at 1 MiB: BCFN(2+0,13-7,T), p = 0; BCFN(2+4,13-8,T), p' "$scratch/out" ||
     fail "RNG_test's FAIL rows: $(cat "$scratch/out")"
+
+# A stream that ends before its length: each engine's job of a plan is not
+# done (exit 1, nothing kept), as a dieharder test's is, so that the line
+# runs it again.
+run_report "${options[@]}" --plan "$scratch/short" --stream 'short=head -c 300000 /dev/urandom'
+# (The plan's own columns say the stream is short, and it exits 1.)
+[ -s "$scratch/short/jobs.txt" ] || fatal "--plan of a short stream: no jobs: $(cat "$scratch/err")"
+while IFS= read -r line; do
+    status=0
+    (cd "$scratch/cwd" && PATH=$path /bin/sh -c "$line") 2>"$scratch/job.err" || status=$?
+    [ "$status" -eq 1 ] || fail "a short stream's job, exit status $status: $line: $(cat "$scratch/job.err")"
+    grep -q 'ended' "$scratch/job.err" || fail "a short stream's job does not say why: $(cat "$scratch/job.err")"
+done <"$scratch/short/jobs.txt"
+[ -z "$(ls "$scratch/short/results")" ] || fail "a short stream's jobs kept: $(ls "$scratch/short/results")"
+
+# RNG_test that reads nothing and prints no anomalies passes nothing: its
+# result counts for the bytes it took, none.
+RNG_TEST_STAND_IN=unread run_report --strict "${options[@]}" --out "$scratch/unread" --stream 'u=cat /dev/urandom'
+[ "$status" -eq 1 ] || fail "RNG_test that reads nothing: exit status $status: $(cat "$scratch/out")"
+python3 - "$scratch/unread/report.json" <<'PY' || fail "RNG_test that reads nothing: report.json"
+import json, sys
+engine = json.load(open(sys.argv[1]))["generators"][0]["battery"]["sample"]["engines"]["practrand"]
+assert engine["verdict"] is None and engine["bytes_tested"] < 1 << 20, engine
+assert "read only" in engine["problem"], engine
+PY
+
+# --collect runs no program nor command its plan names: RNG_test is not
+# asked its version (the plan's is shown), and a stream's command does not
+# run where columns.json is gone.
+mkdir "$scratch/logged"
+printf '#!/bin/sh\necho "$*" >>"%s"\nexec "%s" "$@"\n' "$scratch/rng_test.log" \
+    "$here/../engines/tests/rng_test_stand_in" >"$scratch/logged/RNG_test"
+chmod +x "$scratch/logged/RNG_test"
+run_report "${options[@]}" --practrand "$scratch/logged/RNG_test" --plan "$scratch/asked" \
+    --stream "mine=touch $scratch/ran; cat /dev/urandom" pd_rand
+[ "$status" -eq 0 ] || fatal "--plan with --practrand: exit status $status: $(cat "$scratch/err")"
+while IFS= read -r line; do
+    (cd "$scratch/cwd" && PATH=$path /bin/sh -c "$line") 2>"$scratch/job.err" || fail "$line: $(cat "$scratch/job.err")"
+done <"$scratch/asked/jobs.txt"
+rm -f "$scratch/rng_test.log" "$scratch/ran"
+run_report --collect "$scratch/asked"
+[ "$status" -eq 0 ] || fail "--collect: exit status $status: $(cat "$scratch/err")"
+[ ! -e "$scratch/rng_test.log" ] || fail "--collect ran RNG_test: $(cat "$scratch/rng_test.log")"
+python3 -c 'import json, sys; assert json.load(open(sys.argv[1]))["practrand_version"] == "9.99"' \
+    "$scratch/asked/report.json" || fail "--collect: not the plan's RNG_test version"
+rm "$scratch/asked/columns.json"
+run_report --collect "$scratch/asked"
+[ ! -e "$scratch/ran" ] || fail "--collect without columns.json ran the stream's command"
+[ ! -e "$scratch/rng_test.log" ] || fail "--collect ran RNG_test: $(cat "$scratch/rng_test.log")"
+grep -qF "prngreport: mine: its columns are not measured: --collect runs no command of its plan's" "$scratch/err" ||
+    fail "--collect without columns.json: $(cat "$scratch/err")"
 finish "battery none: ok"

@@ -71,7 +71,8 @@ tr -s ' \n' '  ' <"$scratch/out" |
 # dieharder that gives one result for every test, whatever it was asked, on
 # a generator streamtest passes to 1 MiB.
 rm -rf "$scratch/F"
-tool dieharder '[ "$1" = -l ] && exec '"$dieharder"' -l; echo "   diehard_birthdays,   0,     100,0.50000000,  PASSED  "'
+birthdays='echo "   diehard_birthdays,   0,     100,0.50000000,  PASSED  "'
+tool dieharder '[ "$1" = -l ] && exec '"$dieharder"' -l; head -c 4096 >/dev/null; '"$birthdays"
 PRNGREPORT_TEST_TAG=$tag run_report --battery brief --epochs 1 "${engines[@]}" --out "$scratch/foreign" csp_rand
 [ "$status" -eq 1 ] || fail "foreign results: exit status $status"
 row_of csp_rand | grep -Eq '^csp_rand .* ERROR +ERROR$' || fail "foreign results: $(cat "$scratch/out")"
@@ -86,6 +87,15 @@ for stream in ("sample", "full"):
     assert [t["test"] for t in tests] == ["diehard_birthdays"], battery[stream]
     assert battery[stream]["verdict"] is None and battery[stream]["engines"]["streamtest"]["verdict"] == "PASSED", battery
 PY
+
+# dieharder that reads nothing of its stream and passes: no result, for
+# any test.
+tool dieharder '[ "$1" = -l ] && exec '"$dieharder"' -l; '"$birthdays"
+PRNGREPORT_TEST_TAG=$tag run_report --battery brief --epochs 1 "${engines[@]}" csp_rand
+[ "$status" -eq 1 ] || fail "dieharder that reads nothing: exit status $status"
+tr -s ' \n' '  ' <"$scratch/out" |
+    grep -qF ' sample dieharder ERROR: no result: test 0: dieharder gave results having read none of the stream;' ||
+    fail "dieharder that reads nothing: $(cat "$scratch/out")"
 
 # A stream's command with a comment, a ';', an '&' and quotes: a suspect
 # result's re-test past its first bytes runs the command whole, and settles

@@ -59,4 +59,31 @@ for case in "file|--out|not a directory" "proc|--out|cannot make a file in it: "
         fail "results/ a $how, $option: $(cat "$scratch/err")"
     [ ! -s "$scratch/out" ] && [ ! -e "$scratch/kept/plan.json" ] || fail "results/ a $how, $option: work was done"
 done
+
+# A results/ that fills up mid-run (a small file system of its own, in a
+# mount namespace): every result not kept is named, and the run exits 1,
+# though its report is whole.
+if unshare -rm true 2>/dev/null; then
+    mkdir -p "$scratch/fill/results"
+    status=0
+    PATH=$path unshare -rm /bin/sh -c 'mount -t tmpfs -o size=8k tmpfs "$1/results" || exit 99
+        "$2" --battery none --epochs 1 --to 1MiB --practrand none --out "$1" pd_rand crt_rand csp_rand
+        status=$?; ls "$1/results" >"$1.kept"; exit $status' sh "$scratch/fill" "$program" \
+        >"$scratch/out" 2>"$scratch/err" </dev/null || status=$?
+    [ "$status" -eq 1 ] || fail "results/ full: exit status $status: $(cat "$scratch/err")"
+    python3 - "$scratch/fill/report.json" "$scratch/fill.kept" "$scratch/err" <<'PY' || fail "results/ full: $(cat "$scratch/err")"
+import json, re, sys
+report = json.load(open(sys.argv[1]))
+jobs = sum(1 for g in report["generators"] for form in ("sample", "full")
+           if g["battery"][form]["same_as"] is None and g["battery"][form]["engines"]["streamtest"]["verdict"])
+kept = open(sys.argv[2]).read().split()
+lost = re.findall(r"^prngreport: a result not kept: .*/results/([^ /]*)\.json not written: .*No space left on device$",
+                  open(sys.argv[3]).read(), re.M)
+assert jobs == 5 and lost and len(set(lost)) == len(lost) == jobs - len(kept), (jobs, kept, lost)
+assert not set(kept) & {name + ".json" for name in lost}, (kept, lost)
+assert len(report["problems"]) == len(lost), report["problems"]
+PY
+else
+    echo "results/ full: not tested, no mount namespace here (unshare -rm)"
+fi
 finish "lost output: ok"

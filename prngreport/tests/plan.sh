@@ -16,6 +16,21 @@ engines=(--to 16MiB --practrand none)
 same() {
     /usr/bin/python3 "$here/same_results.py" "$1" "$2" || fail "$3: not the p-values of the one-command run"
 }
+# --collect runs no job itself: the re-tests its results call for are added
+# to jobs.txt; run there (a job done ends at once), and collected again.
+run_lines() {
+    while IFS= read -r line; do
+        PATH=$path /bin/sh -c "$line" 2>/dev/null || fail "$line failed"
+    done <"$1/jobs.txt"
+}
+collect_all() {
+    run_lines "$1"
+    run_report --collect "$1"
+    if grep -q '^prngreport: --collect runs no job: ' "$scratch/err"; then
+        run_lines "$1"
+        run_report --collect "$1"
+    fi
+}
 done_count() {
     ls "$1/results" 2>/dev/null | grep -c '\.json$' || true
 }
@@ -52,7 +67,18 @@ cp "$scratch/bash/columns.json" "$scratch/columns.json"
 while IFS= read -r line; do
     /bin/sh -c "$line" 2>/dev/null
 done <"$scratch/bash/jobs.txt"
+# pd_rand's diehard_parking_lot is suspect at first: its re-test is a line
+# that the collect adds, and runs not.
 run_report --collect "$scratch/bash"
+grep -qxF "prngreport: --collect runs no job: the 1 that its results call for" "$scratch/err" &&
+    grep -qxF "    (re-tests of suspect results) are added to $scratch/bash/jobs.txt, lines 51 to 51" "$scratch/err" &&
+    grep -qxF "    (sbatch --array=51-51%M $scratch/bash/slurm-array.sh); run them, then collect again" "$scratch/err" ||
+    fail "--collect: no re-test added: $(cat "$scratch/err")"
+grep -q -- '-- pd_rand\.sample\.d10\.skip[0-9]*p[0-9]*$' <(tail -1 "$scratch/bash/jobs.txt") ||
+    fail "--collect: the re-test's line: $(tail -1 "$scratch/bash/jobs.txt")"
+! grep -q '^dieharder: ' "$scratch/err" ||
+    fail "--collect ran a job: $(cat "$scratch/err")"
+collect_all "$scratch/bash"
 [ "$status" -eq 0 ] || fail "--collect: exit status $status: $(cat "$scratch/err")"
 same "$scratch/one/report.json" "$scratch/bash/report.json" "bash"
 
@@ -122,7 +148,7 @@ half=$(done_count "$scratch/parallel")
 [ "$half" -lt 50 ] || fail "parallel: all done before it was stopped"
 parallel --joblog "$scratch/parallel/joblog" --resume -j 4 <"$scratch/parallel/jobs.txt" >/dev/null 2>&1 ||
     fail "parallel --resume failed"
-run_report --collect "$scratch/parallel"
+collect_all "$scratch/parallel"
 [ "$status" -eq 0 ] || fail "--collect after --resume: exit status $status: $(cat "$scratch/err")"
 same "$scratch/one/report.json" "$scratch/parallel/report.json" "parallel stopped at $half of 50 and resumed"
 

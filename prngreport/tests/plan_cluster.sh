@@ -51,6 +51,20 @@ testing_on() {
     return 1
 }
 
+# --collect runs no job: the re-tests its results call for, added to
+# jobs.txt, are run here (the plan's folder is at the same path), and the
+# plan collected again.
+collect_all() {
+    run_report --collect "$1"
+    local added first last line
+    added=$(sed -n 's/.*(sbatch --array=\([0-9]*-[0-9]*\)%M .*/\1/p' "$scratch/err")
+    [ -n "$added" ] || return 0
+    first=${added%-*} last=${added#*-}
+    sed -n "${first},${last}p" "$1/jobs.txt" | while IFS= read -r line; do
+        PATH=$path /bin/sh -c "$line" 2>/dev/null || fail "a re-test's line failed: $line"
+    done
+    run_report --collect "$1"
+}
 same() {
     /usr/bin/python3 "$here/same_results.py" "$scratch/one/report.json" "$1/report.json" ||
         fail "$2: not the p-values of the one-command run"
@@ -109,7 +123,7 @@ if [ -z "$no_parallel" ]; then
         }' "$plan/joblog")
     [ -z "$faults" ] || fail "parallel's job log: $(echo $faults)"
     echo "parallel: $(awk -F'\t' 'NR > 1 { print $2 }' "$plan/joblog" | sort | uniq -c | awk '{ printf "%s ran %d; ", $2, $1 }')"
-    run_report --collect "$plan"
+    collect_all "$plan"
     [ "$status" -eq 0 ] || fail "--collect after parallel: exit status $status: $(cat "$scratch/err")"
     same "$plan" "parallel across three nodes, node3 killed"
 fi
@@ -172,7 +186,7 @@ for task in $on_node2; do
         fail "task $task, killed on node2, did not finish elsewhere: $record"
 done
 echo "Slurm: $(slurm_cmd squeue -h -j "$job" -t all -o %N | sort | uniq -c | awk '{ printf "%s ran %d; ", $2, $1 }')"
-run_report --collect "$plan"
+collect_all "$plan"
 [ "$status" -eq 0 ] || fail "--collect after Slurm: exit status $status: $(cat "$scratch/err")"
 same "$plan" "a Slurm array across three nodes, node2 killed"
 [ -z "$no_parallel" ] || skip "the Slurm run passed, but parallel across the nodes was not run: $no_parallel"

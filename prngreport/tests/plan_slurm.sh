@@ -25,6 +25,15 @@ states=$(slurm_wait_job "$job" 300) || fatal "the array did not end in 300 s"
 # Each task's log lands in the plan's folder, whatever its name holds.
 ls "$plan" | grep -q "^slurm-${job}_1\.out\$" || fail "no task's log in the plan's folder: $(ls "$plan")"
 run_report --collect "$plan"
+# The re-tests its results call for, added to jobs.txt, run as an array of
+# their own, and collected again.
+added=$(sed -n 's/.*(sbatch --array=\([0-9]*-[0-9]*\)%M .*/\1/p' "$scratch/err")
+if [ -n "$added" ]; then
+    job=$(sbatch --parsable --array="$added" "$plan/slurm-array.sh") || fatal "sbatch refused the re-tests"
+    states=$(slurm_wait_job "$job" 300) || fatal "the re-tests' array did not end in 300 s"
+    [ "$(grep -vc COMPLETED <<<"$states")" -eq 0 ] || fail "re-test tasks not completed: $states"
+    run_report --collect "$plan"
+fi
 [ "$status" -eq 0 ] || fail "--collect: exit status $status: $(cat "$scratch/err")"
 /usr/bin/python3 "$here/same_results.py" "$scratch/one/report.json" "$plan/report.json" ||
     fail "the Slurm array's results are not the one-command run's"

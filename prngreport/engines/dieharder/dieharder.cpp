@@ -399,6 +399,8 @@ std::vector<engine_job> dieharder_session::retests_wanted(const std::vector<engi
                 retests[{s, t}] = &runs[index];
             else
                 again.push_back(job);
+            if (!work_.run_missing && work_.still_to_run != nullptr)
+                work_.still_to_run->push_back(job);
         }
     }
     return again;
@@ -433,11 +435,15 @@ void dieharder_session::judge_runs(const std::vector<engine_job>& work, const st
 
     // Each suspect result settled by its re-test: the one started as its
     // run ended, or, where none was (results collected from a plan), one
-    // run now.
+    // run now, or one that the plan's jobs kept. A collect runs none: what
+    // is missing is left to the plan's job list, and its stream is not done.
     std::vector<engine_job> again = retests_wanted(results, runs, retests);
-    // Such re-tests are few and short: collected results get theirs here.
     const std::vector<test_run> reruns =
-        run_jobs(again, work_.setup.jobs, dieharder_engine.teller, "re-tests", work_.store);
+        run_jobs(again, work_.setup.jobs, dieharder_engine.teller, "re-tests", work_.store, work_.run_missing);
+    std::vector<size_t> retests_missing(work_.sources.size());
+    for (size_t i = 0; i < again.size(); ++i)
+        if (reruns[i].missing)
+            ++retests_missing[again[i].stream];
     for (size_t i = 0; i < again.size(); ++i)
         retests[{again[i].stream, test_index(again[i].request.test)}] = &reruns[i];
     std::map<stream_test, const test_request*> requests;
@@ -457,7 +463,19 @@ void dieharder_session::judge_runs(const std::vector<engine_job>& work, const st
             if (test.number == request->test.number && test.judged == verdict::suspect &&
                 (request->test.ntuple < 0 || test.ntuple == request->test.ntuple))
                 settle(outcome.tests, test.number, test.ntuple, *request, rerun);
-        outcome.judged = worst_of(outcome.tests);
+        if (outcome.judged != verdict::incomplete)
+            outcome.judged = worst_of(outcome.tests);
+    }
+    for (size_t s = 0; s < work_.sources.size(); ++s) {
+        engine_result& outcome = *results[s];
+        if (retests_missing[s] == 0 || outcome.judged == verdict::error || outcome.judged == verdict::failed)
+            continue;
+        const std::string missing = retests_missing[s] == 1 ? "1 re-test of a suspect result missing"
+                                                            : std::to_string(retests_missing[s]) +
+                                                                  " re-tests of suspect results missing";
+        outcome.missing = outcome.judged == verdict::incomplete ? outcome.missing + "; " + missing : missing;
+        outcome.judged = verdict::incomplete;
+        outcome.problem = "incomplete: " + outcome.missing;
     }
 }
 
@@ -502,6 +520,7 @@ void run_battery(const std::vector<stream_source>& sources, const std::vector<st
         work.places.push_back({s, outcomes[s]});
     work.store = run.store;
     work.run_missing = run.run_missing;
+    work.still_to_run = run.still_to_run;
     work.measured = kept_durations(run.store.directory);
     work.measured.insert(run.earlier.begin(), run.earlier.end());
     run_sessions({&dieharder_engine}, work);

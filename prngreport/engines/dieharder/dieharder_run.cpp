@@ -160,8 +160,11 @@ test_run run_test(const engine_job& job)
     // A reader that gave its results had read all it needed, however its
     // writer ended afterwards (a Python writer with a traceback of its
     // broken pipe, a shell with 128 + SIGPIPE).
-    else if (gave_results && exited_cleanly(dieharder))
+    // Results given without a byte taken from the pipe are no test of it.
+    else if (gave_results && exited_cleanly(dieharder) && drawn > 0)
         return result;
+    else if (gave_results && exited_cleanly(dieharder))
+        result.problem = "no result: " + name + ": dieharder gave results having read none of the stream";
     else if (ended_first && !run.writers_ended)
         result.problem = "stream failed: " + stream + " ended after " + std::to_string(drawn) + " bytes, before " +
                          name + " was done (" + describe_wait_status(feed.status) + first_said(feed.errors) + ")";

@@ -173,6 +173,32 @@ streamtest_record passing_family()
     return record;
 }
 
+// A kept record is its job's result only where it covers the job's length:
+// it reached the last length, or failed where it stopped.
+TEST(streamtest_engine, a_kept_record_cut_short_is_no_result_of_its_job)
+{
+    const std::vector<engine_job> jobs = jobs_on({command_source("mine", "cat /dev/urandom")}, 4 * mib, 1);
+    const auto job = std::find_if(jobs.begin(), jobs.end(), [](const engine_job& each) {
+        return std::string(each.engine->name) == "streamtest";
+    });
+    ASSERT_NE(job, jobs.end());
+    streamtest_record whole = passing_family();
+    whole.word_bits = job_word_bits(*job);
+    streamtest_record cut = whole, stopped = whole, ended = whole, failing = whole;
+    cut.lengths.resize(1);
+    stopped.lengths.resize(1);
+    stopped.untested = 2;
+    ended.ended_early = true;
+    failing.lengths.resize(1);
+    failing.untested = 2;
+    failing.lengths[0].results[0] = {"test 0", 1e-300, 2e-300};
+    test_run run;
+    for (const auto& [record, taken] : std::vector<std::pair<streamtest_record, bool>>{
+             {whole, true}, {cut, false}, {stopped, false}, {ended, false}, {failing, true}})
+        EXPECT_EQ(job->engine->read(streamtest_record_text(record), record.bytes_read, *job, run), taken)
+            << streamtest_record_text(record);
+}
+
 TEST(own_statistics, join_the_family_at_the_length_that_covers_their_bytes)
 {
     struct case_ {
@@ -277,7 +303,7 @@ TEST(practrand_engine, fed_the_stream_its_printout_kept_with_how_it_ended)
     test_run back;
     EXPECT_TRUE(job.engine->read(run.output, 0, job, back));
     EXPECT_FALSE(job.engine->read("{}", 0, job, back));
-    EXPECT_EQ(practrand_version_of(RNG_TEST_STAND_IN, 10), practrand_version("RNG_test stand-in 9.99\n"));
+    EXPECT_EQ(practrand_version_of(RNG_TEST_STAND_IN, 10), "9.99");
 }
 
 TEST(practrand_engine, found_on_path_named_or_left_out)
