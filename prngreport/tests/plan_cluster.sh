@@ -91,16 +91,23 @@ if [ -z "$no_parallel" ]; then
     HOME=$scratch/home spawn_on head parallel --will-cite --sshloginfile "$ssh_loginfile" --ssh "ssh -F $ssh_config" \
         --retries 3 --joblog "$plan/joblog" <"$plan/jobs.txt" >"$scratch/parallel.out" 2>&1
     parallel_pid=$spawned
+    # The lines that node3 runs, by the sequence number parallel gives them;
+    # a line may end between the look at its processes and the read of one.
+    lines_on_node3() {
+        for pid in $(node_pids node3); do
+            { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | sed -n 's/^PARALLEL_SEQ=//p'
+        done | sort -un
+    }
+    on_node3=
     for ((tries = 0; tries < 1200; ++tries)); do
-        [ "$(done_count "$plan")" -ge 12 ] && testing_on node3 && break
+        if [ "$(done_count "$plan")" -ge 12 ] && testing_on node3; then
+            on_node3=$(lines_on_node3)
+            [ -n "$on_node3" ] && break
+        fi
         kill -0 "$parallel_pid" 2>/dev/null ||
             fatal "parallel ended at $(done_count "$plan") of $jobs done: $(tail -n 5 "$scratch/parallel.out")"
         sleep 0.05
     done
-    # The lines that node3 runs, by the sequence number parallel gives them.
-    on_node3=$(for pid in $(node_pids node3); do
-                   tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | sed -n 's/^PARALLEL_SEQ=//p'
-               done | sort -un)
     [ -n "$on_node3" ] || fatal "parallel: node3 runs no line to kill (done: $(done_count "$plan") of $jobs)"
     kill_node node3
     killed_at=$(done_count "$plan")
