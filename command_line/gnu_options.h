@@ -13,7 +13,7 @@
 struct gnu_option {
     const char* name;  // as typed: "--form", "-h"
     bool takes_value;
-    int id;            // the program's own; two spellings of one option share it
+    int id;  // the program's own; two spellings of one option share it
 };
 
 // The id of an operand; a program's option ids are 0 or more.

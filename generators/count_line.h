@@ -22,7 +22,8 @@ inline std::string count_line(uint64_t bytes, bool read = false)
 inline uint64_t count_line_bytes(std::string_view errors)
 {
     const size_t written_at = errors.rfind(count_line_tail), read_at = errors.rfind(read_line_tail);
-    const bool read = read_at != std::string_view::npos && (written_at == std::string_view::npos || read_at > written_at);
+    const bool read =
+        read_at != std::string_view::npos && (written_at == std::string_view::npos || read_at > written_at);
     const size_t at = read ? read_at : written_at;
     if (at == std::string_view::npos)
         return 0;

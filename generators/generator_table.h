@@ -12,8 +12,8 @@
 enum class generator_kind { ranged, raw };
 
 struct generator_row {
-    uint32_t position;           // 1 to 11
-    const char* name;            // also the display name
+    uint32_t position;  // 1 to 11
+    const char* name;   // also the display name
     generator_kind kind;
     bool benchmarked;            // timed by cyclebench
     uint32_t viewer_command_id;  // speckview's menu command; 0 for none
@@ -86,15 +86,24 @@ constexpr uint64_t rand_period = 0;
 // reads only range's low 15 bits, so 2^14 is the largest power of two it
 // scales by.
 inline constexpr generator_row generator_table[generator_count] = {
-    {1, "original_nrandom", generator_kind::ranged, true, 1000, "nrandom.bin", 32, 31, original_nrandom_period, original_nrandom_pre_period, original_nrandom, nullptr},
-    {2, "fixed_nrandom", generator_kind::ranged, true, 1001, "fixed_nr.bin", 32, 31, minimal_standard_period, 0, fixed_nrandom, nullptr},
-    {3, "tesk_nrandom", generator_kind::ranged, true, 1002, "tesk_nr.bin", 31, 31, minimal_standard_period, 0, tesk_nrandom, nullptr},
-    {4, "tesk_nrandom_opt", generator_kind::ranged, true, 1003, "tesk_nro.bin", 31, 31, minimal_standard_period, 0, tesk_nrandom_opt, nullptr},
-    {5, "crt_rand", generator_kind::ranged, true, 1004, "crtr.bin", rand_width, rand_width < 16 ? rand_width : 16, rand_period, 0, crt_rand, nullptr},
-    {6, "crt_rand_asm", generator_kind::ranged, true, 1005, "crtrasm.bin", 15, 15, congruential_period, 0, crt_rand_asm, nullptr},
-    {7, "crt_rand_asm_opt", generator_kind::ranged, true, 1006, "crtrasmo.bin", 15, 14, congruential_period, 0, crt_rand_asm_opt, nullptr},
-    {8, "pd_rand_base_div", generator_kind::ranged, true, 1007, "pdrandbd.bin", 32, 31, shift_register_period, 0, pd_rand_base_div, nullptr},
-    {9, "pd_rand_base_mul", generator_kind::ranged, true, 1008, "pdrandbm.bin", 32, 31, shift_register_period, 0, pd_rand_base_mul, nullptr},
+    {1, "original_nrandom", generator_kind::ranged, true, 1000, "nrandom.bin", 32, 31, original_nrandom_period,
+     original_nrandom_pre_period, original_nrandom, nullptr},
+    {2, "fixed_nrandom", generator_kind::ranged, true, 1001, "fixed_nr.bin", 32, 31, minimal_standard_period, 0,
+     fixed_nrandom, nullptr},
+    {3, "tesk_nrandom", generator_kind::ranged, true, 1002, "tesk_nr.bin", 31, 31, minimal_standard_period, 0,
+     tesk_nrandom, nullptr},
+    {4, "tesk_nrandom_opt", generator_kind::ranged, true, 1003, "tesk_nro.bin", 31, 31, minimal_standard_period, 0,
+     tesk_nrandom_opt, nullptr},
+    {5, "crt_rand", generator_kind::ranged, true, 1004, "crtr.bin", rand_width, rand_width < 16 ? rand_width : 16,
+     rand_period, 0, crt_rand, nullptr},
+    {6, "crt_rand_asm", generator_kind::ranged, true, 1005, "crtrasm.bin", 15, 15, congruential_period, 0, crt_rand_asm,
+     nullptr},
+    {7, "crt_rand_asm_opt", generator_kind::ranged, true, 1006, "crtrasmo.bin", 15, 14, congruential_period, 0,
+     crt_rand_asm_opt, nullptr},
+    {8, "pd_rand_base_div", generator_kind::ranged, true, 1007, "pdrandbd.bin", 32, 31, shift_register_period, 0,
+     pd_rand_base_div, nullptr},
+    {9, "pd_rand_base_mul", generator_kind::ranged, true, 1008, "pdrandbm.bin", 32, 31, shift_register_period, 0,
+     pd_rand_base_mul, nullptr},
     {10, "pd_rand", generator_kind::raw, true, 0, "pd_rand.bin", 32, 32, shift_register_period, 0, nullptr, pd_rand},
     {11, "csp_rand", generator_kind::ranged, false, 1009, "csp_rand.bin", 32, 31, 0, 0, csp_rand, nullptr},
 };

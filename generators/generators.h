@@ -21,7 +21,7 @@ uint32_t crt_rand_asm(uint32_t range);
 uint32_t crt_rand_asm_opt(uint32_t range);  // only the low 15 bits of range count
 
 // 33-bit shift register stepped by a rotation and two xor-shifts.
-uint32_t pd_rand();                         // the raw 32-bit output word
+uint32_t pd_rand();  // the raw 32-bit output word
 uint32_t pd_rand_base_div(uint32_t range);
 uint32_t pd_rand_base_mul(uint32_t range);
 

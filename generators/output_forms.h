@@ -29,7 +29,7 @@ void fill_range_256_form(const generator_row& row, uint8_t* buffer, uint32_t len
 // continuous bit stream, least significant bit first, bytes filled from
 // their bit 0. A ranged row is called with range 2^full_width.
 struct bit_stream {
-    uint64_t pending = 0;   // bits drawn but not yet stored, from bit 0
+    uint64_t pending = 0;  // bits drawn but not yet stored, from bit 0
     uint32_t pending_count = 0;
 };
 void fill_full_form(const generator_row& row, bit_stream& stream, uint8_t* buffer, uint32_t length);

@@ -11,7 +11,7 @@ uint32_t tesk_nrandom_opt_state = 12345;
 namespace {
 
 constexpr uint32_t multiplier = 16807;
-constexpr uint32_t modulus = 2147483647;     // 2^31 - 1
+constexpr uint32_t modulus = 2147483647;       // 2^31 - 1
 constexpr uint32_t schrage_quotient = 127773;  // modulus div multiplier
 constexpr uint32_t schrage_remainder = 2836;   // modulus mod multiplier
 

@@ -5,8 +5,7 @@
 #include "generators/generators.h"
 
 // Runs `draw` and tells whether the random source held all through it.
-template <typename drawing>
-bool source_held_through(drawing&& draw)
+template <typename drawing> bool source_held_through(drawing&& draw)
 {
     const uint32_t failed_before = csp_failed_refills();
     draw();

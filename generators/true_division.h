@@ -20,8 +20,7 @@ inline uint32_t remainder_64_by_32(uint64_t dividend, uint32_t divisor)
     uint32_t quotient, remainder;
     __asm__("divl %4"
             : "=a"(quotient), "=d"(remainder)
-            : "a"(static_cast<uint32_t>(dividend)), "d"(static_cast<uint32_t>(dividend >> 32)),
-              "rm"(divisor)
+            : "a"(static_cast<uint32_t>(dividend)), "d"(static_cast<uint32_t>(dividend >> 32)), "rm"(divisor)
             : "cc");
     (void)quotient;
     return remainder;

@@ -16,15 +16,13 @@ bool fail(char* reason, uint32_t reason_size, const char* step, uint32_t error)
 
 }  // namespace
 
-bool write_whole_file(const char* name, const uint8_t* data, uint32_t count,
-                      char* reason, uint32_t reason_size)
+bool write_whole_file(const char* name, const uint8_t* data, uint32_t count, char* reason, uint32_t reason_size)
 {
     // Replacing a file is not writing it, so the system would let a file
     // that its owner made read-only go; it is refused as opening it for
     // writing would refuse it.
     if (!may_write_over(name))
-        return fail(reason, reason_size, "cannot replace a file that may not be written",
-                    last_file_error());
+        return fail(reason, reason_size, "cannot replace a file that may not be written", last_file_error());
 
     remove_stale_temporaries(name);
     new_file file;

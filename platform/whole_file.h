@@ -12,5 +12,4 @@
 // `reason` (always NUL-terminated); the temporary is gone and an earlier
 // file of that name is left as it was, unless the reason begins with
 // "replaced": then the new file is in place but a last step failed.
-bool write_whole_file(const char* name, const uint8_t* data, uint32_t count,
-                      char* reason, uint32_t reason_size);
+bool write_whole_file(const char* name, const uint8_t* data, uint32_t count, char* reason, uint32_t reason_size);

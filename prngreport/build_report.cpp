@@ -10,17 +10,17 @@
 #include <ctime>
 #include <fstream>
 
-#include "prngreport/engines/dieharder/dieharder.h"
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/ent.h"
 #include "prngreport/columns/load_state_draws.h"
 #include "prngreport/columns/stream_columns.h"
-#include "prngreport/model/verdicts.h"
+#include "prngreport/engines/dieharder/dieharder.h"
 #include "prngreport/engines/practrand_engine.h"
 #include "prngreport/engines/run_engines.h"
+#include "prngreport/messages/say.h"
+#include "prngreport/model/verdicts.h"
 #include "prngreport/plan.h"
 #include "prngreport/process/find_program.h"
-#include "prngreport/messages/say.h"
 #include "prngreport/stored_columns.h"
 
 namespace {
@@ -58,8 +58,7 @@ double seconds_since(std::chrono::steady_clock::time_point start)
 }
 
 // Runs one phase of the report and records its wall time.
-template <typename Work>
-void timed(report& whole, const char* phase, Work work)
+template <typename Work> void timed(report& whole, const char* phase, Work work)
 {
     const auto start = std::chrono::steady_clock::now();
     work();

@@ -11,15 +11,15 @@
 #include "platform/output_stream.h"
 #include "prngreport/build_report.h"
 #include "prngreport/engines/dieharder/dieharder.h"
-#include "prngreport/jobs/result_files.h"
 #include "prngreport/engines/practrand_engine.h"
+#include "prngreport/jobs/result_files.h"
+#include "prngreport/messages/say.h"
 #include "prngreport/model/verdicts.h"
 #include "prngreport/options.h"
 #include "prngreport/plan.h"
-#include "prngreport/process/find_program.h"
 #include "prngreport/process/ending.h"
+#include "prngreport/process/find_program.h"
 #include "prngreport/report/outputs.h"
-#include "prngreport/messages/say.h"
 
 namespace {
 
@@ -37,8 +37,7 @@ bool write_file(const std::string& path, const std::string& bytes)
 bool print(const std::string& text, const char* what)
 {
     char reason[256];
-    if (output_write(text.data(), static_cast<uint32_t>(text.size()), reason, sizeof reason) !=
-        output_status::failed)
+    if (output_write(text.data(), static_cast<uint32_t>(text.size()), reason, sizeof reason) != output_status::failed)
         return true;
     say(std::string("cannot write the ") + what + " to standard output: " + reason);
     return false;
@@ -105,8 +104,7 @@ int main(int argc, char** argv)
         return usage_error("--practrand " + chosen.practrand + ": no such program; give the path of RNG_test, or none");
     std::string why;
     switch (chosen.mode) {
-    case battery_mode::run_job:
-        return run_planned_job(chosen.out, chosen.job);
+    case battery_mode::run_job: return run_planned_job(chosen.out, chosen.job);
     case battery_mode::collect:
         // The plan says what it reports on.
         if (!collected_options(chosen, why)) {
@@ -115,8 +113,7 @@ int main(int argc, char** argv)
         }
         break;
     case battery_mode::plan:
-    case battery_mode::run:
-        break;
+    case battery_mode::run: break;
     }
     if (!chosen.out.empty() && !prepare_output(chosen, why)) {
         say(why);
@@ -127,7 +124,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const dieharder_listing listing = dieharder_available() ? list_dieharder(chosen.limits.query()) : dieharder_listing{};
+    const dieharder_listing listing =
+        dieharder_available() ? list_dieharder(chosen.limits.query()) : dieharder_listing{};
     std::vector<engine_job> still_to_run;
     const report whole = build_report(chosen, listing, &still_to_run);
     bool failed = !print(format_table(whole, colour_wanted()), "table") || !whole.problems.empty();

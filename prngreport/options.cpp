@@ -3,97 +3,95 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <string_view>
 #include <fmt/format.h>
+#include <string_view>
 
 #include "command_line/gnu_options.h"
 #include "command_line/parse_count.h"
 #include "generators/find_generator.h"
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/picture.h"
-#include "prngreport/columns/picture.h"
-#include "prngreport/process/processors.h"
 #include "prngreport/engines/streamtest_engine.h"
+#include "prngreport/process/processors.h"
 #include "streamtest/lengths.h"
 
-const char* const usage_line =
-    "usage: prngreport [--out DIR | --plan DIR | --collect DIR] [--jobs N]\n"
-    "                  [--battery brief|full|none] [--epochs N] [--timeout S]\n"
-    "                  [--to BYTES] [--practrand PATH|none] [--strict]\n"
-    "                  [--stream NAME[:W]=COMMAND]... [NAME...]";
+const char* const usage_line = "usage: prngreport [--out DIR | --plan DIR | --collect DIR] [--jobs N]\n"
+                               "                  [--battery brief|full|none] [--epochs N] [--timeout S]\n"
+                               "                  [--to BYTES] [--practrand PATH|none] [--strict]\n"
+                               "                  [--stream NAME[:W]=COMMAND]... [NAME...]";
 
 std::string help_text()
 {
-    return fmt::format(
-        "Reports on the suite's generators (all eleven in table order, or those named),\n"
-        "each column from the generators' state at load:\n"
-        "  cost     cycles per call as cyclebench measures them, over several epochs\n"
-        "           on one processor: the median with its least and greatest figure\n"
-        "           (unstable: {})\n"
-        "  picture  the viewer's {}x{} area after {} points per pixel, and the\n"
-        "           fraction of it still white (a uniform generator leaves {:.3f} %)\n"
-        "  sample   ent over the 1,000,000 bytes of the sample file\n"
-        "  battery  dieharder on two streams of samplestream (sample and full form)\n"
-        "  engines  streamtest on the same streams at doubling lengths, and PractRand's\n"
-        "           RNG_test where it is found\n"
-        "\n"
-        "Options:\n"
-        "  --out DIR        also write DIR/index.html, DIR/report.json and the\n"
-        "                   pictures DIR/NAME.png and their spectra DIR/NAME.spectrum.png\n"
-        "                   (DIR is made if missing; a folder of other files, or one\n"
-        "                   another run is writing, is refused)\n"
-        "  --battery LEVEL  brief (default), full, or none to leave the battery out\n"
-        "  --jobs N         children run at once (default: the processors available)\n"
-        "  --epochs N       epochs of the cost column (default {}; 1 for a quick run)\n"
-        "  --timeout S      seconds each battery test may take, and the most any other\n"
-        "                   tool may (default: fitted to each; a test at least 60)\n"
-        "  --to BYTES       the length streamtest and RNG_test test each stream to, in\n"
-        "                   bytes or with KiB, MiB, GiB or TiB (default 1GiB)\n"
-        "  --practrand PATH|none\n"
-        "                   PractRand's RNG_test to run (default: RNG_test on PATH, if\n"
-        "                   any; a PATH that is no program is a usage error); none\n"
-        "                   leaves it out\n"
-        "  --stream NAME=COMMAND, --stream NAME:W=COMMAND\n"
-        "                   also report on the generator whose bytes COMMAND writes\n"
-        "                   without end (run by /bin/sh -c as written, once for each\n"
-        "                   reader); NAME: letters, digits and _.@+-, at most 40.\n"
-        "                   W (8, 16, 32 or 64; default 8) is the width of its words,\n"
-        "                   least significant byte first, as streamtest and RNG_test\n"
-        "                   read them (the low bits of each word folded out).\n"
-        "                   Its picture pairs 16-bit little-endian words modulo the\n"
-        "                   side; it has no cost and no full form\n"
-        "  --plan DIR       as --out DIR, but hand the battery to a scheduler: every\n"
-        "                   job (a test of dieharder's, a stream's run of streamtest\n"
-        "                   or RNG_test; theirs alone with --battery none) a line of\n"
-        "                   DIR/jobs.txt (for GNU parallel) and a task of\n"
-        "                   DIR/slurm-array.sh (for sbatch --array), each leaving its\n"
-        "                   result in DIR/results\n"
-        "  --collect DIR    the report of the plan in DIR from the results there\n"
-        "                   (--strict beside it, or given to the plan, applies)\n"
-        "  --run-job DIR KEY\n"
-        "                   run the one job KEY of the plan in DIR, as a line of\n"
-        "                   DIR/jobs.txt does: exit 0 once its result is in DIR/results\n"
-        "  --strict         exit 3 unless every stream of every generator is PASSED,\n"
-        "                   to gate a build on a generator:\n"
-        "                     prngreport --strict --stream mine=./mygen\n"
-        "                   (a plan's streams are judged, and gated, by --collect)\n"
-        "  --help           this text\n"
-        "  --version        the version and the commit it was built from\n"
-        "\n"
-        "With --out DIR each test's result is kept in DIR/results as it ends: the\n"
-        "same command again after a stop runs only what is missing.\n"
-        "The table goes to standard output, progress and problems to standard error.\n"
-        "ent and dieharder are found on PATH; scripts/install-packages installs both.\n"
-        "Each stream's verdict is the worst of its engines' (FAILED, ERROR, PARTIAL,\n"
-        "SUSPECT, PASSED), a generator's the worst of its streams'; FAILED says the\n"
-        "length it fails at, PASSED and SUSPECT the length they hold to (\"PASSED to\n"
-        "1 GiB\"). The table ends with a count of them, in colour on a terminal\n"
-        "unless NO_COLOR is set.\n"
-        "Exit status: 0 when the report is whole or lacks only what a missing tool\n"
-        "gives, 1 when a part failed or DIR cannot be written, 2 for bad usage,\n"
-        "3 with --strict when the report is whole but a stream is not PASSED (1 wins\n"
-        "over 3: a report with a part missing cannot say that every stream passed).\n",
-        unstable_rule(), picture_side, picture_side, picture_density, 100 * uniform_white, default_epochs);
+    return fmt::format("Reports on the suite's generators (all eleven in table order, or those named),\n"
+                       "each column from the generators' state at load:\n"
+                       "  cost     cycles per call as cyclebench measures them, over several epochs\n"
+                       "           on one processor: the median with its least and greatest figure\n"
+                       "           (unstable: {})\n"
+                       "  picture  the viewer's {}x{} area after {} points per pixel, and the\n"
+                       "           fraction of it still white (a uniform generator leaves {:.3f} %)\n"
+                       "  sample   ent over the 1,000,000 bytes of the sample file\n"
+                       "  battery  dieharder on two streams of samplestream (sample and full form)\n"
+                       "  engines  streamtest on the same streams at doubling lengths, and PractRand's\n"
+                       "           RNG_test where it is found\n"
+                       "\n"
+                       "Options:\n"
+                       "  --out DIR        also write DIR/index.html, DIR/report.json and the\n"
+                       "                   pictures DIR/NAME.png and their spectra DIR/NAME.spectrum.png\n"
+                       "                   (DIR is made if missing; a folder of other files, or one\n"
+                       "                   another run is writing, is refused)\n"
+                       "  --battery LEVEL  brief (default), full, or none to leave the battery out\n"
+                       "  --jobs N         children run at once (default: the processors available)\n"
+                       "  --epochs N       epochs of the cost column (default {}; 1 for a quick run)\n"
+                       "  --timeout S      seconds each battery test may take, and the most any other\n"
+                       "                   tool may (default: fitted to each; a test at least 60)\n"
+                       "  --to BYTES       the length streamtest and RNG_test test each stream to, in\n"
+                       "                   bytes or with KiB, MiB, GiB or TiB (default 1GiB)\n"
+                       "  --practrand PATH|none\n"
+                       "                   PractRand's RNG_test to run (default: RNG_test on PATH, if\n"
+                       "                   any; a PATH that is no program is a usage error); none\n"
+                       "                   leaves it out\n"
+                       "  --stream NAME=COMMAND, --stream NAME:W=COMMAND\n"
+                       "                   also report on the generator whose bytes COMMAND writes\n"
+                       "                   without end (run by /bin/sh -c as written, once for each\n"
+                       "                   reader); NAME: letters, digits and _.@+-, at most 40.\n"
+                       "                   W (8, 16, 32 or 64; default 8) is the width of its words,\n"
+                       "                   least significant byte first, as streamtest and RNG_test\n"
+                       "                   read them (the low bits of each word folded out).\n"
+                       "                   Its picture pairs 16-bit little-endian words modulo the\n"
+                       "                   side; it has no cost and no full form\n"
+                       "  --plan DIR       as --out DIR, but hand the battery to a scheduler: every\n"
+                       "                   job (a test of dieharder's, a stream's run of streamtest\n"
+                       "                   or RNG_test; theirs alone with --battery none) a line of\n"
+                       "                   DIR/jobs.txt (for GNU parallel) and a task of\n"
+                       "                   DIR/slurm-array.sh (for sbatch --array), each leaving its\n"
+                       "                   result in DIR/results\n"
+                       "  --collect DIR    the report of the plan in DIR from the results there\n"
+                       "                   (--strict beside it, or given to the plan, applies)\n"
+                       "  --run-job DIR KEY\n"
+                       "                   run the one job KEY of the plan in DIR, as a line of\n"
+                       "                   DIR/jobs.txt does: exit 0 once its result is in DIR/results\n"
+                       "  --strict         exit 3 unless every stream of every generator is PASSED,\n"
+                       "                   to gate a build on a generator:\n"
+                       "                     prngreport --strict --stream mine=./mygen\n"
+                       "                   (a plan's streams are judged, and gated, by --collect)\n"
+                       "  --help           this text\n"
+                       "  --version        the version and the commit it was built from\n"
+                       "\n"
+                       "With --out DIR each test's result is kept in DIR/results as it ends: the\n"
+                       "same command again after a stop runs only what is missing.\n"
+                       "The table goes to standard output, progress and problems to standard error.\n"
+                       "ent and dieharder are found on PATH; scripts/install-packages installs both.\n"
+                       "Each stream's verdict is the worst of its engines' (FAILED, ERROR, PARTIAL,\n"
+                       "SUSPECT, PASSED), a generator's the worst of its streams'; FAILED says the\n"
+                       "length it fails at, PASSED and SUSPECT the length they hold to (\"PASSED to\n"
+                       "1 GiB\"). The table ends with a count of them, in colour on a terminal\n"
+                       "unless NO_COLOR is set.\n"
+                       "Exit status: 0 when the report is whole or lacks only what a missing tool\n"
+                       "gives, 1 when a part failed or DIR cannot be written, 2 for bad usage,\n"
+                       "3 with --strict when the report is whole but a stream is not PASSED (1 wins\n"
+                       "over 3: a report with a part missing cannot say that every stream passed).\n",
+                       unstable_rule(), picture_side, picture_side, picture_density, 100 * uniform_white,
+                       default_epochs);
 }
 
 namespace {
@@ -115,13 +113,21 @@ enum option_id {
     version_option
 };
 
-const gnu_option prngreport_options[] = {
-    {"--out", true, out_option},         {"--battery", true, battery_option}, {"--jobs", true, jobs_option},
-    {"--epochs", true, epochs_option},   {"--timeout", true, timeout_option}, {"--stream", true, stream_option},
-    {"--plan", true, plan_option},       {"--collect", true, collect_option}, {"--run-job", true, run_job_option},
-    {"--to", true, to_option},           {"--practrand", true, practrand_option},
-    {"--strict", false, strict_option},  {"--help", false, help_option},      {"-h", false, help_option},
-    {"--version", false, version_option}};
+const gnu_option prngreport_options[] = {{"--out", true, out_option},
+                                         {"--battery", true, battery_option},
+                                         {"--jobs", true, jobs_option},
+                                         {"--epochs", true, epochs_option},
+                                         {"--timeout", true, timeout_option},
+                                         {"--stream", true, stream_option},
+                                         {"--plan", true, plan_option},
+                                         {"--collect", true, collect_option},
+                                         {"--run-job", true, run_job_option},
+                                         {"--to", true, to_option},
+                                         {"--practrand", true, practrand_option},
+                                         {"--strict", false, strict_option},
+                                         {"--help", false, help_option},
+                                         {"-h", false, help_option},
+                                         {"--version", false, version_option}};
 
 constexpr size_t longest_stream_name = 40;
 
@@ -217,12 +223,8 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
                 chosen.rows.push_back(row);
             break;
         }
-        case help_option:
-            parsed.outcome = parsed_command_line::help;
-            return parsed;
-        case version_option:
-            parsed.outcome = parsed_command_line::version;
-            return parsed;
+        case help_option: parsed.outcome = parsed_command_line::help; return parsed;
+        case version_option: parsed.outcome = parsed_command_line::version; return parsed;
         case out_option:
         case plan_option:
         case collect_option:
@@ -282,9 +284,7 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
             chosen.streams.push_back(stream);
             break;
         }
-        case strict_option:
-            chosen.strict = true;
-            break;
+        case strict_option: chosen.strict = true; break;
         case to_option:
             // A length of at least streamtest's first, so that every engine
             // tests the stream at one length at least.
@@ -319,7 +319,8 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
     // A stream under a generator's name would pass for that generator.
     for (const user_stream& stream : chosen.streams)
         if (find_generator(stream.name.c_str()) != nullptr)
-            return bad("--stream: the name \"" + stream.name + "\" is a generator of the suite; give the stream another name");
+            return bad("--stream: the name \"" + stream.name +
+                       "\" is a generator of the suite; give the stream another name");
     // Each row's spectrum is NAME.spectrum.png, which a stream of that name
     // and the suffix would take for its picture.
     for (const user_stream& stream : chosen.streams) {

@@ -18,19 +18,19 @@ std::string help_text();
 enum class battery_mode { run, plan, collect, run_job };
 
 struct options {
-    std::vector<std::string> command_line;    // as given
+    std::vector<std::string> command_line;  // as given
     battery_mode mode = battery_mode::run;
-    std::string out;                          // --out DIR; "" writes no files
-    std::string job;                          // --run-job's KEY
+    std::string out;                                 // --out DIR; "" writes no files
+    std::string job;                                 // --run-job's KEY
     battery_choice battery = battery_choice::brief;  // --battery
-    unsigned jobs = 0;                        // --jobs N; by default the processors available
-    unsigned epochs = 0;                      // --epochs N; by default default_epochs
-    deadlines limits;                         // --timeout S
-    std::vector<const generator_row*> rows;   // named, or all in table order when neither rows nor streams are
-    std::vector<user_stream> streams;         // --stream NAME=COMMAND, in the order given
-    bool strict = false;                      // --strict: exit 3 unless every stream is PASSED
-    uint64_t to = uint64_t{1} << 30;          // --to BYTES: how far streamtest and RNG_test test a stream
-    std::string practrand;                    // --practrand PATH|none; "": RNG_test where it is on PATH
+    unsigned jobs = 0;                               // --jobs N; by default the processors available
+    unsigned epochs = 0;                             // --epochs N; by default default_epochs
+    deadlines limits;                                // --timeout S
+    std::vector<const generator_row*> rows;          // named, or all in table order when neither rows nor streams are
+    std::vector<user_stream> streams;                // --stream NAME=COMMAND, in the order given
+    bool strict = false;                             // --strict: exit 3 unless every stream is PASSED
+    uint64_t to = uint64_t{1} << 30;                 // --to BYTES: how far streamtest and RNG_test test a stream
+    std::string practrand;                           // --practrand PATH|none; "": RNG_test where it is on PATH
 };
 
 struct parsed_command_line {

@@ -1,15 +1,15 @@
 #include "prngreport/plan.h"
 
 #include <algorithm>
-#include <string_view>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <sys/stat.h>
 
-#include "platform/whole_file.h"
 #include "platform/error_output.h"
+#include "platform/whole_file.h"
 #include "prngreport/engines/dieharder/dieharder.h"
 #include "prngreport/engines/practrand_engine.h"
 #include "prngreport/engines/run_engines.h"
@@ -117,10 +117,11 @@ bool claim_plan(const std::string& directory, const std::string& identity, const
                   "/results and " + path;
             return false;
         }
-        if (recorded.is_discarded() || !recorded.contains("made_from") || recorded["made_from"].dump(-1, ' ', false, json::error_handler_t::replace) != identity) {
+        if (recorded.is_discarded() || !recorded.contains("made_from") ||
+            recorded["made_from"].dump(-1, ' ', false, json::error_handler_t::replace) != identity) {
             why = directory + " holds the results of another plan (" + path +
-                  ": another build, other generators or another battery); give another folder, or remove " +
-                  directory + "/results and " + path;
+                  ": another build, other generators or another battery); give another folder, or remove " + directory +
+                  "/results and " + path;
             return false;
         }
         return true;
@@ -181,13 +182,19 @@ bool write_jobs(const std::string& directory, const std::vector<engine_job>& job
     }
     output += "/slurm-%A_%a.out";
     const std::string array = "#!/bin/sh\n"
-                              "# One line of jobs.txt a task: sbatch --array=1-" + std::to_string(jobs.size()) +
-                              "%M " + shell_word(plan + "/slurm-array.sh") + "\n"
+                              "# One line of jobs.txt a task: sbatch --array=1-" +
+                              std::to_string(jobs.size()) + "%M " + shell_word(plan + "/slurm-array.sh") +
+                              "\n"
                               "#SBATCH --job-name=prngreport\n"
-                              "#SBATCH --output=\"" + output + "\"\n"
-                              "line=$(sed -n \"${SLURM_ARRAY_TASK_ID}p\" " + shell_word(plan + "/jobs.txt") + ")\n"
+                              "#SBATCH --output=\"" +
+                              output +
+                              "\"\n"
+                              "line=$(sed -n \"${SLURM_ARRAY_TASK_ID}p\" " +
+                              shell_word(plan + "/jobs.txt") +
+                              ")\n"
                               "exec /bin/sh -c \"$line\"\n";
-    if (!write_text_file(directory + "/jobs.txt", text, why) || !write_text_file(directory + "/slurm-array.sh", array, why))
+    if (!write_text_file(directory + "/jobs.txt", text, why) ||
+        !write_text_file(directory + "/slurm-array.sh", array, why))
         return false;
     chmod((directory + "/slurm-array.sh").c_str(), 0755);
     return true;
@@ -197,7 +204,8 @@ bool plan_arguments(const std::string& directory, std::vector<std::string>& argu
 {
     std::string text;
     if (!read_text_file(directory + "/plan.json", text)) {
-        why = "no plan in " + directory + " (" + directory + "/plan.json); make one with prngreport --plan " + directory;
+        why =
+            "no plan in " + directory + " (" + directory + "/plan.json); make one with prngreport --plan " + directory;
         return false;
     }
     const json plan = json::parse(text, nullptr, false);
@@ -222,12 +230,19 @@ std::string plan_commands(const options& chosen, const std::vector<engine_job>& 
     const std::string folder = shell_word(chosen.out);
     return estimate_line("plan", "jobs", seconds, chosen.jobs) +
            "\nthe jobs run the longest first (in a full battery nothing ends for\n"
-           "minutes); they are the lines of " + chosen.out + "/jobs.txt; run them with\n"
-           "    parallel --bar -j " + std::to_string(chosen.jobs) + " < " + folder + "/jobs.txt\n"
+           "minutes); they are the lines of " +
+           chosen.out +
+           "/jobs.txt; run them with\n"
+           "    parallel --bar -j " +
+           std::to_string(chosen.jobs) + " < " + folder +
+           "/jobs.txt\n"
            "or\n"
-           "    sbatch --array=1-" + std::to_string(jobs.size()) + "%M " + folder + "/slurm-array.sh\n"
+           "    sbatch --array=1-" +
+           std::to_string(jobs.size()) + "%M " + folder +
+           "/slurm-array.sh\n"
            "then\n"
-           "    " + suite_program_from_root("prngreport") + " --collect " + folder;
+           "    " +
+           suite_program_from_root("prngreport") + " --collect " + folder;
 }
 
 std::string plan_not_done(const options& chosen, const report& whole)
@@ -257,9 +272,12 @@ std::string plan_not_done(const options& chosen, const report& whole)
     const std::string folder = shell_word(chosen.out);
     return "the plan in " + chosen.out + " is not done:" + lines +
            "\nrun the rest with (a job whose result is in ends at once)\n"
-           "    parallel --bar -j " + std::to_string(chosen.jobs) + " < " + folder + "/jobs.txt\n"
+           "    parallel --bar -j " +
+           std::to_string(chosen.jobs) + " < " + folder +
+           "/jobs.txt\n"
            "then again\n"
-           "    " + suite_program_from_root("prngreport") + " --collect " + folder;
+           "    " +
+           suite_program_from_root("prngreport") + " --collect " + folder;
 }
 
 namespace {
@@ -338,9 +356,9 @@ int run_planned_job(const std::string& directory, const std::string& key)
     const std::string identity = plan_identity(planned.chosen);
     if (!claim_plan(directory, identity, arguments, why))
         return fail(why, 1);
-    const dieharder_listing listing =
-        planned.chosen.battery == battery_choice::full ? list_dieharder(planned.chosen.limits.query())
-                                                       : dieharder_listing{};
+    const dieharder_listing listing = planned.chosen.battery == battery_choice::full
+                                          ? list_dieharder(planned.chosen.limits.query())
+                                          : dieharder_listing{};
     const std::vector<engine_job> jobs = planned_jobs(planned.chosen, listing, why);
     if (jobs.empty())
         return fail(why, 1);
@@ -430,4 +448,3 @@ bool after_report(const options& chosen, const dieharder_listing& listing, const
     said = plan_commands(chosen, jobs);
     return true;
 }
-

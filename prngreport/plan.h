@@ -73,4 +73,3 @@ bool prepare_output(const options& chosen, std::string& why);
 // or its list cannot be written.
 bool after_report(const options& chosen, const dieharder_listing& listing, const report& whole,
                   const std::vector<engine_job>& still_to_run, std::string& said, std::string& why);
-

@@ -30,8 +30,7 @@ double number_of(const json& value)
     return value.get<double>();
 }
 
-template <typename Whole>
-Whole whole_of(const json& value)
+template <typename Whole> Whole whole_of(const json& value)
 {
     if (!value.is_number_integer())
         throw std::invalid_argument("not a whole number");
@@ -45,8 +44,7 @@ bool flag_of(const json& value)
     return value.get<bool>();
 }
 
-template <typename Bytes>
-Bytes bytes_of(const json& value)
+template <typename Bytes> Bytes bytes_of(const json& value)
 {
     std::string bytes;
     if (!bytes_of_json(value, bytes))
@@ -61,7 +59,9 @@ json bytes(const std::vector<uint8_t>& data)
 
 json count_json(const white_count& count)
 {
-    return {{"white", count.white}, {"expected", number(count.expected)}, {"deviation", number(count.deviation)},
+    return {{"white", count.white},
+            {"expected", number(count.expected)},
+            {"deviation", number(count.deviation)},
             {"z", number(count.z)}};
 }
 
@@ -88,21 +88,40 @@ json line_json(const generator_report& line)
         rates.push_back(number(figure));
     return {{"name", json_of_bytes(line.name)},
             {"cost",
-             {{"measured", cost.measured}, {"problem", json_of_bytes(cost.problem)}, {"figures", cost.figures},
-              {"median", number(cost.median)}, {"min", cost.min}, {"max", cost.max}, {"unstable", cost.unstable}}},
+             {{"measured", cost.measured},
+              {"problem", json_of_bytes(cost.problem)},
+              {"figures", cost.figures},
+              {"median", number(cost.median)},
+              {"min", cost.min},
+              {"max", cost.max},
+              {"unstable", cost.unstable}}},
             {"rate",
-             {{"measured", rate.measured}, {"problem", json_of_bytes(rate.problem)}, {"figures", rates},
-              {"median", number(rate.median)}, {"min", number(rate.min)}, {"max", number(rate.max)}}},
+             {{"measured", rate.measured},
+              {"problem", json_of_bytes(rate.problem)},
+              {"figures", rates},
+              {"median", number(rate.median)},
+              {"min", number(rate.min)},
+              {"max", number(rate.max)}}},
             {"picture",
-             {{"made", picture.made}, {"problem", json_of_bytes(picture.problem)}, {"white", number(picture.white)},
-              {"count", count_json(picture.count)}, {"large", count_json(picture.large)},
-              {"digest", picture.digest}, {"png", bytes(picture.png)}, {"spectrum_png", bytes(picture.spectrum_png)}}},
+             {{"made", picture.made},
+              {"problem", json_of_bytes(picture.problem)},
+              {"white", number(picture.white)},
+              {"count", count_json(picture.count)},
+              {"large", count_json(picture.large)},
+              {"digest", picture.digest},
+              {"png", bytes(picture.png)},
+              {"spectrum_png", bytes(picture.spectrum_png)}}},
             {"ent",
-             {{"state", ent_states[ent.state]}, {"problem", json_of_bytes(ent.problem)},
-              {"entropy", number(ent.entropy)}, {"chi_square", number(ent.chi_square)},
-              {"chi_square_p", number(ent.chi_square_p)}, {"chi_square_q", number(ent.chi_square_q)},
-              {"mean", number(ent.mean)}, {"monte_carlo_pi", number(ent.monte_carlo_pi)},
-              {"pi_error", number(ent.pi_error)}, {"serial_correlation", number(ent.serial_correlation)},
+             {{"state", ent_states[ent.state]},
+              {"problem", json_of_bytes(ent.problem)},
+              {"entropy", number(ent.entropy)},
+              {"chi_square", number(ent.chi_square)},
+              {"chi_square_p", number(ent.chi_square_p)},
+              {"chi_square_q", number(ent.chi_square_q)},
+              {"mean", number(ent.mean)},
+              {"monte_carlo_pi", number(ent.monte_carlo_pi)},
+              {"pi_error", number(ent.pi_error)},
+              {"serial_correlation", number(ent.serial_correlation)},
               {"serial_error", number(ent.serial_error)}}}};
 }
 
@@ -191,9 +210,12 @@ bool store_columns(const std::string& directory, const std::string& plan, const 
     for (const generator_report& line : whole.generators)
         lines.push_back(line_json(line));
     const std::string figures = lines.dump();
-    const json kept = {{"columns", columns_schema},     {"plan", plan},
-                       {"epochs", whole.epochs},        {"cost_seconds", number(whole.cost_seconds)},
-                       {"digest", text_digest(figures)}, {"generators", lines},
+    const json kept = {{"columns", columns_schema},
+                       {"plan", plan},
+                       {"epochs", whole.epochs},
+                       {"cost_seconds", number(whole.cost_seconds)},
+                       {"digest", text_digest(figures)},
+                       {"generators", lines},
                        // What RNG_test said of itself to the plan: a collect asks no
                        // program the plan names.
                        {"practrand_version", json_of_bytes(whole.practrand_version)}};

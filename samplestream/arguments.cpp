@@ -20,10 +20,13 @@ bool refuse(char* error, size_t error_size, const char* format, ...)
 
 enum option_id { form_option, skip_option, bytes_option, count_option, count_read_option, help_option, version_option };
 
-const gnu_option samplestream_options[] = {{"--form", true, form_option},   {"--skip", true, skip_option},
-                                           {"--bytes", true, bytes_option}, {"--count", false, count_option},
+const gnu_option samplestream_options[] = {{"--form", true, form_option},
+                                           {"--skip", true, skip_option},
+                                           {"--bytes", true, bytes_option},
+                                           {"--count", false, count_option},
                                            {"--count-read", false, count_read_option},
-                                           {"--help", false, help_option}, {"--version", false, version_option}};
+                                           {"--help", false, help_option},
+                                           {"--version", false, version_option}};
 
 }  // namespace
 
@@ -32,8 +35,7 @@ bool parse_byte_count(const char* text, uint64_t& count)
     return parse_count(text, 0, UINT64_MAX, count);
 }
 
-bool parse_arguments(int argc, const char* const* argv, stream_request& request,
-                     char* error, size_t error_size)
+bool parse_arguments(int argc, const char* const* argv, stream_request& request, char* error, size_t error_size)
 {
     const size_t count = argc > 1 ? static_cast<size_t>(argc - 1) : 0;
     const gnu_walk walk = walk_gnu_options({argv + 1, count}, samplestream_options);

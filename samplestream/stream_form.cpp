@@ -24,8 +24,7 @@ const char* stream_form_name(stream_form form)
     return "";
 }
 
-void fill_stream_block(const generator_row& row, stream_form form, bit_stream& bits,
-                       uint8_t* buffer, uint32_t length)
+void fill_stream_block(const generator_row& row, stream_form form, bit_stream& bits, uint8_t* buffer, uint32_t length)
 {
     switch (form) {
     case stream_form::sample: {
@@ -33,11 +32,7 @@ void fill_stream_block(const generator_row& row, stream_form form, bit_stream& b
         fill_sample_form(row, buffer, (length + unit - 1) / unit * unit);
         break;
     }
-    case stream_form::range_256:
-        fill_range_256_form(row, buffer, length);
-        break;
-    case stream_form::full:
-        fill_full_form(row, bits, buffer, length);
-        break;
+    case stream_form::range_256: fill_range_256_form(row, buffer, length); break;
+    case stream_form::full: fill_full_form(row, bits, buffer, length); break;
     }
 }

@@ -26,5 +26,4 @@ constexpr uint32_t stream_block_size = 65536;
 // filled in whole units (the raw row's 32-bit words), so `buffer` must have
 // room for `length` rounded up to sample_unit(row); the bytes past `length`
 // are the start of a word that the stream then leaves out.
-void fill_stream_block(const generator_row& row, stream_form form, bit_stream& bits,
-                       uint8_t* buffer, uint32_t length);
+void fill_stream_block(const generator_row& row, stream_form form, bit_stream& bits, uint8_t* buffer, uint32_t length);

@@ -8,12 +8,12 @@
 
 #include "command_line/gnu_options.h"
 #include "command_line/version.h"
+#include "generators/count_line.h"
 #include "generators/find_generator.h"
 #include "generators/source_held.h"
 #include "platform/error_output.h"
 #include "platform/output_stream.h"
 #include "samplestream/arguments.h"
-#include "generators/count_line.h"
 
 namespace {
 

@@ -16,7 +16,7 @@ extern char title_text[title_text_size];
 
 // What a pass draws on: the client area of the window.
 struct viewer_surface {
-    virtual void clear() = 0;                           // the whole client area white
+    virtual void clear() = 0;  // the whole client area white
     virtual void set_title(const char* text) = 0;
     virtual void set_pixel(uint32_t x, uint32_t y) = 0;  // black
 protected:

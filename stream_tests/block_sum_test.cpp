@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int finest = 6;  // 64 bits, one little-endian word
-constexpr int scales = 40; // to blocks of 2^45 bits, past any stream tested
+constexpr int finest = 6;   // 64 bits, one little-endian word
+constexpr int scales = 40;  // to blocks of 2^45 bits, past any stream tested
 constexpr int block_classes_count = 5;
 
 // As for the weights: a statistic is reported once its least likely cell
@@ -50,8 +50,8 @@ public:
             const std::vector<double> p(classes_[s].p.begin(), classes_[s].p.end());
             if (least_expected(blocks, p, 1) < least_cell)
                 break;
-            const std::vector<double> cores = serial_cores(
-                serial_statistics(pairs_[s].circular_counts(), block_classes_count, 2, p));
+            const std::vector<double> cores =
+                serial_cores(serial_statistics(pairs_[s].circular_counts(), block_classes_count, 2, p));
             const std::string scale = " 2^" + std::to_string(finest + s);
             out.push_back(chi_square_result("bit sums" + scale, cores[0], serial_core_degrees(block_classes_count, 1)));
             // Each product of successive departures 2 X - n has mean 0 and
@@ -61,8 +61,8 @@ public:
             const double bits = static_cast<double>(uint64_t{1} << (finest + s));
             out.push_back(normal_result("bit sum correlation" + scale, products_[s] / (bits * std::sqrt(blocks - 1))));
             if (least_expected(blocks, p, 2) >= least_cell)
-                out.push_back(chi_square_result("bit sum pairs" + scale, cores[1],
-                                                serial_core_degrees(block_classes_count, 2)));
+                out.push_back(
+                    chi_square_result("bit sum pairs" + scale, cores[1], serial_core_degrees(block_classes_count, 2)));
         }
     }
 

@@ -51,8 +51,8 @@ public:
             out.push_back(chi_square_result("bytes", pearson_statistic(singles.data(), 256, n / 256), 255));
         const double words = static_cast<double>(read_ / 2);
         if (words >= fewest_expected * pair_cells)
-            out.push_back(chi_square_result("16-bit words", pearson_statistic(even.data(), pair_cells, words / pair_cells),
-                                            pair_cells - 1));
+            out.push_back(chi_square_result(
+                "16-bit words", pearson_statistic(even.data(), pair_cells, words / pair_cells), pair_cells - 1));
         // Good (1953), "The serial test for sampling numbers and other
         // tests for randomness"; Knuth, vol. 2, 3.3.2 B and exercise 24:
         // overlapping counts are not independent, so Psi^2 of the pairs is

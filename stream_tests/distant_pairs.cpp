@@ -25,8 +25,7 @@ public:
     explicit distant_pair_test(int word_bits)
         : distance_(word_bits > 8 ? static_cast<size_t>(word_bits / 8) : 4), counts_(cells), totals_(cells),
           name_("byte pair spectrum at distance " + std::to_string(distance_))
-    {
-    }
+    {}
 
     void read(const uint8_t* bytes, size_t count) override
     {

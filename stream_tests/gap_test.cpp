@@ -22,10 +22,8 @@ constexpr double fewest_expected = 10;
 class gap_test : public stream_test {
 public:
     gap_test(std::string name, unsigned below)
-        : name_(std::move(name)), below_(below), p_(below / 256.0),
-          counts_(static_cast<size_t>(std::ceil(60 / p_)) + 1)
-    {
-    }
+        : name_(std::move(name)), below_(below), p_(below / 256.0), counts_(static_cast<size_t>(std::ceil(60 / p_)) + 1)
+    {}
 
     void read(const uint8_t* bytes, size_t count) override
     {
@@ -108,7 +106,8 @@ private:
         uint64_t found = 0;
         for (unsigned part = 0; part < 4; ++part) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
-            const unsigned inside = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, high_bits), zero)));
+            const unsigned inside =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, high_bits), zero)));
             found |= uint64_t{inside} << (16 * part);
         }
         return found;

@@ -12,8 +12,7 @@ namespace {
 // column that all later rows lack, so the nonzero rows are independent and
 // their count is the rank. Needs no search for a pivot and no swap, and the
 // clearing has no branch, so that it runs several rows at a time.
-template <class word_type>
-int rank_of_single_words(word_type* rows, int row_count)
+template <class word_type> int rank_of_single_words(word_type* rows, int row_count)
 {
     int rank = 0;
     for (int i = 0; i < row_count; ++i) {
@@ -166,7 +165,7 @@ int linear_complexity_finder::operator()(const uint64_t* bits, size_t length)
     uint64_t* t = t_.data() + 1;
     c[0] = 1;
     b[0] = 1;
-    size_t l = 0;       // current length L
+    size_t l = 0;         // current length L
     size_t b_length = 0;  // L when B was C
     size_t m = 1;
     const uint64_t* const r = reversed_.data();

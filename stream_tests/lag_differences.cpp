@@ -36,10 +36,9 @@ class lag_difference_test : public stream_test {
 public:
     explicit lag_difference_test(int word_bits)
         : word_bytes_(static_cast<size_t>(word_bits / 8)), lag_words_(lag_bytes / word_bytes_),
-          block_((order + 1) * lag_bytes), name_(std::to_string(order) + "th differences at lag 2^" +
-                                                  std::to_string(std::countr_zero(lag_words_)))
-    {
-    }
+          block_((order + 1) * lag_bytes),
+          name_(std::to_string(order) + "th differences at lag 2^" + std::to_string(std::countr_zero(lag_words_)))
+    {}
 
     void read(const uint8_t* bytes, size_t count) override
     {
@@ -65,8 +64,7 @@ public:
     }
 
 private:
-    template <typename word>
-    void count_words()
+    template <typename word> void count_words()
     {
         constexpr int shift = 8 * sizeof(word) - 8;
         const uint8_t* at = block_.data();

@@ -76,16 +76,11 @@ namespace {
 class linear_complexity_test : public stream_test {
 public:
     linear_complexity_test(const stream_layout& layout, int block_bits, uint64_t share, bool one_position)
-        : word_bits_(layout.word_bits),
-          block_bits_(block_bits),
-          one_position_(one_position),
-          units_(size_t(block_bits) * layout.word_bits / 8, share),
-          name_("complexity " + std::to_string(block_bits)),
+        : word_bits_(layout.word_bits), block_bits_(block_bits), one_position_(one_position),
+          units_(size_t(block_bits) * layout.word_bits / 8, share), name_("complexity " + std::to_string(block_bits)),
           counts_(size_t(layout.word_bits)),
-          sequences_(size_t(one_position ? 1 : layout.word_bits) * (block_bits / 64)),
-          lowest_(block_bits)
-    {
-    }
+          sequences_(size_t(one_position ? 1 : layout.word_bits) * (block_bits / 64)), lowest_(block_bits)
+    {}
 
     void read(const uint8_t* bytes, size_t count) override
     {
@@ -143,8 +138,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<stream_test> make_linear_complexity_test(const stream_layout& layout, int block_bits,
-                                                         uint64_t share, bool one_position)
+std::unique_ptr<stream_test> make_linear_complexity_test(const stream_layout& layout, int block_bits, uint64_t share,
+                                                         bool one_position)
 {
     return std::make_unique<linear_complexity_test>(layout, block_bits, share, one_position);
 }

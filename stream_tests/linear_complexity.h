@@ -26,5 +26,5 @@ std::vector<double> complexity_class_probabilities(int64_t length);
 // "complexity M bit b", a chi-square over the classes above for each bit
 // position (pooled while few blocks are in), and "complexity M lowest",
 // the least complexity of all blocks and positions.
-std::unique_ptr<stream_test> make_linear_complexity_test(const stream_layout& layout, int block_bits,
-                                                         uint64_t share, bool one_position);
+std::unique_ptr<stream_test> make_linear_complexity_test(const stream_layout& layout, int block_bits, uint64_t share,
+                                                         bool one_position);

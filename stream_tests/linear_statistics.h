@@ -18,8 +18,7 @@
 // 3.10): a few hundred counts land on their expectations too often for the
 // lower tail, 128 matrices of 32 by 32 once in 120 at q below 0.001.
 std::optional<test_result> pooled_chi_square(std::string name, std::vector<double> counts,
-                                             std::vector<double> probabilities,
-                                             double least_expected = 20);
+                                             std::vector<double> probabilities, double least_expected = 20);
 
 // The least of `count` independent figures, where a single figure is at
 // most the least one seen with probability `at_most` and at least it with

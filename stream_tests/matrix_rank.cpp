@@ -57,11 +57,8 @@ namespace {
 class matrix_rank_test : public stream_test {
 public:
     matrix_rank_test(int size, uint64_t share)
-        : size_(size),
-          words_(size <= 32 ? 1 : size / 64),
-          units_(size_t(size) * size / 8, share),
-          name_("rank " + std::to_string(size) + "x" + std::to_string(size)),
-          lowest_(size)
+        : size_(size), words_(size <= 32 ? 1 : size / 64), units_(size_t(size) * size / 8, share),
+          name_("rank " + std::to_string(size) + "x" + std::to_string(size)), lowest_(size)
     {
         if (size <= 32)
             rows_32_.resize(size_t(size));
@@ -78,11 +75,10 @@ public:
     {
         if (matrices_ == 0)
             return;
-        if (auto chi = pooled_chi_square(name_, {counts_.begin(), counts_.end()},
-                                         rank_class_probabilities(size_)))
+        if (auto chi = pooled_chi_square(name_, {counts_.begin(), counts_.end()}, rank_class_probabilities(size_)))
             out.push_back(*chi);
-        out.push_back(lowest_result(name_ + " lowest", rank_at_most(size_, lowest_),
-                                    rank_at_least(size_, lowest_), matrices_));
+        out.push_back(
+            lowest_result(name_ + " lowest", rank_at_most(size_, lowest_), rank_at_least(size_, lowest_), matrices_));
     }
 
 private:

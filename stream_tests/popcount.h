@@ -28,8 +28,7 @@ inline int popcount64(uint64_t x)
 }
 
 // The bytes p[0 .. Bytes-1] as a little-endian word.
-template <int Bytes>
-inline uint64_t load_le(const uint8_t* p)
+template <int Bytes> inline uint64_t load_le(const uint8_t* p)
 {
     if constexpr (std::endian::native == std::endian::little && Bytes == 8) {
         uint64_t x;

@@ -14,8 +14,7 @@ public:
 
     // Hands each whole unit to be examined to `take`, as a pointer to its
     // `unit_bytes` bytes; keeps the start of one cut at the end.
-    template <class F>
-    void read(const uint8_t* bytes, size_t count, F&& take)
+    template <class F> void read(const uint8_t* bytes, size_t count, F&& take)
     {
         while (count > 0) {
             const bool examined = index_ % share_ == 0;

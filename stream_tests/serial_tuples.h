@@ -15,7 +15,8 @@
 // (k - 1 for t = 1), and the differences for different t are asymptotically
 // independent. Summed, the first difference Psi2_t - Psi2_{t-1} is all the
 // cores of lengths 1 to t, chi-square with k^t - k^(t-1) degrees: Good's
-// result, which thus holds for unequal probabilities too. The class probabilities need not be equal; they must be known.
+// result, which thus holds for unequal probabilities too. The class probabilities need not be
+// equal; they must be known.
 // Psi2_t itself is no chi-square, its overlapping counts being dependent
 // (Marsaglia, "Monkeying with the goodness-of-fit test", J. Statistical
 // Software 2005): only the differences are used.
@@ -47,8 +48,7 @@ double least_expected(double n, const std::vector<double>& p, int t);
 // counts are kept by the window's classes packed a few bits each, so that
 // the window moves by a shift alone; the first Length - 1 classes are kept
 // to close the circle when the counts are asked for.
-template <int Classes, int Length>
-class overlapping_tuples {
+template <int Classes, int Length> class overlapping_tuples {
     static constexpr int bits = Classes <= 2 ? 1 : Classes <= 4 ? 2 : Classes <= 8 ? 3 : 4;
     static_assert(bits * Length <= 20, "the packed counts must stay small");
     static constexpr uint64_t packed_cells = uint64_t{1} << (bits * Length);
@@ -68,8 +68,7 @@ public:
 
     // add() of class_of(i) for i = 0 .. n-1, the hot loop: the window stays
     // in a register, apart from the counts it indexes.
-    template <class ClassOf>
-    void add_each(size_t n, ClassOf class_of)
+    template <class ClassOf> void add_each(size_t n, ClassOf class_of)
     {
         size_t i = 0;
         for (; i < n && symbols_ < Length; ++i)

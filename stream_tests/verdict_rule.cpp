@@ -26,7 +26,7 @@ std::vector<double> holm_adjusted(const std::vector<double>& q, size_t untested)
 
 rule_verdict verdict_of(double adjusted)
 {
-    return adjusted < failed_below ? rule_verdict::failed
+    return adjusted < failed_below    ? rule_verdict::failed
            : adjusted < suspect_below ? rule_verdict::suspect
                                       : rule_verdict::passed;
 }

@@ -42,8 +42,7 @@ std::string width_name(int bytes)
     return " " + std::to_string(8 * bytes) + "-bit";
 }
 
-template <int Bytes, int Classes, int Length>
-class weight_class_test : public stream_test {
+template <int Bytes, int Classes, int Length> class weight_class_test : public stream_test {
 public:
     weight_class_test()
     {
@@ -91,8 +90,7 @@ private:
     overlapping_tuples<Classes, Length> tuples_;
 };
 
-template <int Bytes>
-class weight_tuples_test final : public weight_class_test<Bytes, weight_classes, tuple_length> {
+template <int Bytes> class weight_tuples_test final : public weight_class_test<Bytes, weight_classes, tuple_length> {
 public:
     void results(std::vector<test_result>& out) const override
     {
@@ -108,8 +106,7 @@ public:
     }
 };
 
-template <int Bytes>
-class weight_runs_test final : public weight_class_test<Bytes, run_classes, run_length> {
+template <int Bytes> class weight_runs_test final : public weight_class_test<Bytes, run_classes, run_length> {
 public:
     void results(std::vector<test_result>& out) const override
     {
@@ -125,8 +122,7 @@ public:
     }
 };
 
-template <int Bytes>
-class weight_correlation_test final : public stream_test {
+template <int Bytes> class weight_correlation_test final : public stream_test {
 public:
     void read(const uint8_t* bytes, size_t count) override
     {
@@ -156,9 +152,9 @@ public:
         // Each product of successive deviations from the mean has mean 0 and
         // variance sigma^4, sigma^2 = w / 4, and they are uncorrelated.
         const double sigma2 = 2.0 * Bytes;
-        out.push_back(normal_result("weight correlation" + width_name(Bytes),
-                                    static_cast<double>(products_) /
-                                        (sigma2 * std::sqrt(static_cast<double>(count_ - 1)))));
+        out.push_back(
+            normal_result("weight correlation" + width_name(Bytes),
+                          static_cast<double>(products_) / (sigma2 * std::sqrt(static_cast<double>(count_ - 1)))));
     }
 
 private:
@@ -168,8 +164,7 @@ private:
     uint64_t count_ = 0;
 };
 
-template <template <int> class Test>
-std::unique_ptr<stream_test> make_for_width(int word_bits)
+template <template <int> class Test> std::unique_ptr<stream_test> make_for_width(int word_bits)
 {
     switch (word_bits) {
     case 8: return std::make_unique<Test<1>>();

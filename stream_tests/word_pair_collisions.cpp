@@ -39,8 +39,7 @@ public:
     explicit word_pair_collision_test(int word_bits)
         : parts_(word_bits <= 16 ? 1 : static_cast<size_t>(word_bits / 16)), group_(8 * parts_),
           values_(parts_ * block_values), sorted_(block_values), buckets_(parts_), blocks_(0), collisions_(parts_)
-    {
-    }
+    {}
 
     void read(const uint8_t* bytes, size_t count) override
     {
@@ -70,9 +69,9 @@ public:
             return;
         const double mean = static_cast<double>(blocks_) * expected_collisions(double(block_values), urns);
         for (size_t part = 0; part < parts_; ++part) {
-            const std::string bits = parts_ == 1 ? "16-bit word pairs"
-                                                 : "word pairs' bits " + std::to_string(16 * part) + "-" +
-                                                       std::to_string(16 * part + 15);
+            const std::string bits =
+                parts_ == 1 ? "16-bit word pairs"
+                            : "word pairs' bits " + std::to_string(16 * part) + "-" + std::to_string(16 * part + 15);
             out.push_back(poisson_result("collisions of " + bits, collisions_[part], mean));
         }
     }
@@ -152,7 +151,7 @@ double expected_collisions(double balls, double urns)
     double sum = 0, choose = balls, power = 1, sign = -1;
     for (int i = 2; i <= 5; ++i) {
         choose *= (balls - (i - 1)) / i;  // C(n, i)
-        power *= urns;                     // m^(i-1)
+        power *= urns;                    // m^(i-1)
         sign = -sign;
         sum += sign * choose / power;
     }

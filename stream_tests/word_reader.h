@@ -7,12 +7,10 @@
 
 #include "stream_tests/popcount.h"
 
-template <int Bytes>
-class word_reader {
+template <int Bytes> class word_reader {
 public:
     // Calls add(words, n) on runs of whole words.
-    template <class Add>
-    void read(const uint8_t* bytes, size_t count, Add add)
+    template <class Add> void read(const uint8_t* bytes, size_t count, Add add)
     {
         if constexpr (Bytes > 1) {
             while (count > 0 && held_ > 0) {

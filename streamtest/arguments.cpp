@@ -21,10 +21,14 @@ enum option_id {
 };
 
 const gnu_option streamtest_options[] = {
-    {"--form", true, form_option},   {"--word", true, word_option},
-    {"--from", true, from_option},   {"--to", true, to_option},
-    {"--keep-going", false, keep_going_option}, {"--json", false, json_option},
-    {"--jobs", true, jobs_option},   {"--help", false, help_option},
+    {"--form", true, form_option},
+    {"--word", true, word_option},
+    {"--from", true, from_option},
+    {"--to", true, to_option},
+    {"--keep-going", false, keep_going_option},
+    {"--json", false, json_option},
+    {"--jobs", true, jobs_option},
+    {"--help", false, help_option},
     {"--version", false, version_option},
 };
 
@@ -63,8 +67,8 @@ bool parse_streamtest_arguments(int argc, const char* const* argv, streamtest_re
             return true;
         case form_option:
             if (!stream_form_named(argument.text, request.form))
-                return refuse(error, std::string("unknown form '") + argument.text +
-                                         "'; the forms are sample, r256 and full");
+                return refuse(error,
+                              std::string("unknown form '") + argument.text + "'; the forms are sample, r256 and full");
             request.form_given = true;
             break;
         case word_option: {
@@ -82,12 +86,8 @@ bool parse_streamtest_arguments(int argc, const char* const* argv, streamtest_re
             if (!parse_stream_length("--to", argument.text, request.to, error))
                 return false;
             break;
-        case keep_going_option:
-            request.keep_going = true;
-            break;
-        case json_option:
-            request.json = true;
-            break;
+        case keep_going_option: request.keep_going = true; break;
+        case json_option: request.json = true; break;
         case jobs_option: {
             uint64_t jobs = 0;
             if (!parse_count(argument.text, 1, 1024, jobs))

@@ -12,12 +12,12 @@ struct streamtest_request {
     const char* name = nullptr;  // a built-in generator; nullptr: standard input
     bool form_given = false;
     stream_form form = stream_form::sample;
-    int word_bits = 0;           // 0: the stream's own (8 for standard input)
+    int word_bits = 0;  // 0: the stream's own (8 for standard input)
     uint64_t from = uint64_t{1} << 20;
     uint64_t to = uint64_t{1} << 30;
     bool keep_going = false;
     bool json = false;
-    unsigned jobs = 0;           // 0: as many as processors
+    unsigned jobs = 0;  // 0: as many as processors
     bool help = false;
     bool version = false;
 };

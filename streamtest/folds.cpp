@@ -16,8 +16,7 @@ namespace {
 
 // One folded byte from the units at `bytes`, `unit` bytes apart, each
 // giving its low `keep` bits, the first unit in the byte's low bits.
-template <unsigned unit, unsigned keep>
-size_t fold_units(const uint8_t* bytes, size_t count, uint8_t* out)
+template <unsigned unit, unsigned keep> size_t fold_units(const uint8_t* bytes, size_t count, uint8_t* out)
 {
     constexpr size_t per_byte = unit * (8 / keep);
     constexpr unsigned mask = (1u << keep) - 1;
@@ -34,8 +33,7 @@ size_t fold_units(const uint8_t* bytes, size_t count, uint8_t* out)
 // The low bit of each of 8 bytes at once: multiplying the masked word by
 // 2^56 + 2^49 + ... + 2^7 moves bit 0 of byte i to bit 56 + i, each product
 // to a bit of its own, so that no carry disturbs the top byte.
-template <>
-size_t fold_units<1, 1>(const uint8_t* bytes, size_t count, uint8_t* out)
+template <> size_t fold_units<1, 1>(const uint8_t* bytes, size_t count, uint8_t* out)
 {
     size_t made = 0;
     for (size_t at = 0; at + 8 <= count; at += 8) {

@@ -58,20 +58,21 @@ std::string closing_lines(const run_summary& run, const char* line_end)
     if (outcome.interrupted)
         text += "interrupted after " + describe_length(outcome.bytes_read) + " of the stream" + line_end;
     if (outcome.ended_early)
-        text += "the stream ended at " + describe_length(outcome.bytes_read) + ", before " +
-                describe_length(run.to) + (outcome.problem.empty() ? "" : ": " + outcome.problem) + line_end;
+        text += "the stream ended at " + describe_length(outcome.bytes_read) + ", before " + describe_length(run.to) +
+                (outcome.problem.empty() ? "" : ": " + outcome.problem) + line_end;
     if (outcome.aborted)
         text += "the run stopped after " + describe_length(outcome.bytes_read) + " of the stream: " + outcome.problem +
                 line_end;
     if (judged.fails_at) {
         const failure& worst = judged.first_failures.front();
-        text += "fails at " + describe_length(*judged.fails_at) + ": " + worst.test + ", p = " +
-                describe_p(worst.p, worst.q) + line_end;
+        text += "fails at " + describe_length(*judged.fails_at) + ": " + worst.test +
+                ", p = " + describe_p(worst.p, worst.q) + line_end;
         return text;
     }
     if (outcome.lengths.empty())
         return text + "nothing tested: " +
-               (outcome.aborted ? "the run stopped before its first length" : "the stream ended before its first length") +
+               (outcome.aborted ? "the run stopped before its first length"
+                                : "the stream ended before its first length") +
                line_end;
     if (untested(outcome))
         return text + "nothing tested: too few bytes for any test" + line_end;

@@ -32,9 +32,9 @@ struct entry {
     folder* folding = nullptr;  // for a folder: it makes the bytes of set `makes`
     size_t set = 0;             // the bytes it reads: 0 the whole stream, 1 + i fold i
     size_t makes = 0;
-    size_t index = 0;           // in the run's order of results
-    uint64_t next = 0;          // the block it reads next
-    bool waiting = true;        // caught up with its bytes, in no queue
+    size_t index = 0;     // in the run's order of results
+    uint64_t next = 0;    // the block it reads next
+    bool waiting = true;  // caught up with its bytes, in no queue
 };
 
 // All the run's threads share this; a producer left waiting on a silent
@@ -305,8 +305,7 @@ void wait_for_lengths(run_state& run, const run_hooks& hooks, std::unique_lock<s
 
 // A thread's work, any shortage in it stopping the run rather than the
 // process.
-template <typename work>
-void guarded(run_state& run, work&& body)
+template <typename work> void guarded(run_state& run, work&& body)
 {
     try {
         body();

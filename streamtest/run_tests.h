@@ -15,7 +15,7 @@
 struct run_plan {
     std::vector<uint64_t> lengths;  // increasing, each a multiple of 64
     int word_bits = 8;
-    unsigned jobs = 1;              // worker threads
+    unsigned jobs = 1;  // worker threads
 };
 
 // Every result at one length, the fold's name before each of its tests'.
@@ -27,10 +27,10 @@ struct length_results {
 struct run_outcome {
     std::vector<length_results> lengths;  // in order, as far as the run went
     uint64_t bytes_read = 0;
-    bool ended_early = false;    // the stream ended before the plan's last length
-    std::string problem;         // why it ended, where it failed
+    bool ended_early = false;  // the stream ended before the plan's last length
+    std::string problem;       // why it ended, where it failed
     bool interrupted = false;
-    bool aborted = false;        // short of memory or of threads: `problem` says which
+    bool aborted = false;  // short of memory or of threads: `problem` says which
 };
 
 struct run_hooks {

@@ -82,8 +82,8 @@ public:
         const double seconds = std::chrono::duration<double>(clock::now() - start_).count();
         const double rate = seconds > 0 ? static_cast<double>(read) / seconds : 0;
         char text[160];
-        std::snprintf(text, sizeof text, "\rstreamtest: %.0f of %.0f MiB, %.0f MB/s", static_cast<double>(read) / 1048576,
-                      static_cast<double>(to_) / 1048576, rate / 1e6);
+        std::snprintf(text, sizeof text, "\rstreamtest: %.0f of %.0f MiB, %.0f MB/s",
+                      static_cast<double>(read) / 1048576, static_cast<double>(to_) / 1048576, rate / 1e6);
         std::string line = text;
         if (rate > 0 && read < to_) {
             std::snprintf(text, sizeof text, ", about %.0f s left", static_cast<double>(to_ - read) / rate);

@@ -12,8 +12,7 @@ struct spread {
 // The median of an even count is the mean of the two middle values, each
 // taken as a double first so that no sum of large counts overflows. The
 // figures must not be empty.
-template <typename T>
-spread spread_of(std::vector<T> figures)
+template <typename T> spread spread_of(std::vector<T> figures)
 {
     std::sort(figures.begin(), figures.end());
     const std::size_t n = figures.size();

@@ -31,8 +31,7 @@ int64_t time_loop(timed_loop timed)
 
 namespace {
 
-template <uint32_t index>
-constexpr timed_loop loop_of_row()
+template <uint32_t index> constexpr timed_loop loop_of_row()
 {
     constexpr generator_row row = generator_table[index];
     if constexpr (is_raw(row))
@@ -41,8 +40,7 @@ constexpr timed_loop loop_of_row()
         return ranged_loop_cycles<row.ranged>;
 }
 
-template <uint32_t... index>
-constexpr auto make_timed_loops(std::integer_sequence<uint32_t, index...>)
+template <uint32_t... index> constexpr auto make_timed_loops(std::integer_sequence<uint32_t, index...>)
 {
     return std::array<timed_loop, generator_count>{loop_of_row<index>()...};
 }

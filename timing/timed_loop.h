@@ -49,8 +49,7 @@ uint64_t empty_loop_cycles();
 
 // The routine must live in another file, so that it cannot be expanded in
 // line or dropped for its unused result.
-template <ranged_routine routine>
-[[gnu::noinline]] uint64_t ranged_loop_cycles()
+template <ranged_routine routine> [[gnu::noinline]] uint64_t ranged_loop_cycles()
 {
     const uint64_t start = open_interval();
     do {
@@ -59,8 +58,7 @@ template <ranged_routine routine>
     return close_interval(start);
 }
 
-template <raw_routine routine>
-[[gnu::noinline]] uint64_t raw_loop_cycles()
+template <raw_routine routine> [[gnu::noinline]] uint64_t raw_loop_cycles()
 {
     const uint64_t start = open_interval();
     do {

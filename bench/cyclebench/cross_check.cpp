@@ -27,8 +27,7 @@ namespace {
 const char* const empty_name = "(harness loop)";
 
 // A direct call of the row's routine on every iteration, result kept.
-template <uint32_t index>
-void call_generator(benchmark::State& state)
+template <uint32_t index> void call_generator(benchmark::State& state)
 {
     constexpr generator_row row = generator_table[index];
     for (auto _ : state) {
@@ -46,8 +45,7 @@ void empty_iteration(benchmark::State& state)
         benchmark::ClobberMemory();
 }
 
-template <uint32_t... index>
-void register_generators(std::integer_sequence<uint32_t, index...>)
+template <uint32_t... index> void register_generators(std::integer_sequence<uint32_t, index...>)
 {
     ((generator_table[index].benchmarked
           ? void(benchmark::RegisterBenchmark(generator_table[index].name, call_generator<index>)->MinTime(0.2))
@@ -64,7 +62,8 @@ public:
     {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                nanoseconds[run.run_name.function_name].push_back(run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations));
+                nanoseconds[run.run_name.function_name].push_back(run.real_accumulated_time * 1e9 /
+                                                                  static_cast<double>(run.iterations));
     }
 };
 
@@ -119,12 +118,13 @@ int main(int argc, char** argv)
     }
 
     const uint64_t ticks = read_cycle_counter() - ticks_start;
-    const double elapsed_ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - clock_start).count();
+    const double elapsed_ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - clock_start).count();
     const double ticks_per_ns = static_cast<double>(ticks) / elapsed_ns;
     const std::vector<double> empty_ns = harness.nanoseconds[empty_name];
 
-    std::printf("cyclebench against Google Benchmark, range 256, %d rounds; time-stamp counter %.3f GHz\n",
-                rounds, ticks_per_ns);
+    std::printf("cyclebench against Google Benchmark, range 256, %d rounds; time-stamp counter %.3f GHz\n", rounds,
+                ticks_per_ns);
     std::printf("load average before %s, after %s\n\n", load_before.c_str(), load_average().c_str());
     std::printf("%-18s %10s %7s %10s %7s %7s  %-8s %s\n", "generator", "cyclebench", "spread", "harness", "spread",
                 "diff", "within", "cyclebench by round");

@@ -38,10 +38,10 @@
 #include "bench/bench_figures.h"
 #include "generators/find_generator.h"
 #include "prngreport/engines/dieharder/dieharder.h"
+#include "prngreport/engines/dieharder/test_list.h"
 #include "prngreport/engines/run_engines.h"
 #include "prngreport/jobs/durations.h"
 #include "prngreport/jobs/progress.h"
-#include "prngreport/engines/dieharder/test_list.h"
 #include "prngreport/process/processors.h"
 #include "prngreport/process/spawn.h"
 
@@ -183,7 +183,8 @@ int main(int argc, char** argv)
     const char* bursting = std::getenv("BATTERY_BENCH_BURST");
     const unsigned burst = bursting != nullptr ? static_cast<unsigned>(std::max(0, std::atoi(bursting))) : 0;
     if (spin > 0 && rounds < 2)
-        std::fprintf(stderr, "battery_bench: BATTERY_BENCH_LOAD loads every round but the last: give 2 rounds or more\n");
+        std::fprintf(stderr,
+                     "battery_bench: BATTERY_BENCH_LOAD loads every round but the last: give 2 rounds or more\n");
     for (int round = 0; round < rounds; ++round) {
         const std::string directory = folder + "/round" + std::to_string(round + 1);
         std::filesystem::create_directories(directory + "/results");
@@ -234,8 +235,8 @@ int main(int argc, char** argv)
         std::printf("round %d: %.1f s wall, %.1f s of processor time in the children, efficiency %.2f; "
                     "floor %.1f s (longest job %.1f s); estimate %.1f s from %s, beside other work of %.1f runnable "
                     "threads%s (wall seconds replayed: %.1f s)\n",
-                    round + 1, each.wall, each.processor, each.processor / (each.wall * jobs), each.floor,
-                    each.longest, each.expected,
+                    round + 1, each.wall, each.processor, each.processor / (each.wall * jobs), each.floor, each.longest,
+                    each.expected,
                     each.measured == 0 ? "the test list"
                                        : (std::to_string(each.measured) + " of " + std::to_string(each.jobs) +
                                           " durations measured before")
@@ -249,9 +250,9 @@ int main(int argc, char** argv)
     if (const char* keep = std::getenv("BATTERY_BENCH_KEEP")) {
         std::error_code error;
         std::filesystem::create_directories(keep, error);
-        std::filesystem::copy(folder + "/round" + std::to_string(rounds), keep,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                              error);
+        std::filesystem::copy(
+            folder + "/round" + std::to_string(rounds), keep,
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, error);
         if (error)
             std::fprintf(stderr, "battery_bench: results not kept in %s: %s\n", keep, error.message().c_str());
     }
@@ -287,8 +288,8 @@ int main(int argc, char** argv)
         std::printf("  (%zu re-tests started beside their first runs, as the round before called for them)\n",
                     last.ahead);
     else if (last.chain > last.floor)
-        std::printf("  (a first run and its re-test, one after the other, took %.0f s: wall / that %.2f)\n",
-                    last.chain, last.wall / last.chain);
+        std::printf("  (a first run and its re-test, one after the other, took %.0f s: wall / that %.2f)\n", last.chain,
+                    last.wall / last.chain);
     if (rounds > 1)
         std::printf("  (median ratio of the %d rounds %.2f, %.2f to %.2f)\n", rounds, ratio.median, ratio.least,
                     ratio.greatest);

@@ -54,7 +54,8 @@ int main(int argc, char** argv)
                          job.source.full_form ? "full" : "sample", static_cast<unsigned long long>(to), job.threads);
         std::fclose(out);
     }
-    const std::string bare_command = "xargs -P " + std::to_string(jobs) + " -L 1 sh -c '\"$0\" \"$@\" >/dev/null' < " + list;
+    const std::string bare_command =
+        "xargs -P " + std::to_string(jobs) + " -L 1 sh -c '\"$0\" \"$@\" >/dev/null' < " + list;
 
     std::printf("%zu streams to %llu bytes, %u at once, %u streamtest threads each\n", work.size(),
                 static_cast<unsigned long long>(to), jobs, work.front().threads);

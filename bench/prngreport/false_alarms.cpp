@@ -47,7 +47,8 @@ verdict stream_verdict(const stream_outcome& outcome)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: false_alarms SAMPLESTREAM [good streams (200)] [runs of the bad ones (2)] [jobs]\n");
+        std::fprintf(stderr,
+                     "usage: false_alarms SAMPLESTREAM [good streams (200)] [runs of the bad ones (2)] [jobs]\n");
         return 2;
     }
     const std::string samplestream = argv[1];
@@ -94,14 +95,16 @@ int main(int argc, char** argv)
         bool full_form;
         int practrand_fails_at;
     };
-    const bad_stream bad[] = {
-        {"original_nrandom", false, 256}, {"original_nrandom", true, 256}, {"fixed_nrandom", false, 256},
-        {"fixed_nrandom", true, 512},     {"tesk_nrandom", false, 256},    {"tesk_nrandom", true, 512},
-        {"tesk_nrandom_opt", false, 256}, {"tesk_nrandom_opt", true, 512}, {"crt_rand", false, 128},
-        {"crt_rand", true, 256},          {"crt_rand_asm", false, 512},    {"crt_rand_asm", true, 512},
-        {"crt_rand_asm_opt", false, 512}, {"crt_rand_asm_opt", true, 256}, {"pd_rand_base_div", false, 256},
-        {"pd_rand_base_div", true, 256},  {"pd_rand_base_mul", false, 512}, {"pd_rand_base_mul", true, 512},
-        {"pd_rand", false, 512},          {"pd_rand", true, 512}};
+    const bad_stream bad[] = {{"original_nrandom", false, 256}, {"original_nrandom", true, 256},
+                              {"fixed_nrandom", false, 256},    {"fixed_nrandom", true, 512},
+                              {"tesk_nrandom", false, 256},     {"tesk_nrandom", true, 512},
+                              {"tesk_nrandom_opt", false, 256}, {"tesk_nrandom_opt", true, 512},
+                              {"crt_rand", false, 128},         {"crt_rand", true, 256},
+                              {"crt_rand_asm", false, 512},     {"crt_rand_asm", true, 512},
+                              {"crt_rand_asm_opt", false, 512}, {"crt_rand_asm_opt", true, 256},
+                              {"pd_rand_base_div", false, 256}, {"pd_rand_base_div", true, 256},
+                              {"pd_rand_base_mul", false, 512}, {"pd_rand_base_mul", true, 512},
+                              {"pd_rand", false, 512},          {"pd_rand", true, 512}};
     std::vector<int> failed_runs(std::size(bad), 0);
     for (int run = 0; run < runs; ++run) {
         std::vector<stream_source> bad_sources;
@@ -117,7 +120,8 @@ int main(int argc, char** argv)
     }
 
     std::printf("\ngood streams: %zu (csp_rand's two forms and the system's random source), %zu results, "
-                "%.0f s on %u jobs\n", good, results, good_seconds, jobs);
+                "%.0f s on %u jobs\n",
+                good, results, good_seconds, jobs);
     // Under Holm a stream of ideal results turns SUSPECT with probability at
     // most 1e-3, however many results it has: about 1e-3 / m of its m results.
     const double per_result = results > 0 ? 1e-3 * good / results : 0;

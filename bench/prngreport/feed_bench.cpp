@@ -20,9 +20,9 @@
 // less: the feed's less the generator's, over the file's, at most 1.15.
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <csignal>
 #include <cstring>
 #include <string>
 #include <sys/resource.h>
@@ -33,8 +33,8 @@
 #include "bench/bench_figures.h"
 #include "generators/find_generator.h"
 #include "prngreport/engines/dieharder/dieharder_lines.h"
-#include "prngreport/jobs/stream_source.h"
 #include "prngreport/engines/dieharder/test_list.h"
+#include "prngreport/jobs/stream_source.h"
 #include "prngreport/process/pipeline.h"
 #include "samplestream/stream_form.h"
 
@@ -85,8 +85,7 @@ measured run_timed(const std::vector<pipeline_command>& commands, const std::str
     if (!exited_cleanly(last) || parse_dieharder_results(run.output).empty())
         fail(what + ": " + describe_ending(last) + ": " + last.errors.substr(0, 300));
     const uint64_t bytes = commands.size() > 1 ? bytes_written(run.children[0].errors) : 0;
-    return {wall, after.processor - before.processor, after.switches - before.switches, bytes, run.output,
-            last.errors};
+    return {wall, after.processor - before.processor, after.switches - before.switches, bytes, run.output, last.errors};
 }
 
 uint8_t block[stream_block_size + 4];
@@ -172,9 +171,10 @@ struct cell {
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: feed_bench SAMPLESTREAM [rounds (3) [NAME (tesk_nrandom) [sample|full [TEST...]]]]\n"
-                             "TEST: a dieharder test number, N/n for one with -n n; by default the brief\n"
-                             "battery's tests and 203/32\n");
+        std::fprintf(stderr,
+                     "usage: feed_bench SAMPLESTREAM [rounds (3) [NAME (tesk_nrandom) [sample|full [TEST...]]]]\n"
+                     "TEST: a dieharder test number, N/n for one with -n n; by default the brief\n"
+                     "battery's tests and 203/32\n");
         return 2;
     }
     const std::string samplestream = argv[1];
@@ -203,8 +203,10 @@ int main(int argc, char** argv)
     const char* directory = "/dev/shm";
     struct statfs where {};
     if (statfs(directory, &where) != 0 || where.f_type != tmpfs_magic) {
-        std::fprintf(stderr, "feed_bench: skipped: %s is not a tmpfs, and a file elsewhere is no reading from "
-                             "memory\n", directory);
+        std::fprintf(stderr,
+                     "feed_bench: skipped: %s is not a tmpfs, and a file elsewhere is no reading from "
+                     "memory\n",
+                     directory);
         return 0;
     }
     const std::string file = std::string(directory) + "/feed_bench." + std::to_string(getpid());
@@ -271,8 +273,9 @@ int main(int argc, char** argv)
         const spread file_wall = spread_of(c.file), drawn = spread_of(c.generator);
         std::printf("%s: %.0f MB fed%s%s\n", describe_test(c.test).c_str(), c.bytes / 1e6,
                     c.rewound.empty() ? "" : ", the file ", c.rewound.c_str());
-        std::printf("  file %.2f s (%.0f context switches); the generator alone %.2f s, %.2f of the file's: its share\n",
-                    file_wall.median, spread_of(c.file_switches).median, drawn.median, drawn.median / file_wall.median);
+        std::printf(
+            "  file %.2f s (%.0f context switches); the generator alone %.2f s, %.2f of the file's: its share\n",
+            file_wall.median, spread_of(c.file_switches).median, drawn.median, drawn.median / file_wall.median);
         if (!c.same_results)
             std::printf("  the file's p-value differs from a feed's: they did not read the same bytes\n");
         for (size_t f = 0; f < std::size(c.feeds); ++f) {
@@ -281,7 +284,8 @@ int main(int argc, char** argv)
             met[f] += ratio.median <= goal;
             processor_met[f] += processor.median <= goal;
             std::printf("  %-5s %.2f s (%.0f context switches); wall over the file's %.3f [%.3f-%.3f] (goal <= %.2f): "
-                        "%s\n", each.name, spread_of(each.wall).median, spread_of(each.switches).median, ratio.median,
+                        "%s\n",
+                        each.name, spread_of(each.wall).median, spread_of(each.switches).median, ratio.median,
                         ratio.least, ratio.greatest, goal, ratio.median <= goal ? "met" : "missed");
             std::printf("  %-5s processor, less the generator's, over the file's %.3f [%.3f-%.3f] (goal <= %.2f): %s\n",
                         each.name, processor.median, processor.least, processor.greatest, goal,

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "generators/find_generator.h"
-#include "prngreport/columns/picture.h"
 #include "prngreport/columns/frequency_picture.h"
+#include "prngreport/columns/picture.h"
 
 namespace {
 

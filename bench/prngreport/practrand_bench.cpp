@@ -73,8 +73,8 @@ run_figures run_one(const std::string& rng_test, const std::string& samplestream
         test.insert(test.end(), chosen.options.begin(), chosen.options.end());
         test.insert(test.end(), own.end() - 4, own.end());
     }
-    const std::vector<pipeline_command> commands = {
-        {{samplestream, stream.name, "--form", stream.form}, false}, {test, false}};
+    const std::vector<pipeline_command> commands = {{{samplestream, stream.name, "--form", stream.form}, false},
+                                                    {test, false}};
     const double cpu_before = children_cpu_seconds();
     const auto start = bench_clock::now();
     const pipeline_run run = run_pipeline(commands);
@@ -123,8 +123,8 @@ int main(int argc, char** argv)
     std::printf("the report's own arguments:%s\n\n", own.c_str());
     for (const stream_case& stream : streams) {
         std::printf("%s, %s form (stdin%d)\n", stream.name, stream.form, stream.word_bits);
-        std::printf("  %-20s %8s %8s %10s %11s %10s  %s\n", "arguments", "wall s", "cpu s", "x own wall",
-                    "wall s/GiB", "fails at", "verdict");
+        std::printf("  %-20s %8s %8s %10s %11s %10s  %s\n", "arguments", "wall s", "cpu s", "x own wall", "wall s/GiB",
+                    "fails at", "verdict");
         std::vector<std::vector<run_figures>> runs(choices.size());
         for (int round = 0; round < rounds; ++round)
             for (size_t i = 0; i < choices.size(); ++i) {
@@ -148,8 +148,8 @@ int main(int argc, char** argv)
             const engine_result& last = runs[c].back().result;
             std::printf("  %-20s %8.1f %8.1f %10.2f %11.1f %10s  %s%s%s\n", choices[c].label, median_of(c, wall),
                         median_of(c, cpu), median_of(c, wall) / own_wall, median_of(c, wall_per_gib),
-                        said_length(last.fails_at).c_str(), verdict_name(last.judged),
-                        last.problem.empty() ? "" : ": ", last.problem.c_str());
+                        said_length(last.fails_at).c_str(), verdict_name(last.judged), last.problem.empty() ? "" : ": ",
+                        last.problem.c_str());
         }
         std::printf("\n");
     }

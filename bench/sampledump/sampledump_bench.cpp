@@ -174,8 +174,8 @@ int main(int argc, char** argv)
     remove_samples(baseline_dir);
     rmdir(work.c_str());
 
-    const spread run = spread_of(run_seconds), writes = spread_of(write_seconds),
-                 numbers = spread_of(call_seconds), ratio = spread_of(ratios);
+    const spread run = spread_of(run_seconds), writes = spread_of(write_seconds), numbers = spread_of(call_seconds),
+                 ratio = spread_of(ratios);
     const spread run_peak = spread_of(run_peaks), baseline_peak = spread_of(baseline_peaks);
     const double over_kib = run_peak.median - baseline_peak.median;
     const double buffers = over_kib * 1024.0 / sample_size;
@@ -188,20 +188,22 @@ int main(int argc, char** argv)
                               baseline_peak.greatest - baseline_peak.least <= 0.25 * buffer_kib;
 
     std::printf("sampledump benchmark: %d rounds, each a whole run, both floors and a baseline run, in turn\n", rounds);
-    std::printf("machine: %ld processors online, load average %s before, %s after\n\n",
-                processors, load_before.c_str(), load_after.c_str());
+    std::printf("machine: %ld processors online, load average %s before, %s after\n\n", processors, load_before.c_str(),
+                load_after.c_str());
     std::printf("%-44s %9s %9s %9s\n", "time per round (ms; context, not a result)", "median", "min", "max");
     auto row = [](const char* what, spread s, double scale) {
         std::printf("%-44s %9.1f %9.1f %9.1f\n", what, s.median * scale, s.least * scale, s.greatest * scale);
     };
     row("whole run (process start to exit)", run, 1e3);
     row("floor: 11 files written and flushed", writes, 1e3);
-    std::printf("%-44s %9.1f %9.1f %9.1f\n",
-                ("floor: " + std::to_string(calls) + " generator calls").c_str(),
+    std::printf("%-44s %9.1f %9.1f %9.1f\n", ("floor: " + std::to_string(calls) + " generator calls").c_str(),
                 numbers.median * 1e3, numbers.least * 1e3, numbers.greatest * 1e3);
     std::printf("\n%-44s %9s %9s %9s\n", "ratio, each round's run to its two floors", "median", "min", "max");
-    std::printf("%-44s %9.3f %9.3f %9.3f   target <= 1.2: %s\n", "run / (writes + calls)", ratio.median,
-                ratio.least, ratio.greatest, !ratio_stable ? "unstable" : ratio.median <= 1.2 ? "met" : "NOT met");
+    std::printf("%-44s %9.3f %9.3f %9.3f   target <= 1.2: %s\n", "run / (writes + calls)", ratio.median, ratio.least,
+                ratio.greatest,
+                !ratio_stable         ? "unstable"
+                : ratio.median <= 1.2 ? "met"
+                                      : "NOT met");
     std::printf("trust: the ratios of the rounds spread over %.0f%% of their median%s\n",
                 100.0 * (ratio.greatest - ratio.least) / ratio.median,
                 ratio_stable ? "" : " (more than 20%) -- unstable, rerun on a quieter machine");
@@ -211,7 +213,10 @@ int main(int argc, char** argv)
     std::printf("run over baseline: %.0f KiB = %.2f x the %u-byte buffer (%.0f KiB; with csp_rand's pool, %.0f KiB)\n",
                 over_kib, buffers, sample_size, sample_size / 1024.0, (sample_size + 40'000) / 1024.0);
     std::printf("target one buffer over the baseline, nothing per file (eleven buffers would be %.0f KiB): %s\n",
-                11 * buffer_kib, !peaks_stable ? "unstable" : buffers < 1.5 ? "met" : "NOT met");
+                11 * buffer_kib,
+                !peaks_stable   ? "unstable"
+                : buffers < 1.5 ? "met"
+                                : "NOT met");
     if (!peaks_stable)
         std::printf("trust: a peak spread over more than a quarter buffer (%.0f KiB) -- unstable, rerun\n",
                     0.25 * buffer_kib);

@@ -20,8 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <ctime>
+#include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -38,7 +38,8 @@ struct form_name {
     stream_form form;
     const char* name;
 };
-const form_name forms[] = {{stream_form::sample, "sample"}, {stream_form::range_256, "r256"}, {stream_form::full, "full"}};
+const form_name forms[] = {
+    {stream_form::sample, "sample"}, {stream_form::range_256, "r256"}, {stream_form::full, "full"}};
 
 double cpu_seconds()
 {
@@ -234,13 +235,14 @@ int main(int argc, char** argv)
                 "a run into a pipe drained by this process, a run into /dev/null and one that skips the same bytes;\n"
                 "%u-byte blocks\n",
                 rounds, stream_block_size);
-    std::printf("machine: %ld processors online, load average %s before, %s after\n\n",
-                sysconf(_SC_NPROCESSORS_ONLN), load_before.c_str(), load_average().c_str());
-    std::printf("MB/s: medians over the rounds (context, not a result). A ratio is each round's run over that\n"
-                "round's fill, median [min-max]: of bytes per second (pipe, /dev/null), and of CPU time (the fill's\n"
-                "over the pipe run's user + system time: the program's own cost, which waiting does not change).\n"
-                "Target: pipe ratio >= %.1f. Unstable: the pipe ratios spread over more than %.0f%% of their median.\n\n",
-                target, 100 * unstable_spread);
+    std::printf("machine: %ld processors online, load average %s before, %s after\n\n", sysconf(_SC_NPROCESSORS_ONLN),
+                load_before.c_str(), load_average().c_str());
+    std::printf(
+        "MB/s: medians over the rounds (context, not a result). A ratio is each round's run over that\n"
+        "round's fill, median [min-max]: of bytes per second (pipe, /dev/null), and of CPU time (the fill's\n"
+        "over the pipe run's user + system time: the program's own cost, which waiting does not change).\n"
+        "Target: pipe ratio >= %.1f. Unstable: the pipe ratios spread over more than %.0f%% of their median.\n\n",
+        target, 100 * unstable_spread);
     const spread floor = spread_of(floors);
     std::printf("The pipe's floor F (constant blocks written, nothing computed): %.1f MB/s [%.1f-%.1f]. One thread\n"
                 "that fills at M and then writes pays both: \"pipe est.\" is F / (M + F), its ratio if each byte cost\n"
@@ -271,10 +273,9 @@ int main(int argc, char** argv)
                            ? ", unstable: rounds on both sides of the target, rerun on a quieter machine"
                            : ", unstable: rerun on a quieter machine";
         std::printf("%-17s %-6s %7.1f %7.1f %7.1f  %-19s %-19s %-19s %9.2f %5.0f%%  %s\n", c.row->name, c.form.name,
-                    spread_of(c.memory).median / 1e6, spread_of(c.pipe).median / 1e6,
-                    spread_of(c.null).median / 1e6, ratio_text(ratio).c_str(),
-                    ratio_text(spread_of(c.null_ratio)).c_str(), ratio_text(spread_of(c.cpu_ratio)).c_str(), estimate,
-                    100 * width, verdict.c_str());
+                    spread_of(c.memory).median / 1e6, spread_of(c.pipe).median / 1e6, spread_of(c.null).median / 1e6,
+                    ratio_text(ratio).c_str(), ratio_text(spread_of(c.null_ratio)).c_str(),
+                    ratio_text(spread_of(c.cpu_ratio)).c_str(), estimate, 100 * width, verdict.c_str());
     }
     std::printf("\n%d of %zu met the target; %d unstable; %d with a pipe estimate below the target\n", met,
                 cells.size(), unstable, below_estimate);

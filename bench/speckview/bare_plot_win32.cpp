@@ -60,8 +60,7 @@ int main(int argc, char** argv)
         if (client.right == static_cast<LONG>(width) && client.bottom == static_cast<LONG>(height))
             break;
         SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + static_cast<int>(width) - client.right,
-                     outer.bottom - outer.top + static_cast<int>(height) - client.bottom,
-                     SWP_NOMOVE | SWP_NOZORDER);
+                     outer.bottom - outer.top + static_cast<int>(height) - client.bottom, SWP_NOMOVE | SWP_NOZORDER);
         pump_messages(300);
     }
     HDC context = GetDC(window);

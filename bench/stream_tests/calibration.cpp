@@ -60,8 +60,7 @@ ideal_source source_of(uint64_t index)
 }
 
 // Runs work(index, thread) for index 0 .. count - 1 on `jobs` threads.
-template <class Work>
-void run_parallel(uint64_t count, unsigned jobs, Work work)
+template <class Work> void run_parallel(uint64_t count, unsigned jobs, Work work)
 {
     std::atomic<uint64_t> next{0};
     std::vector<std::thread> threads;
@@ -97,8 +96,8 @@ void fail_source()
 // ---- p-values at small lengths ----
 
 struct line_samples {
-    size_t order = 0;           // where the battery first gave it
-    std::vector<double> p[2];   // by source
+    size_t order = 0;          // where the battery first gave it
+    std::vector<double> p[2];  // by source
     std::vector<double> q[2];
 };
 
@@ -183,7 +182,8 @@ line_figure judge_line(const line_samples& line)
         f.ks_source[s] = ks_uniform(half);
     }
     for (int a = 0; a < 3; ++a) {
-        const uint64_t in_tail = uint64_t(std::count_if(q.begin(), q.end(), [&](double x) { return x <= tail_levels[a]; }));
+        const uint64_t in_tail =
+            uint64_t(std::count_if(q.begin(), q.end(), [&](double x) { return x <= tail_levels[a]; }));
         f.tail_rate[a] = f.n ? double(in_tail) / double(f.n) : 0;
         f.tail_p = std::min(f.tail_p, 3 * binomial_at_least(f.n, in_tail, tail_levels[a]));
     }
@@ -242,7 +242,9 @@ verdict holm_verdict(const std::vector<test_result>& results, std::string& worst
                   adjusted[least]);
     worst = text;
     const rule_verdict judged = verdict_of(adjusted[least]);
-    return judged == rule_verdict::failed ? verdict::failed : judged == rule_verdict::suspect ? verdict::suspect : verdict::passed;
+    return judged == rule_verdict::failed    ? verdict::failed
+           : judged == rule_verdict::suspect ? verdict::suspect
+                                             : verdict::passed;
 }
 
 void count_verdict(alarm_count& count, verdict v, const std::string& what, const std::vector<test_result>& results)
@@ -260,8 +262,7 @@ void count_verdict(alarm_count& count, verdict v, const std::string& what, const
 
 // Each stream judged once on its results at the last length alone, and
 // once over the results at every doubling from 1 MiB to it, as a run does.
-void count_alarms(int word_bits, const options& opt, uint64_t run_seed, alarm_count& last_only,
-                  alarm_count& doublings)
+void count_alarms(int word_bits, const options& opt, uint64_t run_seed, alarm_count& last_only, alarm_count& doublings)
 {
     std::mutex lock;
     const size_t total = opt.alarm_mib * 1024 * kib;
@@ -305,9 +306,9 @@ void print_alarms(const char* what, const alarm_count& count, size_t results_a_s
         results_a_stream ? "; " + std::to_string(results_a_stream) + " results a stream" : std::string();
     std::printf("false alarms, %s: %llu of %llu streams not PASSED (%llu FAILED, %llu SUSPECT%s), rate %.3g %%, "
                 "95 %% upper bound %.3g %% (goal: at most 1 in 1000): %s\n",
-                what, (unsigned long long)alarms, (unsigned long long)count.streams,
-                (unsigned long long)count.failed, (unsigned long long)count.suspect, results.c_str(), 100 * rate,
-                100 * bound, rate <= 0.001 ? "met" : "missed");
+                what, (unsigned long long)alarms, (unsigned long long)count.streams, (unsigned long long)count.failed,
+                (unsigned long long)count.suspect, results.c_str(), 100 * rate, 100 * bound,
+                rate <= 0.001 ? "met" : "missed");
     for (const std::string& alarm : count.alarms)
         std::printf("    %s\n", alarm.c_str());
     if (count.results == 0)
@@ -315,7 +316,8 @@ void print_alarms(const char* what, const alarm_count& count, size_t results_a_s
     std::printf("    all %llu results' q:", (unsigned long long)count.results);
     for (int a = 0; a < 3; ++a)
         std::printf("  <= %g: %llu (due %.2g, binomial p %.2g)", far_levels[a], (unsigned long long)count.far[a],
-                    far_levels[a] * double(count.results), binomial_at_least(count.results, count.far[a], far_levels[a]));
+                    far_levels[a] * double(count.results),
+                    binomial_at_least(count.results, count.far[a], far_levels[a]));
     std::printf("\n");
 }
 
@@ -427,12 +429,12 @@ int main(int argc, char** argv)
             if (ok)
                 ++count.met;
             else
-                count.missed.push_back(std::to_string(line.word_bits) + "-bit " + length_name(line.length) + " " + line.name);
+                count.missed.push_back(std::to_string(line.word_bits) + "-bit " + length_name(line.length) + " " +
+                                       line.name);
             std::printf("%-4d %-8s %-34s %6zu %8.5f %9.3g %9.3g %9.3g  %-7.4f %-7.4f %-7.4f %9.3g  %s%s%s\n",
-                        line.word_bits, length_name(line.length).c_str(), line.name.c_str(), f.n, f.ks.distance,
-                        f.ks.p, f.ks_source[0].p, f.ks_source[1].p, f.tail_rate[0], f.tail_rate[1], f.tail_rate[2],
-                        f.tail_p, ok ? "met" : "missed", f.discrete ? " (discrete: tails)" : "",
-                        f.nan ? " (NaN p)" : "");
+                        line.word_bits, length_name(line.length).c_str(), line.name.c_str(), f.n, f.ks.distance, f.ks.p,
+                        f.ks_source[0].p, f.ks_source[1].p, f.tail_rate[0], f.tail_rate[1], f.tail_rate[2], f.tail_p,
+                        ok ? "met" : "missed", f.discrete ? " (discrete: tails)" : "", f.nan ? " (NaN p)" : "");
         }
         for (const std::string& name : count.missed)
             std::printf("  missed: %s\n", name.c_str());

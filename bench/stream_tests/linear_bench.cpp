@@ -5,9 +5,9 @@
 //
 // BENCH_ARGS: [gibibytes for the rate, default 1]
 #include <cmath>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -105,8 +105,8 @@ std::string length_text(double length)
 }
 
 // `goal`: the length it must fail by, or 0 for a stream that must not fail.
-void report(const char* stream, int word_bits, const std::function<void(uint8_t*, size_t)>& fill,
-            double goal, const char* practrand)
+void report(const char* stream, int word_bits, const std::function<void(uint8_t*, size_t)>& fill, double goal,
+            const char* practrand)
 {
     const double last = goal > 0 ? goal : 1 << 30;
     const bench_clock::time_point start = bench_clock::now();
@@ -115,8 +115,8 @@ void report(const char* stream, int word_bits, const std::function<void(uint8_t*
     std::string verdict;
     if (f.length > 0) {
         char text[256];
-        std::snprintf(text, sizeof text, "fails at %s: %s, q = %.2g", length_text(f.length).c_str(),
-                      f.test.c_str(), f.q);
+        std::snprintf(text, sizeof text, "fails at %s: %s, q = %.2g", length_text(f.length).c_str(), f.test.c_str(),
+                      f.q);
         verdict = text;
     } else {
         verdict = "no failure to " + length_text(last);
@@ -163,7 +163,8 @@ int main(int argc, char** argv)
     const double at_1_mib = mib;
     const double at_1_gib = 1 << 30;
     mt19937_words mt32;
-    report("mt19937 as 32-bit words", 32, [&](uint8_t* b, size_t n) { mt32.fill(b, n); }, at_1_gib, "none to 32 GiB");
+    report(
+        "mt19937 as 32-bit words", 32, [&](uint8_t* b, size_t n) { mt32.fill(b, n); }, at_1_gib, "none to 32 GiB");
     for (int word_bits : {8, 16, 64}) {
         mt19937_words mt;
         report(("mt19937 as " + std::to_string(word_bits) + "-bit words").c_str(), word_bits,

@@ -23,4 +23,3 @@ double binomial_at_least(uint64_t n, uint64_t k, double rate);
 // The one-sided 95 % upper bound on a rate seen k times in n (Clopper and
 // Pearson 1934).
 double rate_upper_bound(uint64_t n, uint64_t k);
-

@@ -96,8 +96,8 @@ int main(int argc, char** argv)
             }
         }
         const spread floor = spread_of(floors);
-        std::printf("\n%d-bit words; floor (a sum of the words) %.0f MB/s (%.0f .. %.0f)\n", word_bits, floor.median / 1e6,
-                    floor.least / 1e6, floor.greatest / 1e6);
+        std::printf("\n%d-bit words; floor (a sum of the words) %.0f MB/s (%.0f .. %.0f)\n", word_bits,
+                    floor.median / 1e6, floor.least / 1e6, floor.greatest / 1e6);
         std::printf("  %-28s %8s %17s %18s\n", "test (its first result)", "MB/s", "least .. greatest", "of the floor");
         for (size_t t = 0; t < names.size(); ++t) {
             const spread rate = spread_of(rates[t]);

@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -76,8 +76,7 @@ std::shared_ptr<byte_source> ideal_source(uint64_t stream)
 }
 
 // Runs `count` streams on `threads` threads, calling `each(stream)`.
-template <typename work>
-void side_by_side(uint64_t count, unsigned threads, work each)
+template <typename work> void side_by_side(uint64_t count, unsigned threads, work each)
 {
     std::atomic<uint64_t> next{0};
     std::vector<std::thread> pool;
@@ -179,8 +178,8 @@ int main(int argc, char** argv)
     const double rate = static_cast<double>(failed) / static_cast<double>(long_streams);
     std::printf("runs to %s over %llu streams (%.0f s): %llu FAILED, %llu SUSPECT; false alarms %.4f, "
                 "goal at most 0.001: %s\n",
-                describe_length(lengths.back()).c_str(), static_cast<unsigned long long>(long_streams), seconds_since(start),
-                static_cast<unsigned long long>(failed.load()), static_cast<unsigned long long>(suspect.load()), rate,
-                rate <= 0.001 ? "met" : "missed");
+                describe_length(lengths.back()).c_str(), static_cast<unsigned long long>(long_streams),
+                seconds_since(start), static_cast<unsigned long long>(failed.load()),
+                static_cast<unsigned long long>(suspect.load()), rate, rate <= 0.001 ? "met" : "missed");
     return 0;
 }

@@ -38,8 +38,7 @@ struct rates_of {
     std::vector<double> cpu, wall;
 };
 
-template <class Read>
-void time_it(rates_of& into, Read read)
+template <class Read> void time_it(rates_of& into, Read read)
 {
     const auto start = bench_clock::now();
     const double cpu_start = thread_seconds();
@@ -105,8 +104,8 @@ int main(int argc, char** argv)
         const spread wall = spread_of(rates[name].wall);
         all = all && cpu.median >= 1;
         slowest = std::min(slowest, cpu.median);
-        std::printf("  %-78s %6.2f (%.2f to %.2f), wall %.2f, %.2f of the floor\n", name.c_str(), cpu.median,
-                    cpu.least, cpu.greatest, wall.median, cpu.median / floor.median);
+        std::printf("  %-78s %6.2f (%.2f to %.2f), wall %.2f, %.2f of the floor\n", name.c_str(), cpu.median, cpu.least,
+                    cpu.greatest, wall.median, cpu.median / floor.median);
     }
     std::printf("slowest test %.2f GB/s; every test at least 1 GB/s in processor time: %s\n", slowest,
                 all ? "met" : "missed");

@@ -24,15 +24,20 @@ namespace {
 using u32 = uint32_t;
 using u64 = uint64_t;
 
-u32 rotl32(u32 x, int k) { return (x << k) | (x >> (32 - k)); }
-u64 rotl64(u64 x, int k) { return (x << k) | (x >> (64 - k)); }
+u32 rotl32(u32 x, int k)
+{
+    return (x << k) | (x >> (32 - k));
+}
+u64 rotl64(u64 x, int k)
+{
+    return (x << k) | (x >> (64 - k));
+}
 
 // A generator: fills a buffer with its next words of `bits` bits, least
 // significant byte first, `count` bytes at a time (a multiple of 64).
 using filler = std::function<bool(uint8_t*, size_t)>;
 
-template <typename word, typename next>
-filler words_of(next step)
+template <typename word, typename next> filler words_of(next step)
 {
     return [step](uint8_t* out, size_t count) mutable {
         for (size_t i = 0; i < count; i += sizeof(word)) {
@@ -45,8 +50,7 @@ filler words_of(next step)
 }
 
 // A power-of-two LCG x = a x + c mod 2^bits, its `out_bits` high bits a word.
-template <typename word>
-filler lcg_high(u64 a, u64 c, int bits, int out_bits, u64 seed)
+template <typename word> filler lcg_high(u64 a, u64 c, int bits, int out_bits, u64 seed)
 {
     const u64 mask = bits == 64 ? ~u64{0} : (u64{1} << bits) - 1;
     u64 x = seed & mask;
@@ -73,14 +77,24 @@ filler chacha20(xoshiro256_star_star& seeds)
             u32 x[16];
             std::memcpy(x, in, sizeof x);
             auto quarter = [&](int a, int b, int c, int d) {
-                x[a] += x[b]; x[d] = rotl32(x[d] ^ x[a], 16);
-                x[c] += x[d]; x[b] = rotl32(x[b] ^ x[c], 12);
-                x[a] += x[b]; x[d] = rotl32(x[d] ^ x[a], 8);
-                x[c] += x[d]; x[b] = rotl32(x[b] ^ x[c], 7);
+                x[a] += x[b];
+                x[d] = rotl32(x[d] ^ x[a], 16);
+                x[c] += x[d];
+                x[b] = rotl32(x[b] ^ x[c], 12);
+                x[a] += x[b];
+                x[d] = rotl32(x[d] ^ x[a], 8);
+                x[c] += x[d];
+                x[b] = rotl32(x[b] ^ x[c], 7);
             };
             for (int round = 0; round < 10; ++round) {
-                quarter(0, 4, 8, 12); quarter(1, 5, 9, 13); quarter(2, 6, 10, 14); quarter(3, 7, 11, 15);
-                quarter(0, 5, 10, 15); quarter(1, 6, 11, 12); quarter(2, 7, 8, 13); quarter(3, 4, 9, 14);
+                quarter(0, 4, 8, 12);
+                quarter(1, 5, 9, 13);
+                quarter(2, 6, 10, 14);
+                quarter(3, 7, 11, 15);
+                quarter(0, 5, 10, 15);
+                quarter(1, 6, 11, 12);
+                quarter(2, 7, 8, 13);
+                quarter(3, 4, 9, 14);
             }
             for (int i = 0; i < 16; ++i)
                 for (int b = 0; b < 4; ++b)
@@ -103,9 +117,13 @@ const std::vector<generator>& zoo()
     static const std::vector<generator> all = {
         // Power-of-two LCGs, read by their high bits.
         {"lcg64_mmix_hi32", 32, false, "Knuth, MMIX: a = 6364136223846793005, c = 1442695040888963407",
-         [](xoshiro256_star_star& s) { return lcg_high<u32>(6364136223846793005u, 1442695040888963407u, 64, 32, s.next()); }},
+         [](xoshiro256_star_star& s) {
+             return lcg_high<u32>(6364136223846793005u, 1442695040888963407u, 64, 32, s.next());
+         }},
         {"lcg64_mmix_hi16", 16, false, "the same, its high 16 bits",
-         [](xoshiro256_star_star& s) { return lcg_high<uint16_t>(6364136223846793005u, 1442695040888963407u, 64, 16, s.next()); }},
+         [](xoshiro256_star_star& s) {
+             return lcg_high<uint16_t>(6364136223846793005u, 1442695040888963407u, 64, 16, s.next());
+         }},
         {"lcg64_lecuyer_hi32", 32, false, "L'Ecuyer 1999 tables: a = 2862933555777941757, c = 1",
          [](xoshiro256_star_star& s) { return lcg_high<u32>(2862933555777941757u, 1, 64, 32, s.next()); }},
         {"lcg64_lecuyer_hi16", 16, false, "the same, its high 16 bits",
@@ -121,7 +139,8 @@ const std::vector<generator>& zoo()
         // Counted among the weak: its words' low byte (the state's bits 64
         // to 71) has a 4th difference at a lag of 2^17 steps within 8 of 0,
         // as Knuth's potency says of every LCG of modulus 2^128 there.
-        {"lcg128_mul_hi64", 64, false, "L'Ecuyer 1999 tables: multiplicative mod 2^128, a = 0x2360ED051FC65DA44385DF649FCCF645, high 64 bits",
+        {"lcg128_mul_hi64", 64, false,
+         "L'Ecuyer 1999 tables: multiplicative mod 2^128, a = 0x2360ED051FC65DA44385DF649FCCF645, high 64 bits",
          [](xoshiro256_star_star& s) {
              using u128 = unsigned __int128;
              const u128 a = (u128(0x2360ED051FC65DA4u) << 64) | 0x4385DF649FCCF645u;
@@ -202,7 +221,8 @@ const std::vector<generator>& zoo()
                  return x;
              });
          }},
-        {"swb_24_10", 8, false, "Marsaglia and Zaman 1991 (RANLUX's core, no skipping): base 2^24, lags 24 and 10, 3 bytes a value",
+        {"swb_24_10", 8, false,
+         "Marsaglia and Zaman 1991 (RANLUX's core, no skipping): base 2^24, lags 24 and 10, 3 bytes a value",
          [](xoshiro256_star_star& s) {
              std::vector<int32_t> ring(24);
              for (int32_t& each : ring)
@@ -232,7 +252,9 @@ const std::vector<generator>& zoo()
          [](xoshiro256_star_star& s) {
              u32 x = u32(s.next()) | 1;
              return words_of<u32>([=]() mutable {
-                 x ^= x << 13; x ^= x >> 17; x ^= x << 5;
+                 x ^= x << 13;
+                 x ^= x >> 17;
+                 x ^= x << 5;
                  return x;
              });
          }},
@@ -241,7 +263,9 @@ const std::vector<generator>& zoo()
              u32 x = u32(s.next()) | 1, y = u32(s.next()), z = u32(s.next()), w = u32(s.next());
              return words_of<u32>([=]() mutable {
                  const u32 t = x ^ (x << 11);
-                 x = y; y = z; z = w;
+                 x = y;
+                 y = z;
+                 z = w;
                  return w = w ^ (w >> 19) ^ t ^ (t >> 8);
              });
          }},
@@ -254,7 +278,10 @@ const std::vector<generator>& zoo()
              return words_of<u32>([=]() mutable {
                  u32 t = v[4];
                  t ^= t >> 2;
-                 v[4] = v[3]; v[3] = v[2]; v[2] = v[1]; v[1] = v[0];
+                 v[4] = v[3];
+                 v[3] = v[2];
+                 v[2] = v[1];
+                 v[1] = v[0];
                  t ^= t << 1;
                  t ^= v[0] ^ (v[0] << 4);
                  v[0] = t;
@@ -333,7 +360,9 @@ const std::vector<generator>& zoo()
                  z = 36969 * (z & 65535) + (z >> 16);
                  w = 18000 * (w & 65535) + (w >> 16);
                  const u32 mwc = (z << 16) + w;
-                 jsr ^= jsr << 17; jsr ^= jsr >> 13; jsr ^= jsr << 5;
+                 jsr ^= jsr << 17;
+                 jsr ^= jsr >> 13;
+                 jsr ^= jsr << 5;
                  jcong = 69069 * jcong + 1234567;
                  return (mwc ^ jcong) + jsr;
              });

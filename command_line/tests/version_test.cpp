@@ -12,8 +12,8 @@ namespace {
 TEST(version_line, names_the_program_the_version_and_the_tree)
 {
     const std::string line = version_line("streamtest");
-    EXPECT_TRUE(std::regex_match(line, std::regex("streamtest " PROJECT_VERSION_TEXT
-                                                  R"( \((commit [0-9A-Za-z._-]+|built \d{4}-\d\d-\d\d)\))")))
+    EXPECT_TRUE(std::regex_match(
+        line, std::regex("streamtest " PROJECT_VERSION_TEXT R"( \((commit [0-9A-Za-z._-]+|built \d{4}-\d\d-\d\d)\))")))
         << line;
 }
 

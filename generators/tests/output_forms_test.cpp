@@ -44,7 +44,8 @@ protected:
 
 TEST_F(fill_sample_test, bytes_form_keeps_the_low_byte_of_each_call_with_range_1024)
 {
-    const generator_row row{1, "fake", generator_kind::ranged, false, 0, "fake.bin", 32, 31, 0, 0, counting_ranged, nullptr};
+    const generator_row row{1, "fake", generator_kind::ranged, false,  0, "fake.bin", 32, 31,
+                            0, 0,      counting_ranged,        nullptr};
     fill_sample_form(row, buffer.data(), sample_size);
     EXPECT_EQ(calls, 1'000'000u);
     EXPECT_TRUE(every_range_was_1024);
@@ -74,9 +75,9 @@ using filler = std::function<void(const generator_row&, uint8_t*, uint32_t)>;
 
 // The bytes of `total` from load in one fill, and again in pieces of the
 // given sizes (repeated until `total` is reached).
-std::pair<std::vector<uint8_t>, std::vector<uint8_t>> whole_and_pieces(
-    output_forms& test, const generator_row& row, const filler& fill, uint32_t total,
-    const std::vector<uint32_t>& pieces)
+std::pair<std::vector<uint8_t>, std::vector<uint8_t>> whole_and_pieces(output_forms& test, const generator_row& row,
+                                                                       const filler& fill, uint32_t total,
+                                                                       const std::vector<uint32_t>& pieces)
 {
     std::vector<uint8_t> whole(total), pieced(total);
     test.reset();
@@ -111,12 +112,12 @@ TEST_F(output_forms, fills_in_pieces_give_the_bytes_of_one_fill)
         // The first fill is the whole one; the pieces share a stream of their own.
         bit_stream whole_stream, pieced_stream;
         int fills = 0;
-        const auto full = whole_and_pieces(
-            *this, row,
-            [&](const generator_row& r, uint8_t* buffer, uint32_t length) {
-                fill_full_form(r, fills++ == 0 ? whole_stream : pieced_stream, buffer, length);
-            },
-            50'000, {1, 3, 5, 4'091});
+        const auto full =
+            whole_and_pieces(*this, row,
+                             [&](const generator_row& r, uint8_t* buffer, uint32_t length) {
+                                 fill_full_form(r, fills++ == 0 ? whole_stream : pieced_stream, buffer, length);
+                             },
+                             50'000, {1, 3, 5, 4'091});
         EXPECT_EQ(full.first, full.second) << "full form";
     }
 }

@@ -73,7 +73,7 @@ TEST_F(periods, a_period_brings_back_the_results_and_none_of_its_divisors_does)
         bool state_comes_back;  // the words themselves, after one period
     };
     const std::vector<uint64_t> minimal_standard = {2, 3, 7, 11, 31, 151, 331};  // of 2^31 - 2
-    const std::vector<uint64_t> shift_register = {7, 23, 89, 599479};           // of 2^33 - 1
+    const std::vector<uint64_t> shift_register = {7, 23, 89, 599479};            // of 2^33 - 1
     const case_ cases[] = {
         {"fixed_nrandom", minimal_standard, true},
         {"tesk_nrandom", minimal_standard, true},

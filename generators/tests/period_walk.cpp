@@ -20,7 +20,7 @@ using period_walk = from_load_state;
 struct walked_row {
     const char* name;
     uint32_t* word;
-    uint32_t* high;     // or nullptr
+    uint32_t* high;      // or nullptr
     uint32_t seen_bits;  // of word
 };
 

@@ -13,7 +13,8 @@ uint32_t recording(uint32_t range)
     ranges_asked.push_back(range);
     return range - 1;
 }
-const generator_row recording_row{1, "recording", generator_kind::ranged, false, 1000, "r.bin", 32, 31, 0, 0, recording, nullptr};
+const generator_row recording_row{1,         "recording", generator_kind::ranged, false, 1000, "r.bin", 32, 31, 0, 0,
+                                  recording, nullptr};
 
 TEST_F(plot_rule, x_from_the_width_then_y_from_the_height)
 {

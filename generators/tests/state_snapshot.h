@@ -10,11 +10,10 @@
 constexpr int state_word_count = 14;
 
 inline uint32_t* const state_words[state_word_count] = {
-    &original_nrandom_state, &fixed_nrandom_state, &tesk_nrandom_state, &tesk_nrandom_opt_state,
-    &crt_rand_asm_state, &crt_rand_asm_opt_state,
-    &pd_rand_low, &pd_rand_high, &pd_rand_base_div_low, &pd_rand_base_div_high,
-    &pd_rand_base_mul_low, &pd_rand_base_mul_high,
-    &csp_position, &csp_failure_count,
+    &original_nrandom_state, &fixed_nrandom_state,    &tesk_nrandom_state,   &tesk_nrandom_opt_state,
+    &crt_rand_asm_state,     &crt_rand_asm_opt_state, &pd_rand_low,          &pd_rand_high,
+    &pd_rand_base_div_low,   &pd_rand_base_div_high,  &pd_rand_base_mul_low, &pd_rand_base_mul_high,
+    &csp_position,           &csp_failure_count,
 };
 
 struct state_snapshot {

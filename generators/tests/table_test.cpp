@@ -63,7 +63,9 @@ TEST_F(table, rows_in_position_order_with_every_column)
 // from load are the ones its Part gives.
 TEST_F(table, each_row_calls_its_own_generator)
 {
-    null_entropy.fill_with = [](uint8_t* buffer, uint32_t, int) { buffer[0] = 1, buffer[1] = 2, buffer[2] = 3, buffer[3] = 4; };
+    null_entropy.fill_with = [](uint8_t* buffer, uint32_t, int) {
+        buffer[0] = 1, buffer[1] = 2, buffer[2] = 3, buffer[3] = 4;
+    };
     const uint32_t first_with_1024[generator_count] = {66, 559, 559, 98, 0, 416, 237, 0, 512, 0x80001800u, 513};
     for (uint32_t i = 0; i < generator_count; ++i) {
         const generator_row& row = generator_table[i];

@@ -39,8 +39,7 @@ bool directory_of(const char* name, char* directory, size_t size)
 // attempt number.
 bool temporary_name(const char* name, unsigned attempt, char* temporary, size_t size)
 {
-    const int length = std::snprintf(temporary, size, "%s.%ld-%u.tmp", name,
-                                     static_cast<long>(getpid()), attempt);
+    const int length = std::snprintf(temporary, size, "%s.%ld-%u.tmp", name, static_cast<long>(getpid()), attempt);
     if (length < 0 || static_cast<size_t>(length) >= size) {
         errno = ENAMETOOLONG;
         return false;
@@ -151,9 +150,8 @@ void remove_stale_temporaries(const char* name)
     char directory[4096];
     const char* slash = std::strrchr(name, '/');
     const char* base = slash == nullptr ? name : slash + 1;
-    const int handle = directory_of(name, directory, sizeof directory)
-                           ? open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                           : -1;
+    const int handle =
+        directory_of(name, directory, sizeof directory) ? open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     DIR* entries = handle < 0 ? nullptr : fdopendir(handle);
     if (entries == nullptr) {
         if (handle >= 0)

@@ -35,8 +35,8 @@ std::vector<uint8_t> contents(const fs::path& file)
 
 void put(const fs::path& file, const std::vector<uint8_t>& bytes)
 {
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::string> entries(const fs::path& directory)
@@ -55,8 +55,8 @@ protected:
     {
         const auto* test = testing::UnitTest::GetInstance()->current_test_info();
         for (int attempt = 0;; ++attempt) {
-            directory = fs::temp_directory_path() /
-                        ("whole_file_" + std::string(test->name()) + "_" + std::to_string(attempt));
+            directory =
+                fs::temp_directory_path() / ("whole_file_" + std::string(test->name()) + "_" + std::to_string(attempt));
             if (fs::create_directory(directory))
                 break;
         }
@@ -68,8 +68,8 @@ protected:
     {
         reason[0] = 'x';
         reason[1] = '\0';
-        return write_whole_file(name.string().c_str(), bytes.data(),
-                                static_cast<uint32_t>(bytes.size()), reason, sizeof reason);
+        return write_whole_file(name.string().c_str(), bytes.data(), static_cast<uint32_t>(bytes.size()), reason,
+                                sizeof reason);
     }
 
     fs::path directory;
@@ -156,8 +156,7 @@ TEST_F(whole_file_test, a_read_only_file_is_left_as_it_was_where_writing_it_is_f
     fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
     if (forbidden) {
         EXPECT_FALSE(written);
-        EXPECT_EQ(std::string(reason).rfind("cannot replace a file that may not be written: ", 0), 0u)
-            << reason;
+        EXPECT_EQ(std::string(reason).rfind("cannot replace a file that may not be written: ", 0), 0u) << reason;
         EXPECT_EQ(after, pattern(100, 3));
         EXPECT_EQ(perms_after & fs::perms::all, read_only);
     } else {
@@ -194,12 +193,19 @@ TEST_F(whole_file_test, only_temporaries_of_this_file_whose_process_is_gone_are_
     const std::vector<std::string> removed = {"sample.bin." + dead + "-0.tmp", "sample.bin." + dead + "-17.tmp"};
     // A live process's, ours included, and names that are not exactly a
     // temporary of sample.bin.
-    std::vector<std::string> kept = {
-        "sample.bin." + live + "-0.tmp",  "sample.bin." + dead + "-0.tmp~", "sample.bin." + dead + ".tmp",
-        "sample.bin.+" + dead + "-0.tmp", "sample.bin.0" + dead + "-0.tmp", "sample.bin." + dead + "-01.tmp",
-        "sample.bin." + dead + "-0x.tmp", "sample.bin.-0.tmp",             "sample.bin.0-0.tmp",
-        "sample.bin.99999999999999999999-0.tmp", "xsample.bin." + dead + "-0.tmp",
-        "other.bin." + dead + "-0.tmp",   "sample.bin." + dead + "-1.TMP"};
+    std::vector<std::string> kept = {"sample.bin." + live + "-0.tmp",
+                                     "sample.bin." + dead + "-0.tmp~",
+                                     "sample.bin." + dead + ".tmp",
+                                     "sample.bin.+" + dead + "-0.tmp",
+                                     "sample.bin.0" + dead + "-0.tmp",
+                                     "sample.bin." + dead + "-01.tmp",
+                                     "sample.bin." + dead + "-0x.tmp",
+                                     "sample.bin.-0.tmp",
+                                     "sample.bin.0-0.tmp",
+                                     "sample.bin.99999999999999999999-0.tmp",
+                                     "xsample.bin." + dead + "-0.tmp",
+                                     "other.bin." + dead + "-0.tmp",
+                                     "sample.bin." + dead + "-1.TMP"};
     for (const auto& name : removed)
         put(directory / name, pattern(10, 1));
     for (const auto& name : kept)

@@ -12,8 +12,7 @@ uint32_t console_write(const void* bytes, uint32_t count)
 void console_set_line_mode()
 {
     // Fails, changing nothing, when standard input is no console.
-    SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE),
-                   ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
+    SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
 }
 
 uint32_t console_read(void* buffer, uint32_t count)

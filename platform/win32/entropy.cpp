@@ -1,7 +1,7 @@
 #include "platform/entropy.h"
 
-#include <windows.h>
 #include <wincrypt.h>
+#include <windows.h>
 
 bool entropy_acquire(uintptr_t* provider)
 {

@@ -61,16 +61,18 @@ void measure_costs(std::vector<generator_report>& lines, unsigned epochs)
     const size_t rows = timed.size();
     shared_memory figures(sizeof(int64_t) * rows * epochs + 1);
     auto* slots = reinterpret_cast<int64_t*>(figures.bytes());
-    const auto endings = run_forked({[&] {
-        pin_to_one_processor();
-        for (unsigned epoch = 0; epoch < epochs; ++epoch) {
-            char line[80];
-            std::snprintf(line, sizeof line, "%scost, epoch %u of %u", message_lead, epoch + 1, epochs);
-            write_error_line(line);
-            for (size_t i = 0; i < rows; ++i)
-                slots[epoch * rows + i] = time_generator(*timed[i]->row);
-        }
-    }}, 1);
+    const auto endings =
+        run_forked({[&] {
+                       pin_to_one_processor();
+                       for (unsigned epoch = 0; epoch < epochs; ++epoch) {
+                           char line[80];
+                           std::snprintf(line, sizeof line, "%scost, epoch %u of %u", message_lead, epoch + 1, epochs);
+                           write_error_line(line);
+                           for (size_t i = 0; i < rows; ++i)
+                               slots[epoch * rows + i] = time_generator(*timed[i]->row);
+                       }
+                   }},
+                   1);
 
     for (size_t i = 0; i < rows; ++i) {
         cost_figures& cost = timed[i]->cost;

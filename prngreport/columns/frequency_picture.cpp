@@ -75,8 +75,10 @@ void draw_spectrum(const std::vector<uint64_t>& hit, uint8_t* grey)
                     if (ny >= 0 && ny < spectrum_side && nx >= 0 && nx < spectrum_side)
                         around = std::max(around, strongest[size_t{static_cast<uint32_t>(ny)} * spectrum_side + nx]);
                 }
-            const double depth =
-                around <= spectrum_floor ? 0 : std::min(1.0, std::log(around / spectrum_floor) / std::log(spectrum_black));
-            grey[size_t{static_cast<uint32_t>(y)} * spectrum_side + x] = static_cast<uint8_t>(std::lround(255 * (1 - depth)));
+            const double depth = around <= spectrum_floor
+                                     ? 0
+                                     : std::min(1.0, std::log(around / spectrum_floor) / std::log(spectrum_black));
+            grey[size_t{static_cast<uint32_t>(y)} * spectrum_side + x] =
+                static_cast<uint8_t>(std::lround(255 * (1 - depth)));
         }
 }

@@ -1,5 +1,5 @@
-#include "prngreport/messages/say.h"
 #include "prngreport/columns/load_state_draws.h"
+#include "prngreport/messages/say.h"
 
 #include <cstring>
 #include <functional>
@@ -8,8 +8,8 @@
 #include "generators/source_held.h"
 #include "platform/error_output.h"
 #include "prngreport/columns/ent.h"
-#include "prngreport/columns/picture.h"
 #include "prngreport/columns/frequency_picture.h"
+#include "prngreport/columns/picture.h"
 #include "prngreport/process/forked.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include "prngreport/model/report.h"
 
 struct drawn_row {
-    std::string picture_problem;  // "" when drawn, or for a row without a picture
-    std::vector<uint8_t> pixels;  // picture_pixels bytes, 0 white, 1 black; empty without a picture
-    uint64_t large_white = 0;     // white pixels of the large area
+    std::string picture_problem;    // "" when drawn, or for a row without a picture
+    std::vector<uint8_t> pixels;    // picture_pixels bytes, 0 white, 1 black; empty without a picture
+    uint64_t large_white = 0;       // white pixels of the large area
     std::vector<uint8_t> spectrum;  // spectrum_pixels grey bytes of its spectrum; empty without a picture
-    std::string sample_problem;   // "" when drawn
-    std::vector<uint8_t> sample;  // sample_size bytes of the sample form
+    std::string sample_problem;     // "" when drawn
+    std::vector<uint8_t> sample;    // sample_size bytes of the sample form
 };
 
 // The picture, the large area's white pixels and the sample bytes of every

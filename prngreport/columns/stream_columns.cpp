@@ -1,5 +1,5 @@
-#include "prngreport/messages/say.h"
 #include "prngreport/columns/stream_columns.h"
+#include "prngreport/messages/say.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,8 +12,8 @@
 #include "generators/output_forms.h"
 #include "platform/error_output.h"
 #include "prngreport/columns/ent.h"
-#include "prngreport/columns/picture.h"
 #include "prngreport/columns/frequency_picture.h"
+#include "prngreport/columns/picture.h"
 #include "prngreport/process/forked.h"
 #include "prngreport/process/pipeline.h"
 #include "timing/spread.h"
@@ -22,7 +22,8 @@ namespace {
 
 uint32_t word_at(const std::string& bytes, size_t index)
 {
-    return static_cast<uint8_t>(bytes[2 * index]) | static_cast<uint32_t>(static_cast<uint8_t>(bytes[2 * index + 1])) << 8;
+    return static_cast<uint8_t>(bytes[2 * index]) | static_cast<uint32_t>(static_cast<uint8_t>(bytes[2 * index + 1]))
+                                                        << 8;
 }
 
 // One epoch: the stream read from its start until rate_bytes are in. Gives
@@ -62,11 +63,12 @@ void plot_words(const std::string& bytes, uint8_t* pixels, uint64_t* hit)
 {
     std::fill(pixels, pixels + picture_pixels, 0);
     for (size_t pair = 0; pair < picture_pairs; ++pair)
-        pixels[(word_at(bytes, 2 * pair + 1) % picture_side) * picture_side + word_at(bytes, 2 * pair) % picture_side] = 1;
+        pixels[(word_at(bytes, 2 * pair + 1) % picture_side) * picture_side + word_at(bytes, 2 * pair) % picture_side] =
+            1;
     std::fill(hit, hit + large_pixels / 64, 0);
     for (size_t pair = 0; pair < large_pairs; ++pair) {
-        const uint64_t at = uint64_t{word_at(bytes, 2 * pair + 1) % large_side} * large_side +
-                            word_at(bytes, 2 * pair) % large_side;
+        const uint64_t at =
+            uint64_t{word_at(bytes, 2 * pair + 1) % large_side} * large_side + word_at(bytes, 2 * pair) % large_side;
         hit[at / 64] |= uint64_t{1} << (at % 64);
     }
 }

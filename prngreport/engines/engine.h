@@ -21,11 +21,11 @@ struct dieharder_listing;
 // What the options, and the tools found, give the engines.
 struct engine_setup {
     battery_choice battery = battery_choice::brief;  // which of dieharder's tests
-    const dieharder_listing* listing = nullptr;       // dieharder's own list of its tests, where asked already
-    uint64_t to = 0;         // how far an engine that tests to a length tests each stream
-    std::string practrand;   // RNG_test's path; "" leaves it out
+    const dieharder_listing* listing = nullptr;      // dieharder's own list of its tests, where asked already
+    uint64_t to = 0;                                 // how far an engine that tests to a length tests each stream
+    std::string practrand;                           // RNG_test's path; "" leaves it out
     deadlines limits;
-    unsigned jobs = 1;       // the jobs run at once
+    unsigned jobs = 1;  // the jobs run at once
 };
 
 // A stream of the report and where its results go: the source its bytes
@@ -46,8 +46,8 @@ struct engine_work {
     std::vector<stream_source> sources;
     std::vector<stream_place> places;
     result_store store;
-    bool run_missing = true;       // false: only what the store keeps is read
-    measured_durations measured;   // what runs kept here and elsewhere took
+    bool run_missing = true;      // false: only what the store keeps is read
+    measured_durations measured;  // what runs kept here and elsewhere took
     // Without `run_missing`, where the jobs that the kept results call for
     // beyond the first ones (a suspect result's re-test, kept or not) are
     // told, to run elsewhere; nullptr: nowhere.

@@ -48,7 +48,8 @@ std::vector<own_statistic> own_statistics(generator_report& line, bool full_form
 {
     std::vector<own_statistic> own;
     if (!full_form && line.ent.state == ent_figures::ran) {
-        own.push_back({{"ent chi-square", 1 - line.ent.chi_square_p, line.ent.chi_square_q}, sample_size,
+        own.push_back({{"ent chi-square", 1 - line.ent.chi_square_p, line.ent.chi_square_q},
+                       sample_size,
                        &line.ent.chi_square_judged});
         if (line.ent.serial_error > 0 && std::isfinite(line.ent.serial_correlation))
             own.push_back({result_of_z("ent serial correlation", line.ent.serial_correlation / line.ent.serial_error),
@@ -90,8 +91,8 @@ engine_result judge_with_own(const streamtest_record& record, std::vector<own_st
     // one within it.
     for (own_statistic& each : own)
         if (covering_length(each.bytes) > record.to)
-            each.result.name += " (" + byte_length(each.bytes) + " of draws, past the " + byte_length(record.to) +
-                                " tested)";
+            each.result.name +=
+                " (" + byte_length(each.bytes) + " of draws, past the " + byte_length(record.to) + " tested)";
     // Each statistic at the length that covers its bytes: one the run
     // reached, or one of its own past the last (the run stopped at a
     // failure, or --to is short of what a picture drew).
@@ -100,8 +101,8 @@ engine_result judge_with_own(const streamtest_record& record, std::vector<own_st
     size_t untested = record.untested;
     for (const own_statistic& each : own) {
         const uint64_t at = covering_length(each.bytes);
-        auto length = std::find_if(lengths.begin(), lengths.end(),
-                                   [&](const length_results& one) { return one.bytes >= at; });
+        auto length =
+            std::find_if(lengths.begin(), lengths.end(), [&](const length_results& one) { return one.bytes >= at; });
         if (length == lengths.end() || length->bytes != at) {
             if (length == lengths.end() && at <= record.to && untested > 0)
                 --untested;
@@ -119,14 +120,16 @@ engine_result judge_with_own(const streamtest_record& record, std::vector<own_st
             length.results.insert(length.results.begin(), per_length, test_result{"", 0.5, 1});
     for (const own_statistic& each : own) {
         const uint64_t at = covering_length(each.bytes);
-        const size_t l = static_cast<size_t>(std::find_if(lengths.begin(), lengths.end(),
-                                                          [&](const length_results& one) { return one.bytes == at; }) -
-                                             lengths.begin());
+        const size_t l = static_cast<size_t>(
+            std::find_if(lengths.begin(), lengths.end(), [&](const length_results& one) { return one.bytes == at; }) -
+            lengths.begin());
         const auto& results = lengths[l].results;
-        const size_t r = static_cast<size_t>(
-            std::find_if(results.rbegin(), results.rend(),
-                         [&](const test_result& one) { return one.name == each.result.name; }).base() -
-            results.begin()) - 1;
+        const size_t r =
+            static_cast<size_t>(std::find_if(results.rbegin(), results.rend(),
+                                             [&](const test_result& one) { return one.name == each.result.name; })
+                                    .base() -
+                                results.begin()) -
+            1;
         placed.push_back({l, r});
     }
 

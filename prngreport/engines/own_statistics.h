@@ -12,8 +12,8 @@
 #include "prngreport/model/report.h"
 
 struct own_statistic {
-    test_result result;        // named as the report shows it, with its p and two-sided q
-    uint64_t bytes = 0;        // of the stream it read, from its start
+    test_result result;         // named as the report shows it, with its p and two-sided q
+    uint64_t bytes = 0;         // of the stream it read, from its start
     verdict* judged = nullptr;  // where its verdict in the family goes
 };
 

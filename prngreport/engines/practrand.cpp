@@ -61,8 +61,7 @@ std::vector<std::string> findings_of(std::vector<practrand_row> rows)
     return findings;
 }
 
-template <typename keep>
-std::vector<practrand_row> rows_where(const practrand_length& length, keep&& wanted)
+template <typename keep> std::vector<practrand_row> rows_where(const practrand_length& length, keep&& wanted)
 {
     std::vector<practrand_row> rows;
     std::copy_if(length.rows.begin(), length.rows.end(), std::back_inserter(rows), wanted);
@@ -83,7 +82,9 @@ std::vector<std::string> practrand_arguments(int word_bits, uint64_t to)
     // that again. Its own threads (at most five, fed by one reader) shorten
     // a stream that passes, the longest job of a report, by a third for a
     // few percent more processor time. Figures: bench_prngreport_practrand.
-    return {source, "-te", "1", "-multithreaded", "-tlmin", length_option(std::min(tested, mib)),
+    return {source,   "-te",
+            "1",      "-multithreaded",
+            "-tlmin", length_option(std::min(tested, mib)),
             "-tlmax", length_option(tested)};
 }
 
@@ -122,9 +123,8 @@ engine_result practrand_result(std::string_view output, bool exited_cleanly, uin
         result.judged = verdict::failed;
         result.problem.clear();
         result.fails_at = failing->bytes;
-        result.findings = findings_of(rows_where(*failing, [](const practrand_row& row) {
-            return row.evaluation == practrand_evaluation::fail;
-        }));
+        result.findings = findings_of(rows_where(
+            *failing, [](const practrand_row& row) { return row.evaluation == practrand_evaluation::fail; }));
         return result;
     }
     if (result.bytes_tested < goal) {

@@ -113,12 +113,12 @@ std::string practrand_program(const std::string& chosen, std::string& missing)
         return "";
     // A path as given; a bare name looked up on PATH.
     struct stat status;
-    const std::string found = chosen.find('/') != std::string::npos
-                                  ? (stat(chosen.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-                                             access(chosen.c_str(), X_OK) == 0
-                                         ? chosen
-                                         : "")
-                                  : find_program(chosen.empty() ? "RNG_test" : chosen);
+    const std::string found =
+        chosen.find('/') != std::string::npos
+            ? (stat(chosen.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(chosen.c_str(), X_OK) == 0
+                   ? chosen
+                   : "")
+            : find_program(chosen.empty() ? "RNG_test" : chosen);
     if (found.empty())
         missing = chosen.empty() ? "RNG_test not found on PATH, PractRand is not run (--practrand PATH)"
                                  : "--practrand " + chosen + ": no such program, PractRand is not run";
@@ -150,8 +150,18 @@ bool practrand_record_of(const std::string& text, std::string& output, bool& cle
 }
 
 const engine practrand_engine = {
-    "practrand", "RNG_test", "engines", "engines", "engine runs", record_bound, piped_hand_command, run, read,
-    describe_stream_job, stream_job_length, [](const engine_setup&) { return true; },
+    "practrand",
+    "RNG_test",
+    "engines",
+    "engines",
+    "engine runs",
+    record_bound,
+    piped_hand_command,
+    run,
+    read,
+    describe_stream_job,
+    stream_job_length,
+    [](const engine_setup&) { return true; },
     [](const engine_work& work) { return start_whole_stream(practrand_stream_engine, work); }};
 
 const whole_stream_engine practrand_stream_engine = {

@@ -27,8 +27,7 @@ std::string_view next_word(std::string_view& text)
     return word;
 }
 
-template <typename number>
-bool whole_number(std::string_view text, number& value)
+template <typename number> bool whole_number(std::string_view text, number& value)
 {
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
@@ -151,12 +150,11 @@ std::optional<uint64_t> read_length(std::string_view line, uint64_t expected)
     const std::string_view figure = next_word(line);
     const std::string_view unit = next_word(line);
     const std::string_view power = next_word(line);
-    static constexpr std::string_view units[] = {"byte", "kilobyte", "megabyte", "gigabyte", "terabyte",
-                                                 "petabyte"};
+    static constexpr std::string_view units[] = {"byte", "kilobyte", "megabyte", "gigabyte", "terabyte", "petabyte"};
     double scale = 0;
     for (size_t i = 0; i < std::size(units); ++i)
-        if (unit == units[i] || (unit.size() == units[i].size() + 1 && starts_with(unit, units[i]) &&
-                                 unit.back() == 's'))
+        if (unit == units[i] ||
+            (unit.size() == units[i].size() + 1 && starts_with(unit, units[i]) && unit.back() == 's'))
             scale = std::ldexp(1.0, 10 * static_cast<int>(i));
     double value = 0;
     if (scale == 0 || !whole_number(figure, value) || value <= 0 || !starts_with(power, "(2^"))
@@ -204,9 +202,7 @@ practrand_output read_practrand_output(std::string_view output, uint64_t expecte
     const std::string_view cut_line = output.substr(whole);
     output = output.substr(0, whole);
 
-    auto fail = [&](std::string what, std::string_view line) {
-        read.problem = std::move(what) + " " + quoted(line);
-    };
+    auto fail = [&](std::string what, std::string_view line) { read.problem = std::move(what) + " " + quoted(line); };
     while (!output.empty() && read.problem.empty()) {
         const auto end = output.find('\n');
         std::string_view line = output.substr(0, end);

@@ -9,16 +9,23 @@
 #include <vector>
 
 // How RNG_test evaluates a result, from "normal" up to "FAIL !!!!!!!!".
-enum class practrand_evaluation { normal, unusual, mildly_suspicious, suspicious, very_suspicious,
-                                  very_suspicious_loud, fail };
+enum class practrand_evaluation {
+    normal,
+    unusual,
+    mildly_suspicious,
+    suspicious,
+    very_suspicious,
+    very_suspicious_loud,
+    fail
+};
 
 // One line of a summary's table:
 // "  [Low1/8]BRank(12):256(1)          R= +4695  p~=  2e-1414    FAIL !!!!!!!!  ".
 struct practrand_row {
-    std::string name;          // "[Low1/8]BRank(12):256(1)"
-    std::string processed;     // as printed: "p = 3.8e-35", "p =1-2.0e-15", "p~= 2e-1414", "\"pass\""
+    std::string name;       // "[Low1/8]BRank(12):256(1)"
+    std::string processed;  // as printed: "p = 3.8e-35", "p =1-2.0e-15", "p~= 2e-1414", "\"pass\""
     practrand_evaluation evaluation = practrand_evaluation::normal;
-    int marks = 0;             // the '!' after FAIL: how far past failing it is
+    int marks = 0;  // the '!' after FAIL: how far past failing it is
     // log10 of the p-value's distance from the nearer end (0 or 1), exponents
     // past a double's range included; minus infinity at an end itself.
     double log10_tail = 0;

@@ -171,7 +171,7 @@ void engines_planned(std::vector<generator_report>& lines, const engine_setup& s
 }
 
 std::vector<engine_job> engine_jobs(const std::vector<stream_source>& sources, const engine_setup& setup,
-                                     std::string& why, const engine_list& engines)
+                                    std::string& why, const engine_list& engines)
 {
     engine_work work;
     work.setup = setup;

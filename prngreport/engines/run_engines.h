@@ -16,10 +16,10 @@
 // stream that is another's bytes by construction is tested as that one,
 // and shown as such when that one is in the report.
 struct stream_use {
-    size_t line;        // the report's line
-    bool full_form;     // which of its two streams
-    size_t source;      // the stream it takes its outcome from
-    bool same_as;       // the same bytes as another line's stream, tested there
+    size_t line;     // the report's line
+    bool full_form;  // which of its two streams
+    size_t source;   // the stream it takes its outcome from
+    bool same_as;    // the same bytes as another line's stream, tested there
 };
 struct report_streams {
     std::vector<stream_source> sources;
@@ -55,4 +55,4 @@ void engines_planned(std::vector<generator_report>& lines, const engine_setup& s
 // Every engine's first jobs on the streams, for a plan: none where an
 // engine gives the reason it has none (`why`).
 std::vector<engine_job> engine_jobs(const std::vector<stream_source>& sources, const engine_setup& setup,
-                                     std::string& why, const engine_list& engines = engine_table());
+                                    std::string& why, const engine_list& engines = engine_table());

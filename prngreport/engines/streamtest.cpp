@@ -68,8 +68,8 @@ bool read(const std::string& output, uint64_t, const engine_job& job, test_run& 
     if (!failed && !whole) {
         const std::string end =
             record.lengths.empty() ? std::string("no length") : describe_length(record.lengths.back().bytes);
-        run.problem = "a record cut short: it ends at " + end + " without a failure, short of " +
-                      describe_length(job.length);
+        run.problem =
+            "a record cut short: it ends at " + end + " without a failure, short of " + describe_length(job.length);
         return false;
     }
     run.bytes_drawn = record.bytes_read;
@@ -108,9 +108,19 @@ int job_word_bits(const engine_job& job)
 }
 
 const engine streamtest_engine = {
-    "streamtest", "streamtest", "engines", "engines", "engine runs", record_bound, typed_command, run, read,
-    describe_stream_job, stream_job_length, [](const engine_setup&) { return true; },
+    "streamtest",
+    "streamtest",
+    "engines",
+    "engines",
+    "engine runs",
+    record_bound,
+    typed_command,
+    run,
+    read,
+    describe_stream_job,
+    stream_job_length,
+    [](const engine_setup&) { return true; },
     [](const engine_work& work) { return start_whole_stream(streamtest_stream_engine, work); }};
 
-const whole_stream_engine streamtest_stream_engine = {
-    &streamtest_engine, [](const engine_setup&) { return true; }, arguments, result};
+const whole_stream_engine streamtest_stream_engine = {&streamtest_engine, [](const engine_setup&) { return true; },
+                                                      arguments, result};

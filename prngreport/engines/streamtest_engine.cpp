@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <exception>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
-#include <exception>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -108,8 +108,8 @@ int child_output = -1;
     record.to = to;
     // The bytes its tests took: what the stream gave past them, read ahead
     // while the last length's results were gathered, depends on timing.
-    record.bytes_read = outcome.ended_early || outcome.lengths.empty() ? outcome.bytes_read
-                                                                        : outcome.lengths.back().bytes;
+    record.bytes_read =
+        outcome.ended_early || outcome.lengths.empty() ? outcome.bytes_read : outcome.lengths.back().bytes;
     record.ended_early = outcome.ended_early;
     record.problem = outcome.problem;
     record.untested = outcome.ended_early ? 0 : plan.lengths.size() - outcome.lengths.size();

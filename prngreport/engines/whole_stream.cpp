@@ -51,7 +51,7 @@ private:
 }  // namespace
 
 engine_job make_stream_job(const stream_source& source, const whole_stream_engine& kind, uint64_t length,
-                            const engine_setup& setup)
+                           const engine_setup& setup)
 {
     engine_job job;
     job.engine = kind.row;

@@ -23,7 +23,7 @@ struct whole_stream_engine {
 // The job of the engine on the source to `length` bytes, within a deadline
 // that leaves room for a user's stream slower than the engine.
 engine_job make_stream_job(const stream_source& source, const whole_stream_engine& kind, uint64_t length,
-                            const engine_setup& setup);
+                           const engine_setup& setup);
 
 std::unique_ptr<engine_session> start_whole_stream(const whole_stream_engine& kind, const engine_work& work);
 

@@ -27,8 +27,9 @@ measured_durations kept_durations(const std::string& directory)
             continue;
         const double seconds = seconds_kept(kept, "seconds");
         if (seconds > 0)
-            measured[key] = {seconds, {seconds_kept(kept, "engine_processor_seconds"),
-                                       seconds_kept(kept, "stream_processor_seconds")}};
+            measured[key] = {
+                seconds,
+                {seconds_kept(kept, "engine_processor_seconds"), seconds_kept(kept, "stream_processor_seconds")}};
     }
     return measured;
 }

@@ -39,18 +39,18 @@ struct processor_time {
 
 struct engine_job {
     const ::engine* engine = nullptr;  // which engine runs it
-    uint64_t length = 0;    // for an engine that tests to a length: the bytes to test the stream to
-    unsigned threads = 1;   // the engine's worker threads: how it shares the processors with other jobs
+    uint64_t length = 0;               // for an engine that tests to a length: the bytes to test the stream to
+    unsigned threads = 1;              // the engine's worker threads: how it shares the processors with other jobs
     stream_source source;
     size_t stream = 0;  // the source's place in the list the job was made from
     test_request request;
     // The engine's command line, its program's name first, reading the
     // stream on its standard input.
     std::vector<std::string> arguments;
-    std::string key;        // "tesk_nrandom.sample.d201n3": its result's name
-    double expected = 0;    // seconds, as the engine's list expects them
+    std::string key;           // "tesk_nrandom.sample.d201n3": its result's name
+    double expected = 0;       // seconds, as the engine's list expects them
     processor_time processor;  // as its earlier run here took them
-    double deadline = 0;    // seconds, after which its children are ended
+    double deadline = 0;       // seconds, after which its children are ended
     // A re-test started beside the run it repeats, from what that run's
     // earlier result here called for; its result counts only where the run
     // calls for it again.
@@ -62,11 +62,11 @@ struct test_run {
     std::vector<test_outcome> outcomes;  // each with its test's number and the bytes drawn
     std::string problem;                 // empty: the test ran and gave its results
     uint64_t bytes_drawn = 0;
-    std::string output;                  // the engine's record, kept as the job's result
-    bool missing = false;                // not run here, and no result kept
-    bool bad = false;                    // not run here, and the result kept cannot be taken
-    double seconds = 0;                  // its run's wall time here, as the runner timed it; 0 where not known
-    processor_time processor;            // its run's processor time here
+    std::string output;        // the engine's record, kept as the job's result
+    bool missing = false;      // not run here, and no result kept
+    bool bad = false;          // not run here, and the result kept cannot be taken
+    double seconds = 0;        // its run's wall time here, as the runner timed it; 0 where not known
+    processor_time processor;  // its run's processor time here
 };
 
 // "tesk_nrandom.sample", "my_gen.stream": the part of a job's key that

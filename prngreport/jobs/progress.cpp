@@ -1,7 +1,7 @@
 #include "prngreport/jobs/progress.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -23,17 +23,16 @@ std::string describe_duration(double seconds)
     return text;
 }
 
-std::string progress_line(const std::string& teller, const std::string& what, size_t done, size_t total,
-                          double elapsed, double expected_done, double expected_total)
+std::string progress_line(const std::string& teller, const std::string& what, size_t done, size_t total, double elapsed,
+                          double expected_done, double expected_total)
 {
-    std::string line = teller + ": " + std::to_string(done) + " of " + std::to_string(total) + " " + what +
-                       " done, " + describe_duration(elapsed) + " elapsed";
+    std::string line = teller + ": " + std::to_string(done) + " of " + std::to_string(total) + " " + what + " done, " +
+                       describe_duration(elapsed) + " elapsed";
     if (done == total)
         return line;
     if (done == 0 || expected_done <= 0)
         return line + ", time left not known yet";
-    return line + ", about " + describe_duration(elapsed * (expected_total - expected_done) / expected_done) +
-           " left";
+    return line + ", about " + describe_duration(elapsed * (expected_total - expected_done) / expected_done) + " left";
 }
 
 double expected_wall_seconds(std::vector<double> seconds, unsigned jobs)
@@ -186,8 +185,7 @@ machine_share machine_now()
 progress_display::progress_display(std::string teller, std::string what)
     : teller_(std::move(teller)), what_(std::move(what)), live_(error_is_terminal()),
       start_(std::chrono::steady_clock::now()), last_plain_(start_)
-{
-}
+{}
 
 void progress_display::show(size_t done, size_t total, bool finished, double expected_done, double expected_total)
 {
@@ -210,4 +208,3 @@ void progress_display::show(size_t done, size_t total, bool finished, double exp
     // Progress is a courtesy: a closed standard error stops nothing.
     write_error_text(line.c_str());
 }
-

@@ -17,8 +17,8 @@ std::string describe_duration(double seconds);
 // naming them ("tests"). The time left is the elapsed time scaled by the
 // expected seconds still to come over those done; unknown until a job has
 // ended.
-std::string progress_line(const std::string& teller, const std::string& what, size_t done, size_t total,
-                          double elapsed, double expected_done, double expected_total);
+std::string progress_line(const std::string& teller, const std::string& what, size_t done, size_t total, double elapsed,
+                          double expected_done, double expected_total);
 
 // The time that jobs of the given expected seconds take on `jobs` processors
 // run longest first, each to the processor free soonest.
@@ -83,4 +83,3 @@ private:
     bool first_ = true;
     size_t shown_length_ = 0;
 };
-

@@ -185,5 +185,6 @@ bool store_result(const result_store& store, const engine_job& job, const test_r
         record["stream_processor_seconds"] = std::round(run.processor.stream * 1000) / 1000;
     }
     record["lines"] = json_of_bytes(run.output);
-    return write_text_file(result_path(store, job), record.dump(1, ' ', false, json::error_handler_t::replace) + "\n", why);
+    return write_text_file(result_path(store, job), record.dump(1, ' ', false, json::error_handler_t::replace) + "\n",
+                           why);
 }

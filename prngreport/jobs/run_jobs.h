@@ -29,6 +29,5 @@ using follow_ups = std::function<std::vector<engine_job>(size_t job, const test_
 // missing, and one whose kept result cannot be taken is an error that says
 // why; `then` is not called.
 std::vector<test_run> run_jobs(std::vector<engine_job>& jobs, unsigned threads, const std::string& teller,
-                               const std::string& what,
-                               const result_store& store = {}, bool run_missing = true,
+                               const std::string& what, const result_store& store = {}, bool run_missing = true,
                                const follow_ups& then = {});

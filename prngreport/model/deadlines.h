@@ -18,10 +18,7 @@ struct deadlines {
     // A battery test expected to take `expected` seconds on one stream: ten
     // times that, and never less than a minute, leaves room for a loaded
     // machine and for the passes that resolve a weak result.
-    double battery_test(double expected) const
-    {
-        return timeout != 0 ? timeout : std::max(60.0, 10 * expected);
-    }
+    double battery_test(double expected) const { return timeout != 0 ? timeout : std::max(60.0, 10 * expected); }
     // The same in the full battery, whose tests stray far further from the
     // time listed for them (dab_dct, listed at 1.2 s, has run 132 s here):
     // thirty times as long.

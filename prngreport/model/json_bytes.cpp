@@ -26,9 +26,7 @@ bool bytes_of_json(const nlohmann::ordered_json& value, std::string& bytes)
     const std::string& hex = value["hex"].get_ref<const std::string&>();
     if (hex.size() % 2 != 0)
         return false;
-    const auto digit = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    };
+    const auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
     bytes.clear();
     for (size_t i = 0; i < hex.size(); i += 2) {
         const int high = digit(hex[i]), low = digit(hex[i + 1]);

@@ -49,7 +49,7 @@ struct cost_figures {
     std::vector<int64_t> figures;  // one per epoch, in epoch order
     double median = 0;
     int64_t min = 0, max = 0;
-    bool unstable = false;         // max - min is past unstable_spread of the median
+    bool unstable = false;  // max - min is past unstable_spread of the median
 };
 
 // How far a count of white pixels lies from what a uniform generator
@@ -92,11 +92,11 @@ struct picture_figures {
 // ent's figures over the bytes of the sample file.
 struct ent_figures {
     enum { not_run, failed, ran } state = not_run;  // not_run: ent is missing
-    std::string problem = "not run";  // "" once ran; "ent failed: ..."
-    double entropy = 0;             // bits per byte
-    double chi_square = 0;          // over 256 byte values
-    double chi_square_p = 0;        // with 255 degrees of freedom: the upper tail
-    double chi_square_q = 0;        // two-sided: a fit too good is as suspect as one too bad
+    std::string problem = "not run";                // "" once ran; "ent failed: ..."
+    double entropy = 0;                             // bits per byte
+    double chi_square = 0;                          // over 256 byte values
+    double chi_square_p = 0;                        // with 255 degrees of freedom: the upper tail
+    double chi_square_q = 0;                        // two-sided: a fit too good is as suspect as one too bad
     double mean = 0;
     double monte_carlo_pi = 0;
     double pi_error = 0;            // percent of pi, as ent states it
@@ -111,29 +111,29 @@ struct ent_figures {
 // A suspect result tested again on a later, separate part of its stream,
 // with more samples.
 struct retest {
-    uint64_t skip = 0;         // bytes of the stream left out before it
+    uint64_t skip = 0;  // bytes of the stream left out before it
     int psamples = 0;
     double p = 0;
     assessment said = assessment::passed;
-    double q = 0;              // two-sided
-    double adjusted = 0;       // Holm's, over the re-run's results
+    double q = 0;         // two-sided
+    double adjusted = 0;  // Holm's, over the re-run's results
     uint64_t bytes_drawn = 0;
-    std::string problem;       // "" when it ran; why not otherwise
-    std::string command;       // the pipeline that repeats it by hand
+    std::string problem;  // "" when it ran; why not otherwise
+    std::string command;  // the pipeline that repeats it by hand
 };
 
 // One result line of a test: most tests give one, some several (diehard_runs
 // two, sts_serial one per ntuple).
 struct test_outcome {
-    int number = -1;         // dieharder's test number (-d)
-    std::string test;        // as dieharder names it, e.g. "diehard_birthdays"
+    int number = -1;   // dieharder's test number (-d)
+    std::string test;  // as dieharder names it, e.g. "diehard_birthdays"
     int ntuple = 0;
-    int line = 0;            // which of the test's lines, from 0
+    int line = 0;  // which of the test's lines, from 0
     int psamples = 0;
     double p = 0;
     assessment said = assessment::passed;
-    double q = 0;            // two-sided: 2 min(p, 1 - p)
-    double adjusted = 0;     // Holm's step-down over the stream's results
+    double q = 0;                      // two-sided: 2 min(p, 1 - p)
+    double adjusted = 0;               // Holm's step-down over the stream's results
     verdict judged = verdict::passed;  // passed, suspect or failed
     uint64_t bytes_drawn = 0;          // by the test's run, to within what a pipe holds
     // How many of the generator's periods that was, past the calls before
@@ -259,7 +259,7 @@ struct report {
     uint64_t to = 0;                // the length streamtest and RNG_test test each stream to
     unsigned timeout = 0;           // --timeout S; 0 when not given
     std::string processor;
-    std::string date;               // ISO 8601, local time with its offset
+    std::string date;  // ISO 8601, local time with its offset
     // What failed outside every row: a version query that timed out.
     std::vector<std::string> problems;
     std::vector<generator_report> generators;

@@ -20,8 +20,7 @@ std::string find_program(const std::string& name)
         const std::string directory = end == start ? "." : directories.substr(start, end - start);
         const std::string candidate = directory + "/" + name;
         struct stat status;
-        if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-            access(candidate.c_str(), X_OK) == 0)
+        if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(candidate.c_str(), X_OK) == 0)
             return candidate;
         start = end + 1;
     }

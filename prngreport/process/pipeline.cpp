@@ -112,8 +112,8 @@ void serve(pid_t group, std::vector<watched_child>& children, int to_first, std:
 {
     auto writers_until = pipeline_clock::time_point::max();
     const auto start = pipeline_clock::now();
-    const auto deadline = start + std::chrono::duration_cast<pipeline_clock::duration>(
-                                      std::chrono::duration<double>(limits.seconds));
+    const auto deadline =
+        start + std::chrono::duration_cast<pipeline_clock::duration>(std::chrono::duration<double>(limits.seconds));
     bool group_ended = false;
     auto drain_until = pipeline_clock::time_point::max();
     auto end_group = [&](const std::string& why) {
@@ -215,7 +215,8 @@ void serve(pid_t group, std::vector<watched_child>& children, int to_first, std:
                 continue;
             }
             if (entry.fd == passing.to) {
-                const ssize_t count = write(passing.to, passing.buffer.data() + passing.sent, passing.held - passing.sent);
+                const ssize_t count =
+                    write(passing.to, passing.buffer.data() + passing.sent, passing.held - passing.sent);
                 if (count > 0) {
                     passing.sent += static_cast<size_t>(count);
                     passing.passed += static_cast<uint64_t>(count);
@@ -246,8 +247,9 @@ void serve(pid_t group, std::vector<watched_child>& children, int to_first, std:
                     each.into->append(buffer, std::min(room, static_cast<size_t>(count)));
                     const bool enough = limits.cap_is_enough && &each == &readings.front();
                     if (static_cast<size_t>(count) > room || (enough && each.into->size() == limits.output_cap)) {
-                        end_group(enough ? "" : fmt::format("{} wrote more than {} to its {}", each.writer,
-                                                            describe_size(limits.output_cap), each.what));
+                        end_group(enough ? ""
+                                         : fmt::format("{} wrote more than {} to its {}", each.writer,
+                                                       describe_size(limits.output_cap), each.what));
                         close_descriptor(each.descriptor);
                     }
                 } else if (count == 0 || errno != EINTR) {
@@ -279,8 +281,7 @@ void reap(pid_t pid, child_outcome& child)
 
 }  // namespace
 
-pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::string_view input,
-                          pipeline_limits limits)
+pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::string_view input, pipeline_limits limits)
 {
     // A child that ends before it has read everything must make this
     // process's write fail, not end this process.
@@ -343,9 +344,9 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
     for (size_t i = 0; i < count; ++i) {
         child_outcome& child = run.children[i];
         const int input = i == 1 && relay_read >= 0 ? relay_read : reads[i];
-        const pid_t pid = start_program(commands[i].arguments,
-                                        {input, writes[i + 1], commands[i].keep_errors ? error_writes[i] : 2},
-                                        group, child.start_error);
+        const pid_t pid =
+            start_program(commands[i].arguments, {input, writes[i + 1], commands[i].keep_errors ? error_writes[i] : 2},
+                          group, child.start_error);
         child.started = pid > 0;
         if (!child.started)
             break;

@@ -29,7 +29,7 @@ struct pipeline_command {
 constexpr size_t default_output_cap = size_t{1} << 20;
 
 struct pipeline_limits {
-    double seconds = 0;                    // from the start; 0: no deadline
+    double seconds = 0;                      // from the start; 0: no deadline
     size_t output_cap = default_output_cap;  // bytes of any one output read back
     // The first output_cap bytes of the last command's output are all that
     // is wanted of an endless one: once they are in, the group is ended

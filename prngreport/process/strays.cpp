@@ -32,8 +32,7 @@ void children_path(char (&path)[64], const char* name)
 // Calls `each` for every child of every thread of this process, as the
 // kernel lists them in /proc/self/task/TID/children; with only the calls a
 // signal handler may make.
-template <typename visit>
-void for_each_child(visit&& each)
+template <typename visit> void for_each_child(visit&& each)
 {
     const int tasks = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (tasks < 0)

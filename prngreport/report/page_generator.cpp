@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "prngreport/columns/cost.h"
-#include "prngreport/columns/picture.h"
 #include "prngreport/columns/frequency_picture.h"
+#include "prngreport/columns/picture.h"
 #include "prngreport/model/verdicts.h"
 #include "prngreport/report/page_html.h"
 
@@ -69,8 +69,8 @@ std::string tenths(double value)
 std::string white_figures(const white_count& count, uint64_t pixels)
 {
     return fmt::format("{} of {} pixels; a uniform generator leaves {} &plusmn; {}; <b>z {:+.1f}</b>{}",
-                       grouped(count.white), grouped(pixels), tenths(count.expected), tenths(count.deviation),
-                       count.z, flag_mark(count));
+                       grouped(count.white), grouped(pixels), tenths(count.expected), tenths(count.deviation), count.z,
+                       flag_mark(count));
 }
 
 std::string cost_figures_text(const cost_figures& cost)
@@ -99,8 +99,8 @@ std::string ent_figures_text(const ent_figures& ent)
                           flag_mark(ent.serial_judged));
     return fmt::format("entropy {:.6f} bits per byte; &chi;&sup2; {:.2f} (p {:.4g}, two-sided q {:.4g}){}; mean "
                        "{:.4f}; Monte Carlo &pi; {:.6f} (error {:.4f} %); {}",
-                       ent.entropy, ent.chi_square, ent.chi_square_p, ent.chi_square_q, flag_mark(ent.chi_square_judged),
-                       ent.mean, ent.monte_carlo_pi, ent.pi_error, serial);
+                       ent.entropy, ent.chi_square, ent.chi_square_p, ent.chi_square_q,
+                       flag_mark(ent.chi_square_judged), ent.mean, ent.monte_carlo_pi, ent.pi_error, serial);
 }
 
 std::string rate_figures_text(const rate_figures& rate)
@@ -108,7 +108,8 @@ std::string rate_figures_text(const rate_figures& rate)
     if (!rate.measured)
         return verdict_badge(verdict::error) + " " + html_escaped(rate.problem);
     return fmt::format("<b>{:.0f}</b> MB/s, {:.0f} to {:.0f} over {} {} ({:.1f})", rate.median, rate.min, rate.max,
-                       rate.figures.size(), rate.figures.size() == 1 ? "epoch" : "epochs", fmt::join(rate.figures, ", "));
+                       rate.figures.size(), rate.figures.size() == 1 ? "epoch" : "epochs",
+                       fmt::join(rate.figures, ", "));
 }
 
 std::string figures_part(const generator_report& line)
@@ -133,8 +134,7 @@ std::string figures_part(const generator_report& line)
                             "the side: {0} by {0} for the picture, {1} by {1} for the large area</dd>\n",
                             picture_side, large_side);
     list += std::string("<dt><code>ent -t</code> over the 1,000,000 bytes of the ") +
-            (line.row ? "sample file" : "stream's start") + "</dt><dd>" +
-            ent_figures_text(line.ent) + "</dd>\n</dl>\n";
+            (line.row ? "sample file" : "stream's start") + "</dt><dd>" + ent_figures_text(line.ent) + "</dd>\n</dl>\n";
     return list;
 }
 
@@ -183,26 +183,25 @@ std::string test_rows(const engine_result& result)
                 number_cell(fmt::format("{:.8f}", test.p)) + number_cell(fmt::format("{:.3g}", test.q)) +
                 number_cell(fmt::format("{:.3g}", test.adjusted)) + "<td>" + assessment_name(test.said) + "</td>" +
                 "<td>" + verdict_badge(test.judged) + verdict_note(test) + "</td>" +
-                number_cell(grouped(test.bytes_drawn) +
-                            (test.periods_drawn > 1 ? fmt::format("<br><small class=\"periods\">drew {:.1f} periods</small>",
-                                                                  test.periods_drawn)
-                                                    : "")) +
-                "</tr>\n" +
-                command_row(test.command);
+                number_cell(
+                    grouped(test.bytes_drawn) +
+                    (test.periods_drawn > 1
+                         ? fmt::format("<br><small class=\"periods\">drew {:.1f} periods</small>", test.periods_drawn)
+                         : "")) +
+                "</tr>\n" + command_row(test.command);
         if (test.rerun) {
             const retest& again = *test.rerun;
             const bool ran = again.problem.empty();
-            rows += fmt::format("<tr class=\"rerun\"><td>re-run <small>after {} bytes</small></td>",
-                                grouped(again.skip)) +
-                    number_cell(std::to_string(test.ntuple)) + number_cell(std::to_string(again.psamples)) +
-                    number_cell(ran ? fmt::format("{:.8f}", again.p) : "&ndash;") +
-                    number_cell(ran ? fmt::format("{:.3g}", again.q) : "&ndash;") +
-                    number_cell(ran ? fmt::format("{:.3g}", again.adjusted) : "&ndash;") + "<td>" +
-                    (ran ? assessment_name(again.said) : "&ndash;") + "</td><td>" +
-                    (ran ? verdict_badge(judged_by(again.adjusted))
-                         : verdict_badge(verdict::error) + " <small>" + html_escaped(again.problem) + "</small>") +
-                    "</td>" + number_cell(grouped(again.bytes_drawn)) + "</tr>\n" +
-                    command_row(again.command);
+            rows +=
+                fmt::format("<tr class=\"rerun\"><td>re-run <small>after {} bytes</small></td>", grouped(again.skip)) +
+                number_cell(std::to_string(test.ntuple)) + number_cell(std::to_string(again.psamples)) +
+                number_cell(ran ? fmt::format("{:.8f}", again.p) : "&ndash;") +
+                number_cell(ran ? fmt::format("{:.3g}", again.q) : "&ndash;") +
+                number_cell(ran ? fmt::format("{:.3g}", again.adjusted) : "&ndash;") + "<td>" +
+                (ran ? assessment_name(again.said) : "&ndash;") + "</td><td>" +
+                (ran ? verdict_badge(judged_by(again.adjusted))
+                     : verdict_badge(verdict::error) + " <small>" + html_escaped(again.problem) + "</small>") +
+                "</td>" + number_cell(grouped(again.bytes_drawn)) + "</tr>\n" + command_row(again.command);
         }
         rows += "</tbody>\n";
     }
@@ -239,12 +238,14 @@ std::string engines_part(const stream_outcome& stream)
 std::string stream_part(const generator_report& line, bool full_form)
 {
     const stream_outcome& stream = full_form ? line.battery.full : line.battery.sample;
-    std::string part = fmt::format("<h3 id=\"{}-{}\">{} stream {}{}</h3>\n", html_escaped(line.name),
-                                   full_form ? "full" : "sample", full_form ? "full" : "sample",
-                                   verdict_badge(stream.overall), fails_at_note(stream.overall, stream.fails_at, stream.tested_to));
+    std::string part =
+        fmt::format("<h3 id=\"{}-{}\">{} stream {}{}</h3>\n", html_escaped(line.name), full_form ? "full" : "sample",
+                    full_form ? "full" : "sample", verdict_badge(stream.overall),
+                    fails_at_note(stream.overall, stream.fails_at, stream.tested_to));
     if (stream.word_bits > 8)
         part += fmt::format("<p>Read as {}-bit words, least significant byte first: the engines fold out the low "
-                            "bits of each word.</p>\n", stream.word_bits);
+                            "bits of each word.</p>\n",
+                            stream.word_bits);
     part += engines_part(stream);
     if (!stream.same_as.empty())
         part += "<p>The same stream as " + html_escaped(stream.same_as) + ": its bytes are tested once.</p>\n";
@@ -263,8 +264,8 @@ std::string stream_part(const generator_report& line, bool full_form)
         // Beside the report's verdict, the engine's own assessment.
         part += "<table class=\"tests\">\n<thead><tr><th>test</th><th class=\"num\">ntuple</th><th class=\"num\">"
                 "psamples</th><th class=\"num\">p</th><th class=\"num\">q</th><th class=\"num\">adjusted q</th>"
-                "<th>" + html_escaped(result.engine) +
-                "</th><th>verdict</th><th class=\"num\">bytes drawn</th></tr></thead>\n" +
+                "<th>" +
+                html_escaped(result.engine) + "</th><th>verdict</th><th class=\"num\">bytes drawn</th></tr></thead>\n" +
                 test_rows(result) + "</table>\n";
     }
     return part;
@@ -276,7 +277,9 @@ std::string generator_section(const generator_report& line)
 {
     const std::string name = html_escaped(line.name);
     return "<section class=\"generator\" id=\"" + name + "\">\n<h2>" + verdict_badge(line.judged) +
-           fails_at_note(line.judged, line.fails_at, line.tested_to) + " " + name + " <a class=\"up\" href=\"#summary\" title=\"back to the summary\">&uarr;</a></h2>\n<div class=\"figures\">\n" +
-           picture_part(line) + figures_part(line) + "</div>\n" + stream_part(line, false) +
-           stream_part(line, true) + "</section>\n";
+           fails_at_note(line.judged, line.fails_at, line.tested_to) + " " + name +
+           " <a class=\"up\" href=\"#summary\" title=\"back to the summary\">&uarr;</a></h2>\n<div "
+           "class=\"figures\">\n" +
+           picture_part(line) + figures_part(line) + "</div>\n" + stream_part(line, false) + stream_part(line, true) +
+           "</section>\n";
 }

@@ -41,10 +41,10 @@ std::string header(const report& whole)
     std::vector<std::string> command = {"prngreport"};
     command.insert(command.end(), whole.command_line.begin(), whole.command_line.end());
     std::string text = "<header>\n<h1>Generator report</h1>\n<p class=\"about\"><span><code>" +
-                       html_escaped(shell_command(command)) + "</code></span> <span>Date: " +
-                       html_escaped(whole.date) + "</span> <span>Processor: " + html_escaped(whole.processor) +
-                       "</span> <span>ent: " + tool_version(whole.ent_version) + "</span> <span>dieharder: " +
-                       tool_version(whole.dieharder_version) + "</span> " +
+                       html_escaped(shell_command(command)) + "</code></span> <span>Date: " + html_escaped(whole.date) +
+                       "</span> <span>Processor: " + html_escaped(whole.processor) +
+                       "</span> <span>ent: " + tool_version(whole.ent_version) +
+                       "</span> <span>dieharder: " + tool_version(whole.dieharder_version) + "</span> " +
                        fmt::format("<span>Battery: {}; cost over {} {}; the whole report took {:.1f} s.</span> ",
                                    battery_choice_name(whole.battery), whole.epochs,
                                    whole.epochs == 1 ? "epoch" : "epochs", whole.seconds) +
@@ -57,8 +57,8 @@ std::string header(const report& whole)
 // The generator's verdict, leading its line: where it fails below it.
 std::string verdict_cell(const generator_report& line)
 {
-    return "<td class=\"verdict\">" + verdict_badge(line.judged, "#" + line.name) + fails_at_note(line.judged, line.fails_at, line.tested_to) +
-           "</td>";
+    return "<td class=\"verdict\">" + verdict_badge(line.judged, "#" + line.name) +
+           fails_at_note(line.judged, line.fails_at, line.tested_to) + "</td>";
 }
 
 std::string stream_cell(const generator_report& line, const stream_outcome& stream, const char* form)
@@ -66,10 +66,11 @@ std::string stream_cell(const generator_report& line, const stream_outcome& stre
     const std::string href = fmt::format("#{}-{}", line.name, form);
     const bool with_problem =
         stream.overall == verdict::error || stream.overall == verdict::not_run || stream.overall == verdict::incomplete;
-    std::string cell = "<td class=\"stream\">" + verdict_badge(stream.overall, href, with_problem ? stream_problem(stream) : "");
+    std::string cell =
+        "<td class=\"stream\">" + verdict_badge(stream.overall, href, with_problem ? stream_problem(stream) : "");
     if (!stream.same_as.empty())
-        cell += " <small title=\"the same stream as " + html_escaped(stream.same_as) + "\">= " +
-                html_escaped(stream.same_as) + "</small>";
+        cell += " <small title=\"the same stream as " + html_escaped(stream.same_as) +
+                "\">= " + html_escaped(stream.same_as) + "</small>";
     return cell + "</td>";
 }
 
@@ -119,18 +120,18 @@ std::string summary(const report& whole)
 {
     std::string table = fmt::format(
         "<table class=\"summary\">\n<thead><tr><th>verdict</th><th>generator</th>"
-        "<th class=\"stream\">sample stream</th><th class=\"stream\">full stream</th><th class=\"num\">cycles per call</th><th class=\"num rate\">MB/s</th>"
+        "<th class=\"stream\">sample stream</th><th class=\"stream\">full stream</th><th class=\"num\">cycles "
+        "per call</th><th class=\"num rate\">MB/s</th>"
         "<th class=\"num\">white z {0}&sup2;</th><th class=\"num\">white z {1}&sup2;</th></tr></thead>\n<tbody>\n",
         picture_side, large_side);
     for (const generator_report& line : whole.generators) {
         const std::string name = html_escaped(line.name);
-        table += "<tr id=\"summary-" + name + "\">" + verdict_cell(line) + "<th scope=\"row\"><a href=\"#" + name + "\">" +
-                 breakable(line.name) + "</a></th>" + stream_cell(line, line.battery.sample, "sample") +
+        table += "<tr id=\"summary-" + name + "\">" + verdict_cell(line) + "<th scope=\"row\"><a href=\"#" + name +
+                 "\">" + breakable(line.name) + "</a></th>" + stream_cell(line, line.battery.sample, "sample") +
                  (line.row ? stream_cell(line, line.battery.full, "full")
                            : "<td class=\"stream none\" title=\"a stream of bytes has no other form\">&ndash;</td>") +
                  cost_cell(line) + rate_cell(line.rate) + z_cell(line, line.picture.count) +
-                 z_cell(line, line.picture.large) +
-                 "</tr>\n";
+                 z_cell(line, line.picture.large) + "</tr>\n";
     }
     return table + "</tbody>\n</table>\n";
 }
@@ -149,7 +150,8 @@ std::string legend()
         "samples (at least ten) and settled by it, or stays SUSPECT with both figures shown. A PARTIAL stream is "
         "one collected from a plan before all its tests have given their results. dieharder's own assessment "
         "(PASSED, WEAK, FAILED, at its per-test threshold) stands beside each result, never in its place.</p>\n"
-        "<p><span class=\"mark\">&dagger;</span> <i>unstable cost</i>: {}. Cycles per call: the median over the epochs, then the least and the greatest. MB/s: the "
+        "<p><span class=\"mark\">&dagger;</span> <i>unstable cost</i>: {}. Cycles per call: the median over "
+        "the epochs, then the least and the greatest. MB/s: the "
         "stream's median rate into a pipe (10<sup>6</sup> bytes a second), samplestream's sample form for a "
         "generator of the suite.</p>\n"
         "<p><span class=\"mark\">&#9873;</span> <b>|z| &gt; {:g}</b>, flagged: how many standard deviations the "
@@ -164,14 +166,14 @@ std::string legend()
         "leaves the spectrum white (a dot in about one area in 10,000). Points held to a lattice fall on each "
         "other less often than chance, which is why such a white count is flagged below zero.</p>\n"
         "<p>Sample stream: the sample file's bytes and on in that form; full stream: each value at the "
-        "generator's full width; = X: the same stream as X, tested once. Bytes drawn: how much of the stream a test read, to within what a pipe holds. "
+        "generator's full width; = X: the same stream as X, tested once. Bytes drawn: how much of the stream "
+        "a test read, to within what a pipe holds. "
         "Each test's line gives the command that repeats it by hand (<code>samplestream</code> lies beside "
         "prngreport).</p>\n</section>\n",
         verdict_badge(verdict::passed), verdict_badge(verdict::suspect), verdict_badge(verdict::failed),
         verdict_badge(verdict::error), verdict_badge(verdict::not_run), plain_number(failed_below),
-        plain_number(suspect_below),
-        html_escaped(unstable_rule()), white_z_flag, picture_side, picture_side, picture_density, large_side, large_side,
-        large_side, large_side);
+        plain_number(suspect_below), html_escaped(unstable_rule()), white_z_flag, picture_side, picture_side,
+        picture_density, large_side, large_side, large_side, large_side);
 }
 
 // The tests that gave results on any stream, in the order first met, with
@@ -187,19 +189,20 @@ std::string tests_run(const report& whole)
     for (const generator_report& line : whole.generators)
         for (const stream_outcome* stream : {&line.battery.sample, &line.battery.full})
             for (const engine_result& engine : stream->engines)
-            for (const test_outcome& test : engine.tests) {
-                auto known = std::find_if(tests.begin(), tests.end(), [&](const test_run& each) {
-                    return each.number == test.number && each.name == test.test;
-                });
-                if (known == tests.end())
-                    known = tests.insert(tests.end(), {test.number, test.test, {}});
-                if (std::find(known->ntuples.begin(), known->ntuples.end(), test.ntuple) == known->ntuples.end())
-                    known->ntuples.push_back(test.ntuple);
-            }
+                for (const test_outcome& test : engine.tests) {
+                    auto known = std::find_if(tests.begin(), tests.end(), [&](const test_run& each) {
+                        return each.number == test.number && each.name == test.test;
+                    });
+                    if (known == tests.end())
+                        known = tests.insert(tests.end(), {test.number, test.test, {}});
+                    if (std::find(known->ntuples.begin(), known->ntuples.end(), test.ntuple) == known->ntuples.end())
+                        known->ntuples.push_back(test.ntuple);
+                }
     std::string text = "<div class=\"tests-run\">\n<h2>Tests run</h2>\n";
     if (whole.to != 0) {
-        text += "<p>streamtest, the suite's own battery, on every stream at each doubling of its length from 1 MiB to " +
-                byte_length(whole.to);
+        text +=
+            "<p>streamtest, the suite's own battery, on every stream at each doubling of its length from 1 MiB to " +
+            byte_length(whole.to);
         if (!whole.practrand_version.empty())
             text += "; PractRand's RNG_test " + html_escaped(whole.practrand_version) +
                     " to the same length, with its expanded tests (<code>-te 1</code>)";
@@ -207,8 +210,8 @@ std::string tests_run(const report& whole)
     }
     if (tests.empty()) {
         const char* why = whole.battery == battery_choice::none ? "no battery was asked for (--battery none)"
-                          : whole.dieharder_version.empty()      ? "dieharder was not found on PATH"
-                                                                 : "every stream ended in an error";
+                          : whole.dieharder_version.empty()     ? "dieharder was not found on PATH"
+                                                                : "every stream ended in an error";
         return text + "<p>dieharder: none run, " + std::string(why) + ".</p>\n</div>\n";
     }
     text += fmt::format("<p>dieharder, {} battery{}, fed by <code>samplestream</code> over a pipe:</p>\n<ul>\n",

@@ -80,9 +80,14 @@ json cost_of(const cost_figures& cost)
 
 json white_count_of(const white_count& count, int32_t side, uint64_t points)
 {
-    return {{"side", side},         {"points", points},          {"white_pixels", count.white},
-            {"expected", number(count.expected)}, {"deviation", number(count.deviation)},
-            {"z", number(count.z)}, {"flagged", white_count_flagged(count)}, {"verdict", verdict_or_null(count.judged)}};
+    return {{"side", side},
+            {"points", points},
+            {"white_pixels", count.white},
+            {"expected", number(count.expected)},
+            {"deviation", number(count.deviation)},
+            {"z", number(count.z)},
+            {"flagged", white_count_flagged(count)},
+            {"verdict", verdict_or_null(count.judged)}};
 }
 
 json picture_of(const generator_report& line)

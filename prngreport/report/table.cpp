@@ -89,8 +89,8 @@ std::string ent_cell(const ent_figures& ent, double value, const char* format)
 // last unpadded.
 std::string table_line(const std::vector<cell>& cells, size_t verdict_width, bool colour)
 {
-    const size_t widths[] = {verdict_width, name_width, cost_width, rate_width, figure_width, figure_width,
-                             figure_width, 0};
+    const size_t widths[] = {verdict_width, name_width,   cost_width,   rate_width,
+                             figure_width,  figure_width, figure_width, 0};
     const bool right[] = {false, false, true, true, false, false, false, false};
     std::string line;
     for (size_t i = 0; i < cells.size(); ++i) {
@@ -159,7 +159,8 @@ std::string stream_details(const std::string& label, const stream_outcome& strea
     if (!stream.same_as.empty())
         text += wrapped(label + ":", words_of("the same stream as " + stream.same_as), false);
     for (const engine_result& result : stream.engines) {
-        const std::string lead = label + " " + result.engine + " " + verdict_text(result.judged, result.fails_at, length_tested(result)) + ":";
+        const std::string lead = label + " " + result.engine + " " +
+                                 verdict_text(result.judged, result.fails_at, length_tested(result)) + ":";
         if (result.judged == verdict::error || result.judged == verdict::incomplete)
             text += wrapped(lead, words_of(result.problem), false);
         // Tests' names are short: every one is said.
@@ -205,13 +206,12 @@ std::string details(const generator_report& line)
     if (line.ent.state == ent_figures::ran) {
         std::vector<std::string> flagged;
         if (statistic_flagged(line.ent.chi_square_judged))
-            flagged.push_back(fmt::format("chi2 q {:.3g} {}", line.ent.chi_square_q,
-                                          verdict_name(line.ent.chi_square_judged)));
+            flagged.push_back(
+                fmt::format("chi2 q {:.3g} {}", line.ent.chi_square_q, verdict_name(line.ent.chi_square_judged)));
         if (std::isnan(line.ent.serial_correlation))
             flagged.push_back("serial correlation undefined (every byte the same)");
         else if (statistic_flagged(line.ent.serial_judged))
-            flagged.push_back(fmt::format("serial z {:+.1f} {}",
-                                          line.ent.serial_correlation / line.ent.serial_error,
+            flagged.push_back(fmt::format("serial z {:+.1f} {}", line.ent.serial_correlation / line.ent.serial_error,
                                           verdict_name(line.ent.serial_judged)));
         if (!flagged.empty())
             text += wrapped("sample figures:", flagged);
@@ -228,8 +228,8 @@ std::string details(const generator_report& line)
 std::string count_line(const std::vector<generator_report>& generators, bool colour)
 {
     std::vector<std::string> counts;
-    for (const verdict judged : {verdict::failed, verdict::error, verdict::incomplete, verdict::suspect,
-                                 verdict::passed, verdict::not_run}) {
+    for (const verdict judged :
+         {verdict::failed, verdict::error, verdict::incomplete, verdict::suspect, verdict::passed, verdict::not_run}) {
         const auto count = std::count_if(generators.begin(), generators.end(),
                                          [&](const generator_report& line) { return line.judged == judged; });
         if (count > 0)
@@ -246,17 +246,20 @@ std::string format_table(const report& whole, bool colour)
     size_t verdict_width = std::string_view("verdict").size();
     for (const generator_report& g : whole.generators)
         verdict_width = std::max(verdict_width, verdict_text(g.judged, g.fails_at, g.tested_to).size());
-    std::string table = table_line({{"verdict"}, {"generator"}, {"cycles"}, {"MB/s"}, {"chi2 p"}, {"serial"},
-                                    {"sample"}, {"full"}},
-                                   verdict_width, false);
+    std::string table =
+        table_line({{"verdict"}, {"generator"}, {"cycles"}, {"MB/s"}, {"chi2 p"}, {"serial"}, {"sample"}, {"full"}},
+                   verdict_width, false);
     bool any_unstable = false;
     for (const generator_report& g : whole.generators) {
         any_unstable = any_unstable || (g.cost.measured && g.cost.unstable);
         const bool long_name = g.name.size() > name_width;
         if (long_name)
             table += g.name + "\n";
-        table += table_line({verdict_cell(g.judged, g.fails_at, g.tested_to), {long_name ? "" : g.name}, {cost_cell(g.cost)},
-                             {rate_cell(g.rate)}, {ent_cell(g.ent, g.ent.chi_square_p, "{:.2g}")},
+        table += table_line({verdict_cell(g.judged, g.fails_at, g.tested_to),
+                             {long_name ? "" : g.name},
+                             {cost_cell(g.cost)},
+                             {rate_cell(g.rate)},
+                             {ent_cell(g.ent, g.ent.chi_square_p, "{:.2g}")},
                              {ent_cell(g.ent, g.ent.serial_correlation, "{:+.4f}")},
                              verdict_cell(g.battery.sample.overall),
                              g.row ? verdict_cell(g.battery.full.overall) : cell{"-"}},

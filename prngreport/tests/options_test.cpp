@@ -26,9 +26,8 @@ TEST(options_test, defaults_name_every_row_in_table_order)
 
 TEST(options_test, options_in_both_spellings_and_names_in_the_order_given)
 {
-    const parsed_command_line parsed =
-        parse({"--out", "here", "pd_rand", "--battery=full", "--jobs", "3", "--epochs=2", "crt_rand", "--timeout=5",
-               "pd_rand"});
+    const parsed_command_line parsed = parse({"--out", "here", "pd_rand", "--battery=full", "--jobs", "3", "--epochs=2",
+                                              "crt_rand", "--timeout=5", "pd_rand"});
     ASSERT_EQ(parsed.outcome, parsed_command_line::run) << parsed.message;
     EXPECT_EQ(parsed.chosen.out, "here");
     EXPECT_EQ(parsed.chosen.battery, battery_choice::full);
@@ -43,8 +42,9 @@ TEST(options_test, options_in_both_spellings_and_names_in_the_order_given)
 
 TEST(options_test, streams_beside_names_or_alone)
 {
-    const parsed_command_line beside = parse({"--stream", "mine@home=cat /dev/urandom", "pd_rand",
-                                              "--stream=crt_rand@windows=a=b c", "--stream", std::string(40, 'y') + "=x"});
+    const parsed_command_line beside =
+        parse({"--stream", "mine@home=cat /dev/urandom", "pd_rand", "--stream=crt_rand@windows=a=b c", "--stream",
+               std::string(40, 'y') + "=x"});
     ASSERT_EQ(beside.outcome, parsed_command_line::run) << beside.message;
     ASSERT_EQ(beside.chosen.rows.size(), 1u);
     ASSERT_EQ(beside.chosen.streams.size(), 3u);
@@ -157,15 +157,19 @@ TEST(options_test, bad_usage_says_what_is_wrong)
          "--stream: the name \"pd_rand\" is a generator of the suite; give the stream another name"},
         {{"--stream", "pd_rand=cat /dev/urandom"},
          "--stream: the name \"pd_rand\" is a generator of the suite; give the stream another name"},
-        {{"--plan", "a", "--collect", "b"}, "--plan, --collect and --run-job are each a whole run: give one of them, once"},
-        {{"--plan", "a", "--plan", "b"}, "--plan, --collect and --run-job are each a whole run: give one of them, once"},
+        {{"--plan", "a", "--collect", "b"},
+         "--plan, --collect and --run-job are each a whole run: give one of them, once"},
+        {{"--plan", "a", "--plan", "b"},
+         "--plan, --collect and --run-job are each a whole run: give one of them, once"},
         {{"--plan", "a\nb"},
          "--plan: the folder's name holds a newline, which no line of a job list or of a scheduler's script can hold"},
         {{"--plan", "a\tb"},
          "--plan: the folder's name holds a control character, which no line of a job list or of a scheduler's "
          "script can hold"},
-        {{"--collect", "a", "crt_rand"}, "--collect DIR takes nothing else but --strict: the plan in DIR says what to report"},
-        {{"--collect", "a", "--epochs", "1"}, "--collect DIR takes nothing else but --strict: the plan in DIR says what to report"},
+        {{"--collect", "a", "crt_rand"},
+         "--collect DIR takes nothing else but --strict: the plan in DIR says what to report"},
+        {{"--collect", "a", "--epochs", "1"},
+         "--collect DIR takes nothing else but --strict: the plan in DIR says what to report"},
         {{"--collect="}, "--collect needs a directory"},
         {{"--run-job", "a"}, "--run-job DIR KEY takes a KEY of DIR/jobs.txt and nothing else"},
         {{"--run-job", "a", "k", "l"}, "--run-job DIR KEY takes one KEY, a job of DIR/jobs.txt"},
@@ -182,12 +186,14 @@ TEST(options_test, bad_usage_says_what_is_wrong)
          "no such generator: nosuch; the generators are: original_nrandom, fixed_nrandom, tesk_nrandom, "
          "tesk_nrandom_opt, crt_rand, crt_rand_asm, crt_rand_asm_opt, pd_rand_base_div, pd_rand_base_mul, "
          "pd_rand, csp_rand"},
-        {{"--", "--help"}, "no such generator: --help; the generators are: original_nrandom, fixed_nrandom, "
-                           "tesk_nrandom, tesk_nrandom_opt, crt_rand, crt_rand_asm, crt_rand_asm_opt, "
-                           "pd_rand_base_div, pd_rand_base_mul, pd_rand, csp_rand"},
-        {{"-"}, "no such generator: -; the generators are: original_nrandom, fixed_nrandom, "
-                "tesk_nrandom, tesk_nrandom_opt, crt_rand, crt_rand_asm, crt_rand_asm_opt, "
-                "pd_rand_base_div, pd_rand_base_mul, pd_rand, csp_rand"},
+        {{"--", "--help"},
+         "no such generator: --help; the generators are: original_nrandom, fixed_nrandom, "
+         "tesk_nrandom, tesk_nrandom_opt, crt_rand, crt_rand_asm, crt_rand_asm_opt, "
+         "pd_rand_base_div, pd_rand_base_mul, pd_rand, csp_rand"},
+        {{"-"},
+         "no such generator: -; the generators are: original_nrandom, fixed_nrandom, "
+         "tesk_nrandom, tesk_nrandom_opt, crt_rand, crt_rand_asm, crt_rand_asm_opt, "
+         "pd_rand_base_div, pd_rand_base_mul, pd_rand, csp_rand"},
     };
     for (const case_& c : cases) {
         const parsed_command_line parsed = parse(c.arguments);

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "generators/generator_table.h"
-#include "prngreport/engines/dieharder/test_list.h"
 #include "prngreport/columns/cost.h"
-#include "prngreport/engines/dieharder/hand_commands.h"
-#include "prngreport/report/tests/measured_line.h"
-#include "prngreport/columns/picture.h"
 #include "prngreport/columns/frequency_picture.h"
+#include "prngreport/columns/picture.h"
+#include "prngreport/engines/dieharder/hand_commands.h"
+#include "prngreport/engines/dieharder/test_list.h"
 #include "prngreport/model/verdicts.h"
 #include "prngreport/report/outputs.h"
+#include "prngreport/report/tests/measured_line.h"
 
 namespace {
 
@@ -118,7 +118,8 @@ report sample_report()
         line.rate.min = 248.2;
         line.rate.max = 260.9;
         if (line.row == nullptr) {
-            line.picture = picture_of(pixels.data(), static_cast<uint64_t>(large_pixels * std::exp(-1.0)), blank_spectrum.data());
+            line.picture =
+                picture_of(pixels.data(), static_cast<uint64_t>(large_pixels * std::exp(-1.0)), blank_spectrum.data());
             line.battery.sample = stream_of(seed++);
             dieharder(line.battery.full).problem = "a stream of bytes has no other form";
             continue;
@@ -129,7 +130,8 @@ report sample_report()
         if (has_picture(line)) {
             std::fill(pixels.begin(), pixels.end(), 0);
             plot_picture(*line.row, pixels.data());
-            line.picture = picture_of(pixels.data(), static_cast<uint64_t>(large_pixels * std::exp(-1.0)) + seed * 900, blank_spectrum.data());
+            line.picture = picture_of(pixels.data(), static_cast<uint64_t>(large_pixels * std::exp(-1.0)) + seed * 900,
+                                      blank_spectrum.data());
         }
         line.ent.state = ent_figures::ran;
         line.ent.problem.clear();
@@ -167,8 +169,7 @@ report sample_report()
     line("crt_rand_asm").battery.full = stream_of(108, 4, 0.000004);
     rerun_suspects(line("crt_rand_asm").battery.full, 0.0000001);
     line("crt_rand_asm_opt").battery.sample = stream_of(107, 9, 0.00001);
-    rerun_suspects(line("crt_rand_asm_opt").battery.sample, 0,
-                   "stopped: test 204: timed out after 60 s");
+    rerun_suspects(line("crt_rand_asm_opt").battery.sample, 0, "stopped: test 204: timed out after 60 s");
     dieharder(line("pd_rand_base_div").battery.full).judged = verdict::not_run;
     dieharder(line("pd_rand_base_div").battery.full).problem = "not run";
     dieharder(line("pd_rand_base_div").battery.full).tests.clear();
@@ -188,7 +189,7 @@ report sample_report()
     ours.fails_at = uint64_t(256) << 20;
     ours.bytes_tested = uint64_t(256) << 20;
     ours.findings = {"[Low1/32] matrix rank 64x64 over the words' low bits, p = 3.1e-12",
-                           "[Low8/32] gap test of the byte values <16>, p = 4.0e-9", "runs up and down, p = 2.2e-7"};
+                     "[Low8/32] gap test of the byte values <16>, p = 4.0e-9", "runs up and down, p = 2.2e-7"};
     engine_result& theirs = practrand(line("original_nrandom").battery.full);
     theirs.judged = verdict::failed;
     theirs.problem.clear();

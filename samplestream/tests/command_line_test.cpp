@@ -120,10 +120,10 @@ TEST_F(command_line, an_unknown_name_gets_the_list_of_names)
         "crt_rand_asm_opt, pd_rand_base_div, pd_rand_base_mul, pd_rand, csp_rand";
     for (const char* name : {"nonesuch", "PD_RAND", "-", "pd_rand "}) {
         EXPECT_EQ(run({name, "--form", "full"}), 2);
-        EXPECT_EQ(fake_output.error_lines,
-                  (std::vector<std::string>{"samplestream: no such generator: " + std::string(name) +
-                                                "; the generators are: " + names,
-                                            try_help}));
+        EXPECT_EQ(
+            fake_output.error_lines,
+            (std::vector<std::string>{
+                "samplestream: no such generator: " + std::string(name) + "; the generators are: " + names, try_help}));
         EXPECT_TRUE(fake_output.write_sizes.empty());
         restart();
     }
@@ -178,7 +178,7 @@ TEST_F(command_line, help_into_a_failing_output_is_a_write_failure)
     fake_output.capacity = 0;
     fake_output.at_capacity = output_status::failed;
     EXPECT_EQ(run({"--help"}), 1);
-    EXPECT_EQ(fake_output.error_lines,
-              std::vector<std::string>{std::string("samplestream: cannot write to standard output: ") +
-                                       fake_failure_reason});
+    EXPECT_EQ(
+        fake_output.error_lines,
+        std::vector<std::string>{std::string("samplestream: cannot write to standard output: ") + fake_failure_reason});
 }

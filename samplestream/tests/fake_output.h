@@ -14,7 +14,7 @@ struct fake_output_settings {
     uint64_t capacity = UINT64_MAX;
     output_status at_capacity = output_status::reader_gone;
     std::vector<uint8_t> bytes;
-    uint64_t unread = 0;  // what output_unread says
+    uint64_t unread = 0;                // what output_unread says
     std::vector<uint32_t> write_sizes;  // every write asked for, refused ones too
     std::vector<std::string> error_lines;
 };

@@ -51,9 +51,9 @@ TEST_F(stream_run, a_failed_write_ends_the_stream_with_the_reason_and_exit_1)
     EXPECT_EQ(run({"tesk_nrandom"}), 1);
     EXPECT_EQ(fake_output.bytes.size(), stream_block_size);
     EXPECT_EQ(fake_output.write_sizes.size(), 2u);
-    EXPECT_EQ(fake_output.error_lines,
-              std::vector<std::string>{std::string("samplestream: cannot write to standard output: ") +
-                                       fake_failure_reason});
+    EXPECT_EQ(
+        fake_output.error_lines,
+        std::vector<std::string>{std::string("samplestream: cannot write to standard output: ") + fake_failure_reason});
 }
 
 TEST_F(stream_run, a_count_of_0_draws_and_writes_nothing)
@@ -109,8 +109,7 @@ TEST_F(stream_run, a_skip_leaves_out_the_first_bytes_of_the_stream_and_nothing_e
             for (const uint64_t skip : skips) {
                 SCOPED_TRACE(std::string(name) + " --form " + form + " --skip " + std::to_string(skip));
                 restart();
-                EXPECT_EQ(run({name, "--form", form, "--skip", std::to_string(skip), "--bytes",
-                               std::to_string(count)}),
+                EXPECT_EQ(run({name, "--form", form, "--skip", std::to_string(skip), "--bytes", std::to_string(count)}),
                           0);
                 EXPECT_TRUE(fake_output.error_lines.empty());
                 ASSERT_EQ(fake_output.bytes.size(), count);
@@ -186,7 +185,7 @@ TEST_F(stream_run, the_read_count_leaves_out_what_a_gone_reader_never_took)
         {{}, 3 * stream_block_size + 5, gone, 5000, 3 * stream_block_size - 5000},
         {{"--skip", "1"}, 2 * stream_block_size, gone, 0, 2 * stream_block_size - 1},
         {{"--count"}, 2 * stream_block_size, gone, 5000, 2 * stream_block_size - 5000},  // the last one holds
-        {{}, stream_block_size, gone, 2 * stream_block_size, 0},  // another writer's bytes too
+        {{}, stream_block_size, gone, 2 * stream_block_size, 0},                         // another writer's bytes too
         {{"--bytes", "100000"}, UINT64_MAX, gone, 7000, 100000},
         {{"--skip", "1"}, 2 * stream_block_size, output_status::failed, 7000, 2 * stream_block_size - 1},
     };

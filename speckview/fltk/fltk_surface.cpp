@@ -1,8 +1,7 @@
 #include "speckview/fltk/fltk_surface.h"
 
 fltk_surface::fltk_surface(Fl_Window* top, Fl_Window* client)
-    : top_(top), client_(client), drawable_(fl_xid(client)),
-      context_(XCreateGC(fl_display, drawable_, 0, nullptr)),
+    : top_(top), client_(client), drawable_(fl_xid(client)), context_(XCreateGC(fl_display, drawable_, 0, nullptr)),
       black_(BlackPixel(fl_display, fl_screen)), white_(WhitePixel(fl_display, fl_screen))
 {
     XSetForeground(fl_display, context_, black_);

@@ -118,9 +118,9 @@ int take_close_request(void* event, void* top)
     static const Atom delete_window = XInternAtom(fl_display, "WM_DELETE_WINDOW", False);
     const XEvent& x = *static_cast<const XEvent*>(event);
     auto* window = static_cast<Fl_Window*>(top);
-    if (x.type != ClientMessage || x.xclient.message_type != protocols
-        || static_cast<Atom>(x.xclient.data.l[0]) != delete_window || !window->shown()
-        || x.xclient.window != fl_xid(window))
+    if (x.type != ClientMessage || x.xclient.message_type != protocols ||
+        static_cast<Atom>(x.xclient.data.l[0]) != delete_window || !window->shown() ||
+        x.xclient.window != fl_xid(window))
         return 0;
     close_viewer(window);
     return 1;
@@ -140,8 +140,8 @@ void build_menu()
     menu_items[n++] = {"&Select", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0};
     for (const generator_row& row : generator_table)
         if (row.viewer_command_id != 0)
-            menu_items[n++] = {row.name, 0, menu_chosen, reinterpret_cast<void*>(uintptr_t{row.viewer_command_id}),
-                               0, 0, 0, 0, 0};
+            menu_items[n++] = {
+                row.name, 0, menu_chosen, reinterpret_cast<void*>(uintptr_t{row.viewer_command_id}), 0, 0, 0, 0, 0};
     menu_items[n++] = {};
     menu_items[n] = {};
 }
@@ -158,8 +158,8 @@ bool read_frame_extents(Fl_Window* window, frame_extents* extents)
     int format;
     unsigned long count, remaining;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(fl_display, fl_xid(window), name, 0, 4, False, XA_CARDINAL, &type, &format,
-                           &count, &remaining, &data) != Success)
+    if (XGetWindowProperty(fl_display, fl_xid(window), name, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                           &remaining, &data) != Success)
         return false;
     const bool found = data != nullptr && format == 32 && count == 4;
     if (found) {
@@ -177,8 +177,7 @@ frame_extents wait_for_frame(Fl_Window* window)
 {
     frame_extents extents;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < deadline
-           && !(window->visible() && read_frame_extents(window, &extents)))
+    while (std::chrono::steady_clock::now() < deadline && !(window->visible() && read_frame_extents(window, &extents)))
         Fl::wait(0.05);
     return extents;
 }

@@ -37,8 +37,8 @@ bool connection_read_due()
 // server would spend its time on those writes instead of on the points.
 void poll_events()
 {
-    const bool queued = connection_read_due() ? XEventsQueued(fl_display, QueuedAfterReading) > 0
-                                              : QLength(fl_display) > 0;
+    const bool queued =
+        connection_read_due() ? XEventsQueued(fl_display, QueuedAfterReading) > 0 : QLength(fl_display) > 0;
     if (queued || Fl::damage())
         Fl::check();
 }

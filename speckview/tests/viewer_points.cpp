@@ -31,8 +31,8 @@ int main(int argc, char** argv)
 {
     const generator_row* row = argc == 5 ? find_generator(argv[1]) : nullptr;
     int32_t width, height;
-    if (row == nullptr || row->ranged == nullptr || !read_side(argv[2], &width) || !read_side(argv[3], &height)
-        || (std::strcmp(argv[4], "lead-in") != 0 && std::strcmp(argv[4], "cycle") != 0)) {
+    if (row == nullptr || row->ranged == nullptr || !read_side(argv[2], &width) || !read_side(argv[3], &height) ||
+        (std::strcmp(argv[4], "lead-in") != 0 && std::strcmp(argv[4], "cycle") != 0)) {
         std::fprintf(stderr, "usage: viewer_points NAME WIDTH HEIGHT lead-in|cycle\n");
         return 2;
     }

@@ -84,8 +84,8 @@ TEST_F(viewer, choice_clears_titles_and_plots_in_one_pass_x_first)
 {
     park_miller expected;
     on_command(tesk_nrandom_opt_id);
-    EXPECT_EQ(pass(584, 341), (effects{"clear", "title speckview: tesk_nrandom_opt  584x341",
-                                       next_scaled_pixel(expected, 584, 341)}));
+    EXPECT_EQ(pass(584, 341),
+              (effects{"clear", "title speckview: tesk_nrandom_opt  584x341", next_scaled_pixel(expected, 584, 341)}));
     // Each later pass takes the next pair of steps: x from the first, y from the second.
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(pass(584, 341), effects{next_scaled_pixel(expected, 584, 341)});
@@ -100,8 +100,8 @@ TEST_F(viewer, same_choice_again_wipes_and_goes_on_with_the_sequence)
         next_remainder_pixel(expected, 600, 350);
     }
     on_command(tesk_nrandom_id);
-    EXPECT_EQ(pass(600, 350), (effects{"clear", "title speckview: tesk_nrandom  600x350",
-                                       next_remainder_pixel(expected, 600, 350)}));
+    EXPECT_EQ(pass(600, 350),
+              (effects{"clear", "title speckview: tesk_nrandom  600x350", next_remainder_pixel(expected, 600, 350)}));
 }
 
 TEST_F(viewer, switching_away_and_back_continues_each_generator)
@@ -135,7 +135,10 @@ TEST_F(viewer, requests_before_a_pass_merge_into_one_redraw)
 
 TEST_F(viewer, empty_area_titles_with_0_and_leaves_the_generator_alone)
 {
-    const struct { int32_t width, height; const char* title; } cases[] = {
+    const struct {
+        int32_t width, height;
+        const char* title;
+    } cases[] = {
         {0, 0, "title speckview: tesk_nrandom  0x0"},  // minimised
         {0, 277, "title speckview: tesk_nrandom  0x277"},
         {431, 0, "title speckview: tesk_nrandom  431x0"},

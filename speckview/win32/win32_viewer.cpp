@@ -15,7 +15,8 @@ constexpr WORD menu_resource = 600;
 class gdi_surface final : public viewer_surface {
 public:
     gdi_surface(HWND window, HDC context, HBRUSH background, const RECT* client)
-        : window_(window), context_(context), background_(background), client_(client) {}
+        : window_(window), context_(context), background_(background), client_(client)
+    {}
     void clear() override { FillRect(context_, client_, background_); }
     void set_title(const char* text) override { SetWindowTextA(window_, text); }
     void set_pixel(uint32_t x, uint32_t y) override
@@ -35,15 +36,9 @@ private:
 LRESULT CALLBACK viewer_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
-    case WM_COMMAND:
-        on_command(static_cast<uint32_t>(wparam));
-        break;
-    case WM_SIZE:
-        on_size_change();
-        break;
-    case WM_DESTROY:
-        PostQuitMessage(on_destroy());
-        return 0;
+    case WM_COMMAND: on_command(static_cast<uint32_t>(wparam)); break;
+    case WM_SIZE: on_size_change(); break;
+    case WM_DESTROY: PostQuitMessage(on_destroy()); return 0;
     }
     return DefWindowProcA(window, message, wparam, lparam);
 }
@@ -74,8 +69,8 @@ static uint32_t viewer_main()
     // it starts off the screen.
     const int x = static_cast<int>(static_cast<unsigned>(GetSystemMetrics(SM_CXSCREEN)) / 2) - outer_width / 2;
     const int y = static_cast<int>(static_cast<unsigned>(GetSystemMetrics(SM_CYSCREEN)) / 2) - outer_height / 2;
-    HWND window = CreateWindowExA(WS_EX_OVERLAPPEDWINDOW, "speckview_class", "speckview", WS_OVERLAPPEDWINDOW, x,
-                                  y, outer_width, outer_height, nullptr, nullptr, instance, nullptr);
+    HWND window = CreateWindowExA(WS_EX_OVERLAPPEDWINDOW, "speckview_class", "speckview", WS_OVERLAPPEDWINDOW, x, y,
+                                  outer_width, outer_height, nullptr, nullptr, instance, nullptr);
     SetMenu(window, LoadMenuA(instance, MAKEINTRESOURCEA(menu_resource)));
     ShowWindow(window, SW_SHOWNORMAL);
     HDC context = GetDC(window);

@@ -7,9 +7,9 @@
 #include "stream_tests/distant_pairs.h"
 #include "stream_tests/distributions.h"
 #include "stream_tests/lag_differences.h"
-#include "stream_tests/word_pair_collisions.h"
 #include "stream_tests/tests/ideal_stream.h"
 #include "stream_tests/tests/uniformity.h"
+#include "stream_tests/word_pair_collisions.h"
 
 namespace {
 
@@ -36,8 +36,7 @@ std::vector<test_result> congruential_results(int word_bits, const std::vector<u
 }
 
 // Words of `bits` bits, least significant byte first, from `next`.
-template <typename next>
-std::vector<uint8_t> words(size_t bytes, int bits, next step)
+template <typename next> std::vector<uint8_t> words(size_t bytes, int bits, next step)
 {
     std::vector<uint8_t> out(bytes);
     for (size_t i = 0; i < bytes; i += static_cast<size_t>(bits / 8)) {
@@ -111,9 +110,11 @@ TEST(word_pair_collisions, expected_collisions_as_the_closed_form)
     for (double balls : {2.0, 1000.0, 262144.0, 1048576.0}) {
         const long double m = 4294967296.0L;
         const long double direct = balls - m * (1 - std::pow(1 - 1 / m, static_cast<long double>(balls)));
-        EXPECT_NEAR(expected_collisions(balls, 4294967296.0), static_cast<double>(direct), 1e-6 * (1 + direct)) << balls;
+        EXPECT_NEAR(expected_collisions(balls, 4294967296.0), static_cast<double>(direct), 1e-6 * (1 + direct))
+            << balls;
     }
-    EXPECT_NEAR(expected_collisions(262144, 4294967296.0), 7.9998067, 1e-7);  // 2^18 (2^18 - 1) / 2^33 - C(2^18, 3) / 2^64 ...
+    EXPECT_NEAR(expected_collisions(262144, 4294967296.0), 7.9998067,
+                1e-7);  // 2^18 (2^18 - 1) / 2^33 - C(2^18, 3) / 2^64 ...
 }
 
 TEST(word_pair_collisions, known_answers)
@@ -202,7 +203,8 @@ TEST(congruential_tests, nulls_hold_on_ideal_streams)
         size_t low = 0;
         for (double each : q[name])
             low += each <= 0.1;
-        EXPECT_LE(static_cast<double>(low), 0.1 * static_cast<double>(values.size()) + 4 * std::sqrt(0.09 * values.size()))
+        EXPECT_LE(static_cast<double>(low),
+                  0.1 * static_cast<double>(values.size()) + 4 * std::sqrt(0.09 * values.size()))
             << name;
     }
 }

@@ -48,9 +48,8 @@ TEST(gf2, rank_of_matrices_built_to_a_rank)
     struct shape {
         int size, rank;
     };
-    for (const shape s : {shape{32, 0}, shape{32, 1}, shape{32, 31}, shape{32, 32}, shape{64, 33},
-                          shape{64, 64}, shape{128, 127}, shape{192, 100}, shape{1024, 1024},
-                          shape{1024, 1021}}) {
+    for (const shape s : {shape{32, 0}, shape{32, 1}, shape{32, 31}, shape{32, 32}, shape{64, 33}, shape{64, 64},
+                          shape{128, 127}, shape{192, 100}, shape{1024, 1024}, shape{1024, 1021}}) {
         std::vector<uint64_t> rows = matrix_of_rank(s.size, s.rank, uint64_t(s.size * 7 + s.rank));
         if (s.size <= 32) {
             std::vector<uint32_t> narrow(rows.begin(), rows.end());

@@ -68,7 +68,8 @@ TEST(linear_nulls, pooling_and_the_lowest)
     // matrices two or more short of full rank.
     const double full = 128 * p[0];
     const double short_of_full = 128 - full;
-    const double two_classes = (37 - full) * (37 - full) / full + (91 - short_of_full) * (91 - short_of_full) / short_of_full;
+    const double two_classes =
+        (37 - full) * (37 - full) / full + (91 - short_of_full) * (91 - short_of_full) / short_of_full;
     EXPECT_NEAR(pooled_chi_square("c", {37, 74, 17, 0}, p)->p, chi_square_result("c", two_classes, 1).p, 1e-14);
     // One figure: its own tails; the least of two fair coins is 0 with 3/4.
     EXPECT_DOUBLE_EQ(lowest_result("l", 0.25, 0.75, 1).p, 0.25);
@@ -162,8 +163,8 @@ TEST(linear_nulls, p_values_on_ideal_streams)
             EXPECT_GT(uniformity(p_values), 1e-3) << c.result;
         } else {
             // P(p <= x) <= x for a discrete figure's lower tail.
-            const double below = double(std::count_if(p_values.begin(), p_values.end(),
-                                                      [](double p) { return p <= 0.05; }));
+            const double below =
+                double(std::count_if(p_values.begin(), p_values.end(), [](double p) { return p <= 0.05; }));
             EXPECT_LT(below, 1000 * 0.05 + 4 * std::sqrt(1000 * 0.05)) << c.result;
         }
     }

@@ -195,8 +195,8 @@ TEST(weight_walk_tests, p_values_are_uniform_on_ideal_streams)
             std::sort(ps.begin(), ps.end());
             double d = 0;
             for (size_t i = 0; i < ps.size(); ++i)
-                d = std::max({d, ps[i] - static_cast<double>(i) / ps.size(),
-                              static_cast<double>(i + 1) / ps.size() - ps[i]});
+                d = std::max(
+                    {d, ps[i] - static_cast<double>(i) / ps.size(), static_cast<double>(i + 1) / ps.size() - ps[i]});
             // sqrt(N) D beyond 2.0 happens once in 3000 under the null.
             EXPECT_LT(d * std::sqrt(static_cast<double>(ps.size())), 2.0)
                 << name << " over " << ps.size() << " streams of " << plan.bytes << " bytes";
@@ -244,8 +244,7 @@ TEST(weight_walk_tests, faulty_streams_are_rejected)
                  b |= static_cast<uint8_t>((random.uniform() < density) << bit);
              return b;
          }},
-        {"density 0.5 + 0.003 and - 0.003 by turns, blocks of 4096 bits", 2 * 1024 * 1024,
-         "bit sum correlation 2^12",
+        {"density 0.5 + 0.003 and - 0.003 by turns, blocks of 4096 bits", 2 * 1024 * 1024, "bit sum correlation 2^12",
          [](const std::vector<uint8_t>& before, splitmix& random) {
              const double density = before.size() / 512 % 2 ? 0.503 : 0.497;
              uint8_t b = 0;

@@ -127,8 +127,7 @@ int test_stream(streamtest_run& run, streamtest_fill fill, void* context)
 }
 
 // Runs `body`, turning whatever it throws into a status and a message.
-template <typename Body>
-int guarded(streamtest_run* run, Body body)
+template <typename Body> int guarded(streamtest_run* run, Body body)
 {
     try {
         return body();
@@ -167,7 +166,8 @@ int streamtest_set_word(streamtest_run* run, int bits)
     if (run == nullptr)
         return STREAMTEST_BAD_ARGUMENT;
     if (bits != 8 && bits != 16 && bits != 32 && bits != 64)
-        return refuse(run, STREAMTEST_BAD_ARGUMENT, "bad word width " + std::to_string(bits) + "; give 8, 16, 32 or 64");
+        return refuse(run, STREAMTEST_BAD_ARGUMENT,
+                      "bad word width " + std::to_string(bits) + "; give 8, 16, 32 or 64");
     run->word_bits = bits;
     return STREAMTEST_OK;
 }

@@ -10,12 +10,20 @@ TEST(lengths, parsed_with_binary_suffixes)
         uint64_t bytes;
     };
     const case_ cases[] = {
-        {"1048576", true, 1048576},      {"1MiB", true, 1 << 20},  {"64KiB", true, 64 << 10},
-        {"3GiB", true, uint64_t{3} << 30}, {"2TiB", true, uint64_t{2} << 40},
+        {"1048576", true, 1048576},
+        {"1MiB", true, 1 << 20},
+        {"64KiB", true, 64 << 10},
+        {"3GiB", true, uint64_t{3} << 30},
+        {"2TiB", true, uint64_t{2} << 40},
         {"16777215TiB", true, uint64_t{16777215} << 40},
-        {"16777216TiB", false, 0},       {"MiB", false, 0},        {"1 MiB", false, 0},
-        {"1MB", false, 0},               {"1mib", false, 0},       {"-1", false, 0},
-        {"", false, 0},                  {"18446744073709551616", false, 0},
+        {"16777216TiB", false, 0},
+        {"MiB", false, 0},
+        {"1 MiB", false, 0},
+        {"1MB", false, 0},
+        {"1mib", false, 0},
+        {"-1", false, 0},
+        {"", false, 0},
+        {"18446744073709551616", false, 0},
     };
     for (const case_& each : cases) {
         uint64_t bytes = 0;

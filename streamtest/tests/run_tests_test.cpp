@@ -68,9 +68,8 @@ TEST(run_tests, stops_where_asked_and_tests_a_short_stream_to_its_end)
 {
     const std::vector<uint8_t> bytes = ideal_stream{6}.bytes((5 << 20) / 2 + 100);
     int seen = 0;
-    const run_outcome stopped = run_on(bytes, {1 << 20, 2 << 20, 4 << 20}, 3, [&](const length_results&) {
-        return ++seen < 1;
-    });
+    const run_outcome stopped =
+        run_on(bytes, {1 << 20, 2 << 20, 4 << 20}, 3, [&](const length_results&) { return ++seen < 1; });
     EXPECT_EQ(stopped.lengths.size(), 1u);
     EXPECT_FALSE(stopped.ended_early);
 

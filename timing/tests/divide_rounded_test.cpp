@@ -33,8 +33,8 @@ TEST(divide_rounded, net_cycles_round_to_nearest_ties_to_even)
         {-15000000, -2},
         {-25000000, -2},
         {-35000000, -4},
-        {most, 922337203685},   // .4775807 left over
-        {least, -922337203685}, // .4775808 left over
+        {most, 922337203685},                      // .4775807 left over
+        {least, -922337203685},                    // .4775808 left over
         {most - 4775807 - 5000000, 922337203684},  // a tie at the far end
     };
     for (const rounding_case& c : cases)

@@ -6,8 +6,7 @@ uint32_t long_state = 1, short_state = 1, long_raw_state = 1;
 
 // Written out in assembly so that the compiler can neither fold the
 // multiplications into one nor shorten the chain.
-template <uint32_t count>
-uint32_t multiply_chain(uint32_t word)
+template <uint32_t count> uint32_t multiply_chain(uint32_t word)
 {
     __asm__ __volatile__(".rept %c1\n\timull $0x2c1b3c6d, %0, %0\n\t.endr" : "+r"(word) : "n"(count));
     return word;

@@ -48,8 +48,8 @@ TEST(cycle_timing, stand_ins_cost_at_least_their_chains_and_in_order)
         std::printf("round %d, cycles per call: %u multiplications %lld, %u multiplications %lld, "
                     "%u without argument %lld\n",
                     round, long_chain_multiplications, static_cast<long long>(f.long_chain),
-                    short_chain_multiplications, static_cast<long long>(f.short_chain),
-                    long_chain_multiplications, static_cast<long long>(f.long_chain_raw));
+                    short_chain_multiplications, static_cast<long long>(f.short_chain), long_chain_multiplications,
+                    static_cast<long long>(f.long_chain_raw));
         if (meets_floors(f))
             break;
     }
@@ -73,13 +73,20 @@ struct named_word {
 };
 
 const named_word named_words[] = {
-    {&original_nrandom_state, "original_nrandom_state"}, {&fixed_nrandom_state, "fixed_nrandom_state"},
-    {&tesk_nrandom_state, "tesk_nrandom_state"}, {&tesk_nrandom_opt_state, "tesk_nrandom_opt_state"},
-    {&crt_rand_asm_state, "crt_rand_asm_state"}, {&crt_rand_asm_opt_state, "crt_rand_asm_opt_state"},
-    {&pd_rand_low, "pd_rand_low"}, {&pd_rand_high, "pd_rand_high"},
-    {&pd_rand_base_div_low, "pd_rand_base_div_low"}, {&pd_rand_base_div_high, "pd_rand_base_div_high"},
-    {&pd_rand_base_mul_low, "pd_rand_base_mul_low"}, {&pd_rand_base_mul_high, "pd_rand_base_mul_high"},
-    {&csp_position, "csp_position"}, {&csp_failure_count, "csp_failure_count"},
+    {&original_nrandom_state, "original_nrandom_state"},
+    {&fixed_nrandom_state, "fixed_nrandom_state"},
+    {&tesk_nrandom_state, "tesk_nrandom_state"},
+    {&tesk_nrandom_opt_state, "tesk_nrandom_opt_state"},
+    {&crt_rand_asm_state, "crt_rand_asm_state"},
+    {&crt_rand_asm_opt_state, "crt_rand_asm_opt_state"},
+    {&pd_rand_low, "pd_rand_low"},
+    {&pd_rand_high, "pd_rand_high"},
+    {&pd_rand_base_div_low, "pd_rand_base_div_low"},
+    {&pd_rand_base_div_high, "pd_rand_base_div_high"},
+    {&pd_rand_base_mul_low, "pd_rand_base_mul_low"},
+    {&pd_rand_base_mul_high, "pd_rand_base_mul_high"},
+    {&csp_position, "csp_position"},
+    {&csp_failure_count, "csp_failure_count"},
 };
 
 std::string name_of_state_word(int index)
@@ -114,8 +121,7 @@ outcome outcome_now()
 bool same(const outcome& a, const outcome& b)
 {
     return a.state.words == b.state.words && a.state.provider == b.state.provider && a.state.pool == b.state.pool &&
-           a.state.failing == b.state.failing &&
-           a.fills == b.fills && a.next_rand == b.next_rand;
+           a.state.failing == b.state.failing && a.fills == b.fills && a.next_rand == b.next_rand;
 }
 
 // Timing a row leaves everything as pass_count direct calls of its routine

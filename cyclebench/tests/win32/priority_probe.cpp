@@ -77,8 +77,8 @@ int main(int argc, char** argv)
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION child = {};
     std::string command = std::string("\"") + argv[1] + "\"";
-    if (!CreateProcessA(argv[1], command.data(), nullptr, nullptr, TRUE, BELOW_NORMAL_PRIORITY_CLASS,
-                        nullptr, nullptr, &startup, &child)) {
+    if (!CreateProcessA(argv[1], command.data(), nullptr, nullptr, TRUE, BELOW_NORMAL_PRIORITY_CLASS, nullptr, nullptr,
+                        &startup, &child)) {
         std::fprintf(stderr, "cannot start %s (error %lu)\n", argv[1], GetLastError());
         return 2;
     }
@@ -89,14 +89,14 @@ int main(int argc, char** argv)
     if (GetPriorityClass(child.hProcess) != BELOW_NORMAL_PRIORITY_CLASS)
         SetPriorityClass(child.hProcess, BELOW_NORMAL_PRIORITY_CLASS);
 
-    bool passed = read_until("Press enter to begin...\r\n", 1)
-                  && expect_class(child.hProcess, BELOW_NORMAL_PRIORITY_CLASS, "at the begin prompt");
+    bool passed = read_until("Press enter to begin...\r\n", 1) &&
+                  expect_class(child.hProcess, BELOW_NORMAL_PRIORITY_CLASS, "at the begin prompt");
     for (int row = 1; passed && row <= 2; ++row) {
         DWORD written;
         WriteFile(to_child, "\r\n", 2, &written, nullptr);
         const std::string when = "after row " + std::to_string(row);
-        passed = read_until("Press enter to continue...\r\n", row)
-                 && expect_class(child.hProcess, NORMAL_PRIORITY_CLASS, when.c_str());
+        passed = read_until("Press enter to continue...\r\n", row) &&
+                 expect_class(child.hProcess, NORMAL_PRIORITY_CLASS, when.c_str());
     }
     CloseHandle(to_child);  // the rest runs through at the end of its input
     read_until("Press enter to exit...\r\n", 1);

@@ -10,7 +10,8 @@ const std::string header = "0,File-bytes,Entropy,Chi-square,Mean,Monte-Carlo-Pi,
 
 TEST(ent_test, reads_the_terse_figures)
 {
-    const ent_figures f = parse_ent_terse(header + "1,1000000,7.999824,243.386368,127.322109,3.145597,-0.000940\n", 1000000);
+    const ent_figures f =
+        parse_ent_terse(header + "1,1000000,7.999824,243.386368,127.322109,3.145597,-0.000940\n", 1000000);
     ASSERT_EQ(f.state, ent_figures::ran) << f.problem;
     EXPECT_DOUBLE_EQ(f.entropy, 7.999824);
     EXPECT_DOUBLE_EQ(f.chi_square, 243.386368);

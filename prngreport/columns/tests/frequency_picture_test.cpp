@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "prngreport/columns/picture.h"
 #include "prngreport/columns/frequency_picture.h"
+#include "prngreport/columns/picture.h"
 
 namespace {
 

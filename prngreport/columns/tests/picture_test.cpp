@@ -20,14 +20,10 @@ struct known_picture {
 };
 
 const known_picture known_pictures[] = {
-    {"original_nrandom", 0x74c3377f16699847, 64740},
-    {"fixed_nrandom", 0x4402704434c09efb, 90},
-    {"tesk_nrandom", 0x9fc0cd38cf606cb0, 93},
-    {"tesk_nrandom_opt", 0x6c98af7ed04fd653, 80},
-    {"crt_rand_asm", 0x7ba748a9041b6e48, 47},
-    {"crt_rand_asm_opt", 0xd7a5c4d83e4e590e, 87},
-    {"pd_rand_base_div", 0x32a84cd67b8303ab, 76},
-    {"pd_rand_base_mul", 0x6dc673d95d5a4b61, 82},
+    {"original_nrandom", 0x74c3377f16699847, 64740}, {"fixed_nrandom", 0x4402704434c09efb, 90},
+    {"tesk_nrandom", 0x9fc0cd38cf606cb0, 93},        {"tesk_nrandom_opt", 0x6c98af7ed04fd653, 80},
+    {"crt_rand_asm", 0x7ba748a9041b6e48, 47},        {"crt_rand_asm_opt", 0xd7a5c4d83e4e590e, 87},
+    {"pd_rand_base_div", 0x32a84cd67b8303ab, 76},    {"pd_rand_base_mul", 0x6dc673d95d5a4b61, 82},
 };
 
 class picture_test : public from_load_state {};

@@ -8,11 +8,11 @@
 #include "prngreport/engines/dieharder/dieharder_lines.h"
 #include "prngreport/engines/dieharder/dieharder_run.h"
 #include "prngreport/engines/dieharder/hand_commands.h"
+#include "prngreport/engines/dieharder/test_list.h"
 #include "prngreport/engines/run_engines.h"
 #include "prngreport/jobs/durations.h"
 #include "prngreport/jobs/job.h"
 #include "prngreport/jobs/run_jobs.h"
-#include "prngreport/engines/dieharder/test_list.h"
 #include "prngreport/process/find_program.h"
 #include "prngreport/process/pipeline.h"
 #include "prngreport/process/spawn.h"
@@ -135,8 +135,8 @@ void gather(engine_result& outcome, const std::vector<const test_run*>& runs)
         }
     }
     if (problems > 1)
-        outcome.problem += "; and " + std::to_string(problems - 1) + " more of its " + std::to_string(runs.size()) +
-                           " tests";
+        outcome.problem +=
+            "; and " + std::to_string(problems - 1) + " more of its " + std::to_string(runs.size()) + " tests";
     judge_results(outcome.tests);
     outcome.judged = problems == 0 ? worst_of(outcome.tests) : verdict::error;
     // Results still to come: no verdict but how far it has got.
@@ -219,8 +219,7 @@ std::vector<dieharder_test> battery_tests(battery_choice choice, const dieharder
 }
 
 std::vector<engine_job> first_jobs(const std::vector<stream_source>& sources, const std::vector<dieharder_test>& tests,
-                                    battery_choice choice, const deadlines& limits,
-                                    const measured_durations& measured)
+                                   battery_choice choice, const deadlines& limits, const measured_durations& measured)
 {
     std::vector<engine_job> jobs = jobs_of(sources, tests, choice, limits);
     expect_measured(jobs, measured);
@@ -268,9 +267,8 @@ public:
             same_for_all(outcomes, verdict::not_run, "not run");
             return {};
         }
-        tests_ = battery_tests(setup.battery, setup.listing != nullptr ? *setup.listing
-                                                                       : list_dieharder(setup.limits.query()),
-                               why);
+        tests_ = battery_tests(setup.battery,
+                               setup.listing != nullptr ? *setup.listing : list_dieharder(setup.limits.query()), why);
         if (tests_.empty()) {
             same_for_all(outcomes, verdict::error, why);
             return {};
@@ -470,9 +468,9 @@ void dieharder_session::judge_runs(const std::vector<engine_job>& work, const st
         engine_result& outcome = *results[s];
         if (retests_missing[s] == 0 || outcome.judged == verdict::error || outcome.judged == verdict::failed)
             continue;
-        const std::string missing = retests_missing[s] == 1 ? "1 re-test of a suspect result missing"
-                                                            : std::to_string(retests_missing[s]) +
-                                                                  " re-tests of suspect results missing";
+        const std::string missing = retests_missing[s] == 1
+                                        ? "1 re-test of a suspect result missing"
+                                        : std::to_string(retests_missing[s]) + " re-tests of suspect results missing";
         outcome.missing = outcome.judged == verdict::incomplete ? outcome.missing + "; " + missing : missing;
         outcome.judged = verdict::incomplete;
         outcome.problem = "incomplete: " + outcome.missing;
@@ -482,7 +480,13 @@ void dieharder_session::judge_runs(const std::vector<engine_job>& work, const st
 }  // namespace
 
 const engine dieharder_engine = {
-    "dieharder", "dieharder", "batteries", "dieharder", "tests", record_bound, piped_hand_command,
+    "dieharder",
+    "dieharder",
+    "batteries",
+    "dieharder",
+    "tests",
+    record_bound,
+    piped_hand_command,
     run_test,
     [](const std::string& record, uint64_t bytes_drawn, const engine_job& job, test_run& run) {
         return read_test_output(record, job.request, bytes_drawn, run);

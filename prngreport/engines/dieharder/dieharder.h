@@ -44,8 +44,7 @@ engine_run engine_run_of(battery_choice choice, unsigned jobs, const deadlines& 
 // ends, and a test whose result is there is not run again.
 // With `run_missing` false, only what is kept there is read: a stream with
 // tests missing is PARTIAL, "incomplete: K of M tests missing".
-void run_batteries(std::vector<generator_report>& lines, const std::string& samplestream_path,
-                   const engine_run& run);
+void run_batteries(std::vector<generator_report>& lines, const std::string& samplestream_path, const engine_run& run);
 
 // The same for any streams: each source's outcome filled (outcomes beside
 // sources). The jobs start the longest first by the durations of the runs
@@ -61,8 +60,7 @@ void run_battery(const std::vector<stream_source>& sources, const std::vector<st
 // run instead of after it, and a long test's re-test does not add its
 // time to the battery's. Each is expected as measured, the longest first.
 std::vector<engine_job> first_jobs(const std::vector<stream_source>& sources, const std::vector<dieharder_test>& tests,
-                                    battery_choice choice, const deadlines& limits,
-                                    const measured_durations& measured);
+                                   battery_choice choice, const deadlines& limits, const measured_durations& measured);
 
 // The tests of the choice: the brief list, or every usable test of the
 // listing; empty with the reason when it lists none.

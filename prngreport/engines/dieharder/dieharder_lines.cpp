@@ -7,8 +7,7 @@
 namespace {
 
 // The whole of `text` as a number, nothing before or after it.
-template <typename number>
-bool whole_number(std::string_view text, number& value)
+template <typename number> bool whole_number(std::string_view text, number& value)
 {
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
@@ -25,8 +24,7 @@ bool is_test_name(std::string_view name)
     return true;
 }
 
-template <typename each_line>
-void for_each_line(std::string_view text, each_line&& take)
+template <typename each_line> void for_each_line(std::string_view text, each_line&& take)
 {
     while (!text.empty()) {
         const auto end = text.find('\n');

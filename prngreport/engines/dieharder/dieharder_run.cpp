@@ -66,7 +66,7 @@ std::string result_key(const stream_source& source, const test_request& request)
 }
 
 engine_job make_job(const stream_source& source, const test_request& request, battery_choice choice,
-                     const deadlines& limits)
+                    const deadlines& limits)
 {
     engine_job job;
     job.engine = &dieharder_engine;
@@ -77,13 +77,13 @@ engine_job make_job(const stream_source& source, const test_request& request, ba
     if (request.psamples > 0)
         job.arguments.insert(job.arguments.begin() + 1, {"-p", std::to_string(request.psamples)});
     job.expected = request.scale * expected_seconds(request.test);
-    job.deadline = choice == battery_choice::full ? limits.full_battery_test(job.expected)
-                                                  : limits.battery_test(job.expected);
+    job.deadline =
+        choice == battery_choice::full ? limits.full_battery_test(job.expected) : limits.battery_test(job.expected);
     return job;
 }
 
 std::vector<engine_job> jobs_of(const std::vector<stream_source>& sources, const std::vector<dieharder_test>& tests,
-                                 battery_choice choice, const deadlines& limits)
+                                battery_choice choice, const deadlines& limits)
 {
     std::vector<engine_job> jobs;
     for (size_t s = 0; s < sources.size(); ++s)
@@ -135,8 +135,8 @@ test_run run_test(const engine_job& job)
     const std::vector<std::string> feed_command = job_stream(job);
     // samplestream paces itself in a large pipe and counts only what its
     // reader took, however much the pipe held when the reader went.
-    const pipeline_run run = run_pipeline(
-        {{feed_command, true, source.relayed, !source.relayed}, {job_engine(job)}}, {}, {job.deadline});
+    const pipeline_run run =
+        run_pipeline({{feed_command, true, source.relayed, !source.relayed}, {job_engine(job)}}, {}, {job.deadline});
     const child_outcome& feed = run.children[0];
     const child_outcome& dieharder = run.children[1];
     test_run result;
@@ -169,8 +169,8 @@ test_run run_test(const engine_job& job)
         result.problem = "stream failed: " + stream + " ended after " + std::to_string(drawn) + " bytes, before " +
                          name + " was done (" + describe_wait_status(feed.status) + first_said(feed.errors) + ")";
     else if (!exited_cleanly(dieharder))
-        result.problem = "dieharder died: " + name + ": " + describe_wait_status(dieharder.status) +
-                         first_said(dieharder.errors);
+        result.problem =
+            "dieharder died: " + name + ": " + describe_wait_status(dieharder.status) + first_said(dieharder.errors);
     else if (answered == answer::none)
         result.problem = "no result: " + name + ": dieharder ended (exit status 0) without a result line" +
                          first_said(dieharder.errors);

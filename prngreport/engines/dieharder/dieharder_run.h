@@ -14,12 +14,12 @@
 // The job of dieharder's test on the source, with its arguments and its
 // deadline.
 engine_job make_job(const stream_source& source, const test_request& request, battery_choice choice,
-                     const deadlines& limits);
+                    const deadlines& limits);
 
 // Every test on every stream, the longest first, so that the last to end
 // are short ones and no processor idles long at the end.
 std::vector<engine_job> jobs_of(const std::vector<stream_source>& sources, const std::vector<dieharder_test>& tests,
-                                 battery_choice choice, const deadlines& limits);
+                                battery_choice choice, const deadlines& limits);
 
 // "tesk_nrandom.sample.d201n3", "my_gen.stream.d0.skip1048576p200".
 std::string result_key(const stream_source& source, const test_request& request);

@@ -27,9 +27,9 @@ std::string pipeline(const generator_report& line, bool full_form, const test_ou
 {
     // samplestream as typed from the project's root, where the README's
     // commands are run.
-    const stream_source source = line.row != nullptr ? samplestream_source(suite_program_from_root("samplestream"),
-                                                                           *line.row, full_form)
-                                                     : command_source(line.name, line.command, line.word_bits);
+    const stream_source source =
+        line.row != nullptr ? samplestream_source(suite_program_from_root("samplestream"), *line.row, full_form)
+                            : command_source(line.name, line.command, line.word_bits);
     test_request request{listed_test(test, choice)};
     request.skip = skip;
     request.psamples = psamples;
@@ -44,8 +44,8 @@ std::string reproduce_command(const generator_report& line, bool full_form, cons
     return pipeline(line, full_form, test, 0, 0, choice);
 }
 
-std::string reproduce_rerun(const generator_report& line, bool full_form, const test_outcome& test,
-                            const retest& again, battery_choice choice)
+std::string reproduce_rerun(const generator_report& line, bool full_form, const test_outcome& test, const retest& again,
+                            battery_choice choice)
 {
     return pipeline(line, full_form, test, again.skip, again.psamples, choice);
 }

@@ -17,8 +17,8 @@ std::string reproduce_command(const generator_report& line, bool full_form, cons
                               battery_choice choice);
 
 // The same for its re-run on the later part of the stream, with its samples.
-std::string reproduce_rerun(const generator_report& line, bool full_form, const test_outcome& test,
-                            const retest& again, battery_choice choice);
+std::string reproduce_rerun(const generator_report& line, bool full_form, const test_outcome& test, const retest& again,
+                            battery_choice choice);
 
 // Every result's command, and every re-run's, of dieharder's result on the
 // line's stream in that form.

@@ -47,10 +47,9 @@ double expected_seconds(const dieharder_test& test)
         double seconds;
     };
     static constexpr known table[] = {
-        {0, 2.7},    {1, 14},    {2, 38},     {3, 7.8},   {4, 3.3},   {5, 16},    {6, 10.6},
-        {7, 140},    {8, 0.8},   {9, 8.7},    {10, 2.6},  {11, 1.2},  {12, 4.4},  {13, 14},
-        {15, 0.5},   {16, 7.9},  {17, 260},   {100, 0.6}, {101, 10.6}, {102, 25}, {202, 6.1},
-        {204, 1.9},  {205, 7.3}, {206, 1.2},  {207, 9.9}, {208, 5.0}, {209, 6.2}};
+        {0, 2.7},    {1, 14},   {2, 38},    {3, 7.8},   {4, 3.3},   {5, 16},    {6, 10.6},  {7, 140},   {8, 0.8},
+        {9, 8.7},    {10, 2.6}, {11, 1.2},  {12, 4.4},  {13, 14},   {15, 0.5},  {16, 7.9},  {17, 260},  {100, 0.6},
+        {101, 10.6}, {102, 25}, {202, 6.1}, {204, 1.9}, {205, 7.3}, {206, 1.2}, {207, 9.9}, {208, 5.0}, {209, 6.2}};
     if (test.number == 200)
         return 11.0 * std::max(test.ntuple, 1);
     if (test.number == 201)
@@ -75,8 +74,8 @@ std::vector<std::string> dieharder_arguments(const dieharder_test& test, battery
     // a WEAK result is settled by the battery's own re-test.
     if (choice == battery_choice::full)
         arguments.insert(arguments.end(), {"-k", "2"});
-    arguments.insert(arguments.end(), {"-D", "test_name", "-D", "ntuple", "-D", "psamples", "-D", "pvalues",
-                                       "-D", "assessment", "-c", ","});
+    arguments.insert(arguments.end(), {"-D", "test_name", "-D", "ntuple", "-D", "psamples", "-D", "pvalues", "-D",
+                                       "assessment", "-c", ","});
     return arguments;
 }
 
@@ -87,18 +86,22 @@ std::string dieharder_test_name(int number)
         const char* name;
     };
     // As dieharder 3.31.1 names them in its result lines.
-    static constexpr named names[] = {
-        {0, "diehard_birthdays"},      {1, "diehard_operm5"},       {2, "diehard_rank_32x32"},
-        {3, "diehard_rank_6x8"},       {4, "diehard_bitstream"},    {5, "diehard_opso"},
-        {6, "diehard_oqso"},           {7, "diehard_dna"},          {8, "diehard_count_1s_str"},
-        {9, "diehard_count_1s_byt"},   {10, "diehard_parking_lot"}, {11, "diehard_2dsphere"},
-        {12, "diehard_3dsphere"},      {13, "diehard_squeeze"},     {14, "diehard_sums"},
-        {15, "diehard_runs"},          {16, "diehard_craps"},       {17, "marsaglia_tsang_gcd"},
-        {100, "sts_monobit"},          {101, "sts_runs"},           {102, "sts_serial"},
-        {200, "rgb_bitdist"},          {201, "rgb_minimum_distance"}, {202, "rgb_permutations"},
-        {203, "rgb_lagged_sum"},       {204, "rgb_kstest_test"},    {205, "dab_bytedistrib"},
-        {206, "dab_dct"},              {207, "dab_filltree"},       {208, "dab_filltree2"},
-        {209, "dab_monobit2"}};
+    static constexpr named names[] = {{0, "diehard_birthdays"},      {1, "diehard_operm5"},
+                                      {2, "diehard_rank_32x32"},     {3, "diehard_rank_6x8"},
+                                      {4, "diehard_bitstream"},      {5, "diehard_opso"},
+                                      {6, "diehard_oqso"},           {7, "diehard_dna"},
+                                      {8, "diehard_count_1s_str"},   {9, "diehard_count_1s_byt"},
+                                      {10, "diehard_parking_lot"},   {11, "diehard_2dsphere"},
+                                      {12, "diehard_3dsphere"},      {13, "diehard_squeeze"},
+                                      {14, "diehard_sums"},          {15, "diehard_runs"},
+                                      {16, "diehard_craps"},         {17, "marsaglia_tsang_gcd"},
+                                      {100, "sts_monobit"},          {101, "sts_runs"},
+                                      {102, "sts_serial"},           {200, "rgb_bitdist"},
+                                      {201, "rgb_minimum_distance"}, {202, "rgb_permutations"},
+                                      {203, "rgb_lagged_sum"},       {204, "rgb_kstest_test"},
+                                      {205, "dab_bytedistrib"},      {206, "dab_dct"},
+                                      {207, "dab_filltree"},         {208, "dab_filltree2"},
+                                      {209, "dab_monobit2"}};
     for (const named& each : names)
         if (each.number == number)
             return each.name;

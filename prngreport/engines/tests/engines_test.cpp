@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -12,17 +12,17 @@
 #include "generators/find_generator.h"
 #include "prngreport/engines/dieharder/dieharder.h"
 #include "prngreport/engines/dieharder/dieharder_run.h"
-#include "prngreport/engines/practrand_engine.h"
-#include "prngreport/engines/streamtest.h"
-#include "prngreport/jobs/durations.h"
-#include "prngreport/jobs/run_jobs.h"
-#include "prngreport/model/verdicts.h"
-#include "prngreport/report/outputs.h"
-#include "prngreport/jobs/stream_source.h"
 #include "prngreport/engines/own_statistics.h"
 #include "prngreport/engines/practrand.h"
+#include "prngreport/engines/practrand_engine.h"
 #include "prngreport/engines/run_engines.h"
+#include "prngreport/engines/streamtest.h"
 #include "prngreport/engines/streamtest_engine.h"
+#include "prngreport/jobs/durations.h"
+#include "prngreport/jobs/run_jobs.h"
+#include "prngreport/jobs/stream_source.h"
+#include "prngreport/model/verdicts.h"
+#include "prngreport/report/outputs.h"
 
 // The stand-in's row, from its file.
 extern const engine stand_in_engine;
@@ -226,8 +226,8 @@ TEST(own_statistics, join_the_family_at_the_length_that_covers_their_bytes)
         EXPECT_EQ(result.bytes_tested, 4 * mib) << each.what;
         // One drawn past the length the run was asked for says its own.
         if (each.stream == verdict::failed) {
-            const std::string named = each.bytes > 4 * mib ? "white count (124 MiB of draws, past the 4 MiB tested)"
-                                                           : "white count";
+            const std::string named =
+                each.bytes > 4 * mib ? "white count (124 MiB of draws, past the 4 MiB tested)" : "white count";
             EXPECT_EQ(result.findings.at(0).rfind(named + ", p = ", 0), 0u) << each.what << ": " << result.findings[0];
         }
     }
@@ -287,7 +287,7 @@ TEST(own_statistics, a_report_row_gives_them_to_the_stream_whose_draws_they_are)
 TEST(practrand_engine, fed_the_stream_its_printout_kept_with_how_it_ended)
 {
     const engine_job job = make_stream_job(samplestream_source(SAMPLESTREAM, *find_generator("pd_rand"), true),
-                                            practrand_stream_engine, 64 * mib, setup_for(64 * mib));
+                                           practrand_stream_engine, 64 * mib, setup_for(64 * mib));
     const test_run run = job.engine->run(job);
     ASSERT_EQ(run.problem, "");
     std::string printed;
@@ -330,8 +330,9 @@ TEST(engine_jobs, one_job_an_engine_a_stream_with_keys_of_their_own)
         EXPECT_GE(job.deadline, 60);
     }
     std::sort(keys.begin(), keys.end());
-    EXPECT_EQ(keys, (std::vector<std::string>{"crt_rand.sample.practrand.67108864", "crt_rand.sample.streamtest.67108864",
-                                               "mine.stream.practrand.67108864", "mine.stream.streamtest.67108864"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"crt_rand.sample.practrand.67108864", "crt_rand.sample.streamtest.67108864",
+                                        "mine.stream.practrand.67108864", "mine.stream.streamtest.67108864"}));
     for (const engine_job& job : jobs)
         if (job.engine == &streamtest_engine && job.source.row != nullptr) {
             EXPECT_EQ(hand_command(job).substr(hand_command(job).find("streamtest")),
@@ -415,7 +416,7 @@ TEST(engine_table, an_engine_is_one_file_and_one_row)
             planned.push_back(job.key);
     std::sort(planned.begin(), planned.end());
     EXPECT_EQ(planned, (std::vector<std::string>{"csp_rand.full.stand_in.1048576", "csp_rand.sample.stand_in.1048576",
-                                                  "mine.stream.stand_in.1048576"}));
+                                                 "mine.stream.stand_in.1048576"}));
 
     for (const bool run_missing : {true, false}) {
         SCOPED_TRACE(run_missing ? "run" : "collected");

@@ -8,11 +8,10 @@ namespace {
 
 constexpr uint64_t mib = uint64_t{1} << 20;
 
-constexpr const char* banner =
-    "RNG_test using PractRand version 0.94\n"
-    "RNG = RNG_stdin32, seed = unknown\n"
-    "test set = expanded, folding = standard (32 bit)\n"
-    "\n";
+constexpr const char* banner = "RNG_test using PractRand version 0.94\n"
+                               "RNG = RNG_stdin32, seed = unknown\n"
+                               "test set = expanded, folding = standard (32 bit)\n"
+                               "\n";
 
 std::string clean_at(const char* length)
 {
@@ -22,31 +21,31 @@ std::string clean_at(const char* length)
 
 // crt_rand_asm_opt's full form: very suspicious at 4 MiB, failed at 8.
 const std::string fails_at_8_mib = std::string(banner) + clean_at("2 megabytes (2^21 bytes)") +
-    "rng=RNG_stdin32, seed=unknown\n"
-    "length= 4 megabytes (2^22 bytes), time= 0.7 seconds\n"
-    "  Test Name                         Raw       Processed     Evaluation\n"
-    "  [Low8/32]Gap-16:A                 R= +10.1  p =  5.8e-8   very suspicious  \n"
-    "  ...and 96 test result(s) without anomalies\n"
-    "\n"
-    "rng=RNG_stdin32, seed=unknown\n"
-    "length= 8 megabytes (2^23 bytes), time= 1.1 seconds\n"
-    "  Test Name                         Raw       Processed     Evaluation\n"
-    "  [Low8/32]Gap-16:A                 R= +36.6  p =  6.9e-29    FAIL !!!       \n"
-    "  [Low1/32]Gap-16:A                 R=  +6.9  p =  2.6e-5   mildly suspicious\n"
-    "  ...and 104 test result(s) without anomalies\n"
-    "\n";
+                                   "rng=RNG_stdin32, seed=unknown\n"
+                                   "length= 4 megabytes (2^22 bytes), time= 0.7 seconds\n"
+                                   "  Test Name                         Raw       Processed     Evaluation\n"
+                                   "  [Low8/32]Gap-16:A                 R= +10.1  p =  5.8e-8   very suspicious  \n"
+                                   "  ...and 96 test result(s) without anomalies\n"
+                                   "\n"
+                                   "rng=RNG_stdin32, seed=unknown\n"
+                                   "length= 8 megabytes (2^23 bytes), time= 1.1 seconds\n"
+                                   "  Test Name                         Raw       Processed     Evaluation\n"
+                                   "  [Low8/32]Gap-16:A                 R= +36.6  p =  6.9e-29    FAIL !!!       \n"
+                                   "  [Low1/32]Gap-16:A                 R=  +6.9  p =  2.6e-5   mildly suspicious\n"
+                                   "  ...and 104 test result(s) without anomalies\n"
+                                   "\n";
 
 // fixed_nrandom's full form at its last length: suspect, not failed.
 const std::string suspect_at_256_mib = std::string(banner) +
-    "rng=RNG_stdin32, seed=unknown\n"
-    "length= 256 megabytes (2^28 bytes), time= 8.3 seconds\n"
-    "  Test Name                         Raw       Processed     Evaluation\n"
-    "  BCFN(2+8,13-6,T)                  R= +14.8  p =  1.7e-5   unusual          \n"
-    "  DC6-9x1Bytes-1                    R= +10.6  p =  1.4e-5   suspicious       \n"
-    "  Gap-16:A                          R=  +6.5  p =  6.0e-5   mildly suspicious\n"
-    "  FPF-14+6/16:all                   R=  -8.9  p =1-2.5e-8   very suspicious  \n"
-    "  ...and 114 test result(s) without anomalies\n"
-    "\n";
+                                       "rng=RNG_stdin32, seed=unknown\n"
+                                       "length= 256 megabytes (2^28 bytes), time= 8.3 seconds\n"
+                                       "  Test Name                         Raw       Processed     Evaluation\n"
+                                       "  BCFN(2+8,13-6,T)                  R= +14.8  p =  1.7e-5   unusual          \n"
+                                       "  DC6-9x1Bytes-1                    R= +10.6  p =  1.4e-5   suspicious       \n"
+                                       "  Gap-16:A                          R=  +6.5  p =  6.0e-5   mildly suspicious\n"
+                                       "  FPF-14+6/16:all                   R=  -8.9  p =1-2.5e-8   very suspicious  \n"
+                                       "  ...and 114 test result(s) without anomalies\n"
+                                       "\n";
 
 TEST(practrand_result, fails_at_the_first_length_with_a_fail)
 {
@@ -62,28 +61,26 @@ TEST(practrand_result, findings_most_extreme_first_and_a_handful_at_most)
 {
     // pd_rand_base_mul's sample form at 1 MiB; p-values past a double's range.
     const std::string output = std::string(banner) +
-        "rng=RNG_stdin8, seed=unknown\n"
-        "length= 1 megabyte (2^20 bytes), time= 0.2 seconds\n"
-        "  Test Name                         Raw       Processed     Evaluation\n"
-        "  BCFN(2+1,13-7,T)                  R= +55.4  p =  2.6e-17    FAIL !         \n"
-        "  BCFN(2+3,13-8,T)                  R= +17.9  p =  1.7e-5   mildly suspicious\n"
-        "  DC6-9x1Bytes-1                    R= +10.3  p =  1.2e-5   suspicious       \n"
-        "  BRank(12):128(2)                  R= +2743  p~=  1.0e-826   FAIL !!!!!!!   \n"
-        "  BRank(12):256(1)                  R= +4695  p~=  2e-1414    FAIL !!!!!!!!  \n"
-        "  [Low1/8]BCFN(2+0,13-9,T)          R= +88.6  p =  4.8e-21    FAIL !!        \n"
-        "  [Low1/8]BCFN(2+2,13-9,T)          R=+104.9  p =  1.0e-24    FAIL !!        \n"
-        "  [Low1/8]BCFN(2+3,13-9,T)          R= +54.5  p =  2.2e-13    FAIL           \n"
-        "  FPF-14+6/16:all                   R= -12.5  p =1-8.7e-12    FAIL           \n"
-        "  ...and 43 test result(s) without anomalies\n"
-        "\n";
+                               "rng=RNG_stdin8, seed=unknown\n"
+                               "length= 1 megabyte (2^20 bytes), time= 0.2 seconds\n"
+                               "  Test Name                         Raw       Processed     Evaluation\n"
+                               "  BCFN(2+1,13-7,T)                  R= +55.4  p =  2.6e-17    FAIL !         \n"
+                               "  BCFN(2+3,13-8,T)                  R= +17.9  p =  1.7e-5   mildly suspicious\n"
+                               "  DC6-9x1Bytes-1                    R= +10.3  p =  1.2e-5   suspicious       \n"
+                               "  BRank(12):128(2)                  R= +2743  p~=  1.0e-826   FAIL !!!!!!!   \n"
+                               "  BRank(12):256(1)                  R= +4695  p~=  2e-1414    FAIL !!!!!!!!  \n"
+                               "  [Low1/8]BCFN(2+0,13-9,T)          R= +88.6  p =  4.8e-21    FAIL !!        \n"
+                               "  [Low1/8]BCFN(2+2,13-9,T)          R=+104.9  p =  1.0e-24    FAIL !!        \n"
+                               "  [Low1/8]BCFN(2+3,13-9,T)          R= +54.5  p =  2.2e-13    FAIL           \n"
+                               "  FPF-14+6/16:all                   R= -12.5  p =1-8.7e-12    FAIL           \n"
+                               "  ...and 43 test result(s) without anomalies\n"
+                               "\n";
     const engine_result result = practrand_result(output, true, 1024 * mib);
     EXPECT_EQ(result.judged, verdict::failed) << result.problem;
     EXPECT_EQ(result.fails_at, mib);
     const std::vector<std::string> expected = {
-        "BRank(12):256(1), p ~= 2e-1414",
-        "BRank(12):128(2), p ~= 1.0e-826",
-        "[Low1/8]BCFN(2+2,13-9,T), p = 1.0e-24",
-        "[Low1/8]BCFN(2+0,13-9,T), p = 4.8e-21",
+        "BRank(12):256(1), p ~= 2e-1414",        "BRank(12):128(2), p ~= 1.0e-826",
+        "[Low1/8]BCFN(2+2,13-9,T), p = 1.0e-24", "[Low1/8]BCFN(2+0,13-9,T), p = 4.8e-21",
         "BCFN(2+1,13-7,T), p = 2.6e-17",
     };
     EXPECT_EQ(result.findings, expected);
@@ -93,31 +90,27 @@ TEST(practrand_result, a_stream_of_zeros_fails_at_its_first_length)
 {
     // `head -c 1048576 /dev/zero | RNG_test stdin8 -tlmax 1MB`: raw figures
     // past their column's width, p-values rounded to 0, every result shown.
-    const std::string output =
-        "RNG_test using PractRand version 0.94\n"
-        "RNG = RNG_stdin8, seed = unknown\n"
-        "test set = core, folding = standard (8 bit)\n"
-        "\n"
-        "rng=RNG_stdin8, seed=unknown\n"
-        "length= 1 megabyte (2^20 bytes), time= 0.0 seconds\n"
-        "  Test Name                         Raw       Processed     Evaluation\n"
-        "  BCFN(2+0,13-7,T)                  R>+99999  p = 0           FAIL !!!!!!!!  \n"
-        "  BCFN(2+2,13-8,T)                  R=+90156  p = 0           FAIL !!!!!!!!  \n"
-        "  BCFN(2+4,13-8,T)                  R=+21431  p =  5e-5440    FAIL !!!!!!!!  \n"
-        "  DC6-9x1Bytes-1                    R>+99999  p = 0           FAIL !!!!!!!!  \n"
-        "  BRank(12):128(2)                  R= +3748  p~=  3e-1129    FAIL !!!!!!!!  \n"
-        "  mod3n(5):(9,9-6)                  R=+336.2  p =  1.2e-115   FAIL !!!!!     \n"
-        "\n";
+    const std::string output = "RNG_test using PractRand version 0.94\n"
+                               "RNG = RNG_stdin8, seed = unknown\n"
+                               "test set = core, folding = standard (8 bit)\n"
+                               "\n"
+                               "rng=RNG_stdin8, seed=unknown\n"
+                               "length= 1 megabyte (2^20 bytes), time= 0.0 seconds\n"
+                               "  Test Name                         Raw       Processed     Evaluation\n"
+                               "  BCFN(2+0,13-7,T)                  R>+99999  p = 0           FAIL !!!!!!!!  \n"
+                               "  BCFN(2+2,13-8,T)                  R=+90156  p = 0           FAIL !!!!!!!!  \n"
+                               "  BCFN(2+4,13-8,T)                  R=+21431  p =  5e-5440    FAIL !!!!!!!!  \n"
+                               "  DC6-9x1Bytes-1                    R>+99999  p = 0           FAIL !!!!!!!!  \n"
+                               "  BRank(12):128(2)                  R= +3748  p~=  3e-1129    FAIL !!!!!!!!  \n"
+                               "  mod3n(5):(9,9-6)                  R=+336.2  p =  1.2e-115   FAIL !!!!!     \n"
+                               "\n";
     const engine_result result = practrand_result(output, true, mib);
     EXPECT_EQ(result.judged, verdict::failed) << result.problem;
     EXPECT_EQ(result.problem, "");
     EXPECT_EQ(result.fails_at, mib);
     const std::vector<std::string> expected = {
-        "BCFN(2+0,13-7,T), p = 0",
-        "BCFN(2+2,13-8,T), p = 0",
-        "DC6-9x1Bytes-1, p = 0",
-        "BCFN(2+4,13-8,T), p = 5e-5440",
-        "BRank(12):128(2), p ~= 3e-1129",
+        "BCFN(2+0,13-7,T), p = 0",       "BCFN(2+2,13-8,T), p = 0",        "DC6-9x1Bytes-1, p = 0",
+        "BCFN(2+4,13-8,T), p = 5e-5440", "BRank(12):128(2), p ~= 3e-1129",
     };
     EXPECT_EQ(result.findings, expected);
 }
@@ -137,10 +130,10 @@ TEST_P(practrand_row_form, is_read_and_judged)
 {
     const row_case& c = GetParam();
     const std::string output = std::string(banner) +
-        "rng=RNG_stdin32, seed=unknown\n"
-        "length= 1 megabyte (2^20 bytes), time= 0.1 seconds\n"
-        "  Test Name                         Raw       Processed     Evaluation\n" +
-        c.row + "\n  ...and 62 test result(s) without anomalies\n\n";
+                               "rng=RNG_stdin32, seed=unknown\n"
+                               "length= 1 megabyte (2^20 bytes), time= 0.1 seconds\n"
+                               "  Test Name                         Raw       Processed     Evaluation\n" +
+                               c.row + "\n  ...and 62 test result(s) without anomalies\n\n";
     const engine_result result = practrand_result(output, true, mib);
     EXPECT_EQ(result.problem, "") << c.row;
     EXPECT_EQ(result.judged, c.judged) << c.row;
@@ -172,13 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(practrand_result, passes_a_clean_run_to_its_length)
 {
     const std::string output = std::string(banner) + clean_at("1 megabyte (2^20 bytes)") +
-        "rng=RNG_stdin32, seed=unknown\n"
-        "length= 2 megabytes (2^21 bytes), time= 0.4 seconds\n"
-        "  Test Name                         Raw       Processed     Evaluation\n"
-        "  DC6-9x1Bytes-1                    R=  -4.1  p =1-6.2e-3   unusual          \n"
-        "  Gap-16:!                          R=  +0.0      \"pass\"      normal\n"
-        "  ...and 83 test result(s) without anomalies\n"
-        "\n";
+                               "rng=RNG_stdin32, seed=unknown\n"
+                               "length= 2 megabytes (2^21 bytes), time= 0.4 seconds\n"
+                               "  Test Name                         Raw       Processed     Evaluation\n"
+                               "  DC6-9x1Bytes-1                    R=  -4.1  p =1-6.2e-3   unusual          \n"
+                               "  Gap-16:!                          R=  +0.0      \"pass\"      normal\n"
+                               "  ...and 83 test result(s) without anomalies\n"
+                               "\n";
     const engine_result result = practrand_result(output, true, 2 * mib);
     EXPECT_EQ(result.judged, verdict::passed) << result.problem;
     EXPECT_EQ(result.problem, "");
@@ -191,8 +184,8 @@ TEST(practrand_result, a_length_printed_rounded_is_the_one_asked_for)
 {
     // -tlmax 3MB ends on "3.000 megabytes"; a length short of a whole KiB
     // is tested to the KiB below it.
-    const std::string output = std::string(banner) + clean_at("2 megabytes (2^21 bytes)") +
-                               clean_at("3.000 megabytes (2^21.585 bytes)");
+    const std::string output =
+        std::string(banner) + clean_at("2 megabytes (2^21 bytes)") + clean_at("3.000 megabytes (2^21.585 bytes)");
     const engine_result result = practrand_result(output, true, 3 * mib + 100);
     EXPECT_EQ(result.judged, verdict::passed) << result.problem;
     EXPECT_EQ(result.bytes_tested, 3 * mib);
@@ -213,12 +206,12 @@ TEST(practrand_result, suspicious_results_before_the_last_length_pass)
 {
     // A table where every result is anomalous has no count of the others.
     const std::string output = std::string(banner) +
-        "rng=RNG_stdin32, seed=unknown\n"
-        "length= 1 megabyte (2^20 bytes), time= 0.1 seconds\n"
-        "  Test Name                         Raw       Processed     Evaluation\n"
-        "  DC6-9x1Bytes-1                    R= +10.6  p =  1.4e-5   suspicious       \n"
-        "\n" +
-        clean_at("2 megabytes (2^21 bytes)");
+                               "rng=RNG_stdin32, seed=unknown\n"
+                               "length= 1 megabyte (2^20 bytes), time= 0.1 seconds\n"
+                               "  Test Name                         Raw       Processed     Evaluation\n"
+                               "  DC6-9x1Bytes-1                    R= +10.6  p =  1.4e-5   suspicious       \n"
+                               "\n" +
+                               clean_at("2 megabytes (2^21 bytes)");
     const engine_result result = practrand_result(output, true, 2 * mib);
     EXPECT_EQ(result.judged, verdict::passed) << result.problem;
 }
@@ -241,14 +234,14 @@ TEST_P(practrand_broken, is_an_error_that_says_why)
     EXPECT_FALSE(result.fails_at) << c.what;
 }
 
-const std::string two_clean = std::string(banner) + clean_at("1 megabyte (2^20 bytes)") +
-                              clean_at("2 megabytes (2^21 bytes)");
+const std::string two_clean =
+    std::string(banner) + clean_at("1 megabyte (2^20 bytes)") + clean_at("2 megabytes (2^21 bytes)");
 
 INSTANTIATE_TEST_SUITE_P(
     outputs, practrand_broken,
     testing::Values(
-        broken_case{"input ended early, standard error read too", two_clean + "error reading standard input\n",
-                    true, "RNG_test's input ended after 2 MiB, short of 4 MiB"},
+        broken_case{"input ended early, standard error read too", two_clean + "error reading standard input\n", true,
+                    "RNG_test's input ended after 2 MiB, short of 4 MiB"},
         broken_case{"no input at all", "error reading standard input\nRNG_test using PractRand version 0.94\n", true,
                     "RNG_test's input ended before its first length, short of 4 MiB"},
         broken_case{"killed", two_clean, false, "RNG_test did not end by itself with status 0 (after 2 MiB)"},
@@ -275,8 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     "a line RNG_test does not print: \"DC6-9x1Bytes-1                    R= +10.6  p =  "
                     "1.4e-5   al...\""},
-        broken_case{"lengths that do not grow", std::string(banner) + clean_at("2 megabytes (2^21 bytes)") +
-                                                    clean_at("1 megabyte (2^20 bytes)"),
+        broken_case{"lengths that do not grow",
+                    std::string(banner) + clean_at("2 megabytes (2^21 bytes)") + clean_at("1 megabyte (2^20 bytes)"),
                     true,
                     "a length RNG_test's output does not give as it should: \"length= 1 megabyte (2^20 bytes), "
                     "time= 0.3 seconds\""}),

@@ -58,9 +58,19 @@ engine_result result(const engine_job& job, const test_run& run, generator_repor
 }  // namespace
 
 const engine stand_in_engine = {
-    "stand_in", "wc", "engines", "engines", "engine runs", 4096, piped_hand_command, run, read,
-    describe_stream_job, stream_job_length, [](const engine_setup&) { return true; },
+    "stand_in",
+    "wc",
+    "engines",
+    "engines",
+    "engine runs",
+    4096,
+    piped_hand_command,
+    run,
+    read,
+    describe_stream_job,
+    stream_job_length,
+    [](const engine_setup&) { return true; },
     [](const engine_work& work) { return start_whole_stream(stand_in_stream_engine, work); }};
 
-const whole_stream_engine stand_in_stream_engine = {
-    &stand_in_engine, [](const engine_setup&) { return true; }, arguments, result};
+const whole_stream_engine stand_in_stream_engine = {&stand_in_engine, [](const engine_setup&) { return true; },
+                                                    arguments, result};

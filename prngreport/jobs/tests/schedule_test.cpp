@@ -54,10 +54,13 @@ TEST(schedule, a_task_given_starts_before_those_waiting_and_while_others_run)
 TEST(schedule, one_thread_runs_them_in_order_with_what_they_give_first)
 {
     std::vector<size_t> started;
-    run_tasks(3, 1, [&](size_t task) -> size_t {
-        started.push_back(task);
-        return task == 0 ? 2 : 0;
-    }, [](size_t, size_t, bool) {});
+    run_tasks(
+        3, 1,
+        [&](size_t task) -> size_t {
+            started.push_back(task);
+            return task == 0 ? 2 : 0;
+        },
+        [](size_t, size_t, bool) {});
     EXPECT_EQ(started, (std::vector<size_t>{0, 3, 4, 1, 2}));
 }
 
@@ -69,11 +72,13 @@ TEST(schedule, jobs_expected_as_they_ran_here_the_longest_first)
     const std::vector<stream_source> sources = {command_source("one", "cat /dev/zero"),
                                                 command_source("two", "cat /dev/zero"),
                                                 command_source("three", "cat /dev/zero")};
-    std::vector<engine_job> jobs =
-        jobs_of(sources, {{0, -1}, {4, -1}, {201, 2}}, battery_choice::full, deadlines{});
+    std::vector<engine_job> jobs = jobs_of(sources, {{0, -1}, {4, -1}, {201, 2}}, battery_choice::full, deadlines{});
     auto key = [&](size_t source, const dieharder_test& test) { return result_key(sources[source], {test}); };
-    measured_durations measured = {{key(0, {0, -1}), 50}, {key(1, {0, -1}), 70}, {key(2, {0, -1}), 90},
-                                   {key(0, {4, -1}), {0.5, {0.4, 0.25}}}, {key(2, {0, -1}) + ".skip4096p200", 30}};
+    measured_durations measured = {{key(0, {0, -1}), 50},
+                                   {key(1, {0, -1}), 70},
+                                   {key(2, {0, -1}), 90},
+                                   {key(0, {4, -1}), {0.5, {0.4, 0.25}}},
+                                   {key(2, {0, -1}) + ".skip4096p200", 30}};
     // A re-test at twice the samples is expected to take twice as long.
     jobs.push_back(make_job(sources[1], {{4, -1}, 1000, 200, 2.0}, battery_choice::full, deadlines{}));
     EXPECT_EQ(expect_measured(jobs, measured), 7u);
@@ -82,11 +87,16 @@ TEST(schedule, jobs_expected_as_they_ran_here_the_longest_first)
     for (const engine_job& job : jobs)
         order.push_back({job.key, job.expected});
     const double listed = expected_seconds({201, 2});
-    EXPECT_EQ(order, (std::vector<std::pair<std::string, double>>{
-                         {key(2, {0, -1}), 90}, {key(1, {0, -1}), 70}, {key(0, {0, -1}), 50},
-                         {key(0, {201, 2}), listed}, {key(1, {201, 2}), listed}, {key(2, {201, 2}), listed},
-                         {"two.stream.d4.skip1000p200", 1}, {key(0, {4, -1}), 0.5}, {key(1, {4, -1}), 0.5},
-                         {key(2, {4, -1}), 0.5}}));
+    EXPECT_EQ(order, (std::vector<std::pair<std::string, double>>{{key(2, {0, -1}), 90},
+                                                                  {key(1, {0, -1}), 70},
+                                                                  {key(0, {0, -1}), 50},
+                                                                  {key(0, {201, 2}), listed},
+                                                                  {key(1, {201, 2}), listed},
+                                                                  {key(2, {201, 2}), listed},
+                                                                  {"two.stream.d4.skip1000p200", 1},
+                                                                  {key(0, {4, -1}), 0.5},
+                                                                  {key(1, {4, -1}), 0.5},
+                                                                  {key(2, {4, -1}), 0.5}}));
     EXPECT_EQ(jobs[6].processor, (processor_time{0.8, 0.5}));
     EXPECT_EQ(jobs[8].processor, (processor_time{0.4, 0.25}));
     EXPECT_FALSE(jobs[0].processor.known()) << "its wall seconds alone were kept";
@@ -101,8 +111,7 @@ TEST(schedule, a_kept_result_keeps_its_duration)
 {
     const std::string folder = testing::TempDir() + "durations." + std::to_string(getpid());
     std::filesystem::create_directories(folder + "/results");
-    engine_job job = make_job(command_source("one", "cat /dev/zero"), {{0, -1}}, battery_choice::brief,
-                               deadlines{});
+    engine_job job = make_job(command_source("one", "cat /dev/zero"), {{0, -1}}, battery_choice::brief, deadlines{});
     test_run run;
     ASSERT_TRUE(read_test_output("   diehard_birthdays,   0,     100,0.51063269,  PASSED  \n", job.request, 4096, run));
     run.seconds = 12.5;
@@ -195,7 +204,10 @@ TEST(schedule, the_estimate_follows_the_processor_time_and_the_load)
         // a processor of its own.
         {"a result without processor time", {unmeasured(30), measured(10, 0)}, 2, beside(2, 2), 30},
         {"nothing measured: the list's seconds, as packed before",
-         {unmeasured(10), unmeasured(5), unmeasured(5), unmeasured(4), unmeasured(1)}, 2, beside(2, 9), 14},
+         {unmeasured(10), unmeasured(5), unmeasured(5), unmeasured(4), unmeasured(1)},
+         2,
+         beside(2, 9),
+         14},
         {"a job longer than the rest, on an idle machine", long_and_short, 4, beside(15, 0), 100},
         // The short ones end within 6 s at half speed, the long one runs
         // on alone beside the other work at 4 / 5.

@@ -27,15 +27,17 @@ TEST(verdict_rule, each_result_by_its_adjusted_two_sided_q)
         {{0.5, 0.00001}, {verdict::passed, verdict::suspect}, verdict::suspect},
         {{0.5, 0.99999}, {verdict::passed, verdict::suspect}, verdict::suspect},
         // A WEAK of dieharder's (p 0.00055) among ten results is no alarm.
-        {{0.00055, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.2, 0.1, 0.9}, std::vector<verdict>(10, verdict::passed),
+        {{0.00055, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.2, 0.1, 0.9},
+         std::vector<verdict>(10, verdict::passed),
          verdict::passed},
         // dieharder's 0.00000000 fails whatever the count.
         {{0.0, 0.5, 0.5}, {verdict::failed, verdict::passed, verdict::passed}, verdict::failed},
         // 4e-7 alone fails; among ten it is only suspect.
         {{4e-7}, {verdict::failed}, verdict::failed},
-        {{4e-7, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}, {verdict::suspect, verdict::passed, verdict::passed,
-          verdict::passed, verdict::passed, verdict::passed, verdict::passed, verdict::passed, verdict::passed,
-          verdict::passed}, verdict::suspect},
+        {{4e-7, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5},
+         {verdict::suspect, verdict::passed, verdict::passed, verdict::passed, verdict::passed, verdict::passed,
+          verdict::passed, verdict::passed, verdict::passed, verdict::passed},
+         verdict::suspect},
     };
     for (const case_& each : cases) {
         SCOPED_TRACE(testing::PrintToString(each.p));

@@ -160,9 +160,16 @@ TEST(verdicts_test, an_engine_s_error_is_a_failure_of_the_report)
 TEST(verdicts_test, lengths_in_powers_of_two)
 {
     const std::pair<uint64_t, const char*> cases[] = {
-        {0, "0 B"},          {512, "512 B"},         {1024, "1 KiB"},           {64 * 1024, "64 KiB"},
-        {256 * MiB, "256 MiB"}, {1536 * 1024, "1.50 MiB"}, {12345678, "11.7 MiB"}, {MiB - 1, "1023 KiB"},
-        {uint64_t(1) << 30, "1 GiB"}, {uint64_t(3) << 40, "3 TiB"},
+        {0, "0 B"},
+        {512, "512 B"},
+        {1024, "1 KiB"},
+        {64 * 1024, "64 KiB"},
+        {256 * MiB, "256 MiB"},
+        {1536 * 1024, "1.50 MiB"},
+        {12345678, "11.7 MiB"},
+        {MiB - 1, "1023 KiB"},
+        {uint64_t(1) << 30, "1 GiB"},
+        {uint64_t(3) << 40, "3 TiB"},
     };
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(byte_length(bytes), text) << bytes;

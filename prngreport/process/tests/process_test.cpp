@@ -72,9 +72,11 @@ TEST(pipeline_test, how_each_child_ended)
         {{{{"/nonexistent/program"}}}, {"could not be started: No such file or directory"}, {""}},
         // One that cannot start leaves the ones after it unstarted.
         {{{{"no-such-program-here"}}, {{"cat"}}},
-         {"could not be started: No such file or directory", "could not be started"}, {"", ""}},
+         {"could not be started: No such file or directory", "could not be started"},
+         {"", ""}},
         {{{{"true"}}, {{"/nonexistent/program"}}},
-         {"exit status 0", "could not be started: No such file or directory"}, {"", ""}},
+         {"exit status 0", "could not be started: No such file or directory"},
+         {"", ""}},
     };
     for (const case_& each : cases) {
         SCOPED_TRACE(each.commands.front().arguments[0]);
@@ -92,8 +94,7 @@ TEST(pipeline_test, how_each_child_ended)
 // Its wall time is the machine's, and not looked at.
 TEST(pipeline_test, each_child_keeps_the_processor_time_it_took)
 {
-    const pipeline_run run =
-        run_pipeline({{{"sh", "-c", "ulimit -t 1; while :; do :; done"}}, {{"cat"}}}, {}, {120});
+    const pipeline_run run = run_pipeline({{{"sh", "-c", "ulimit -t 1; while :; do :; done"}}, {{"cat"}}}, {}, {120});
     ASSERT_EQ(run.stopped, "");
     EXPECT_FALSE(exited_cleanly(run.children[0])) << "its limit ended it";
     EXPECT_GE(run.children[0].processor_seconds, 0.9);
@@ -155,8 +156,8 @@ TEST(pipeline_test, what_a_child_leaves_behind_ends_with_it)
 TEST(forked_test, a_child_that_dies_is_told_apart)
 {
     shared_memory memory(16);
-    const std::vector<std::string> endings = run_forked(
-        {[&] { memory.bytes()[0] = 7; }, [] { std::raise(SIGKILL); }, [] { throw 1; }}, 1);
+    const std::vector<std::string> endings =
+        run_forked({[&] { memory.bytes()[0] = 7; }, [] { std::raise(SIGKILL); }, [] { throw 1; }}, 1);
     EXPECT_EQ(memory.bytes()[0], 7);
     EXPECT_EQ(endings[0], "");
     EXPECT_EQ(endings[1], "killed by signal 9 (Killed)");

@@ -15,9 +15,18 @@ inline stream_outcome listed_stream()
     return stream;
 }
 
-inline engine_result& streamtest(stream_outcome& stream) { return engine_named(stream, "streamtest"); }
-inline engine_result& dieharder(stream_outcome& stream) { return engine_named(stream, "dieharder"); }
-inline engine_result& practrand(stream_outcome& stream) { return engine_named(stream, "practrand"); }
+inline engine_result& streamtest(stream_outcome& stream)
+{
+    return engine_named(stream, "streamtest");
+}
+inline engine_result& dieharder(stream_outcome& stream)
+{
+    return engine_named(stream, "dieharder");
+}
+inline engine_result& practrand(stream_outcome& stream)
+{
+    return engine_named(stream, "practrand");
+}
 
 inline generator_report measured_line(const char* name)
 {

@@ -106,8 +106,8 @@ TEST(table_test, the_verdict_leads_each_line_and_below_it_what_each_engine_found
 TEST(table_test, eleven_generators_failing_at_long_lengths_stay_within_eighty_columns)
 {
     report whole;
-    const std::string long_problem = "dieharder died: test 17: exit status 1: " + std::string(30, 'x') + " " +
-                                     std::string(60, 'y') + " and so on";
+    const std::string long_problem =
+        "dieharder died: test 17: exit status 1: " + std::string(30, 'x') + " " + std::string(60, 'y') + " and so on";
     for (const generator_row& row : generator_table) {
         generator_report line = pictured_line(row.name);
         line.cost.figures = {12000, 12500, 13700};
@@ -145,8 +145,7 @@ TEST(table_test, eleven_generators_failing_at_long_lengths_stay_within_eighty_co
         EXPECT_EQ(lines[1].substr(0, 42), "FAILED at 1023 MiB original_nrandom 12500*") << table;
         EXPECT_NE(joined.find("cycles: 12500 (12000-13700)*"), std::string::npos) << table;
         EXPECT_NE(joined.find("full practrand FAILED at 1 TiB: " + std::string(70, 'z')), std::string::npos);
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& each) { return each[0] != ' '; }),
-                  16)
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& each) { return each[0] != ' '; }), 16)
             << "the header, eleven generators, the stream's name and line, the footnote and the count";
         const auto long_name = std::find(lines.begin(), lines.end(), named.name);
         ASSERT_NE(long_name, lines.end()) << table;
@@ -159,8 +158,8 @@ TEST(table_test, eleven_generators_failing_at_long_lengths_stay_within_eighty_co
 TEST(table_test, verdicts_counted_worst_first_and_coloured_for_a_terminal)
 {
     report whole;
-    const verdict verdicts[] = {verdict::passed, verdict::failed, verdict::suspect, verdict::passed,
-                                verdict::error, verdict::failed, verdict::incomplete};
+    const verdict verdicts[] = {verdict::passed, verdict::failed, verdict::suspect,   verdict::passed,
+                                verdict::error,  verdict::failed, verdict::incomplete};
     for (const verdict judged : verdicts) {
         generator_report line = measured_line("csp_rand");
         streamtest(line.battery.sample).judged = judged;
@@ -226,8 +225,9 @@ TEST(outputs_test, an_undefined_serial_correlation_is_shown_as_undefined)
 
     const std::string table = format_table(whole);
     EXPECT_NE(table.find(" zeros                 -     - 0       undef   "), std::string::npos) << table;
-    EXPECT_NE(table.find("\n  sample figures: chi2 q 0 FAILED,\n    serial correlation undefined (every byte the same)\n"),
-              std::string::npos)
+    EXPECT_NE(
+        table.find("\n  sample figures: chi2 q 0 FAILED,\n    serial correlation undefined (every byte the same)\n"),
+        std::string::npos)
         << table;
     EXPECT_EQ(table.find("100000"), std::string::npos) << table;
 

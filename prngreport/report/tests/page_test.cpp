@@ -6,12 +6,12 @@
 #include <set>
 
 #include "generators/find_generator.h"
-#include "prngreport/report/tests/measured_line.h"
 #include "prngreport/columns/cost.h"
 #include "prngreport/engines/dieharder/hand_commands.h"
 #include "prngreport/model/verdicts.h"
-#include "prngreport/report/outputs.h"
 #include "prngreport/process/find_program.h"
+#include "prngreport/report/outputs.h"
+#include "prngreport/report/tests/measured_line.h"
 
 namespace {
 
@@ -85,8 +85,7 @@ report small_report()
     original.picture.png = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5};
     original.picture.spectrum_png = {0x89, 'P', 'N', 'G', 's', 1};
     original.battery.sample = judged({result(0, "diehard_birthdays", 0), result(15, "diehard_runs", 0.00001),
-                                      result(201, "rgb_minimum_distance", 0.5, 3),
-                                      result(102, "sts_serial", 0.5, 5)});
+                                      result(201, "rgb_minimum_distance", 0.5, 3), result(102, "sts_serial", 0.5, 5)});
     rerun(original.battery.sample, 0.5);
     dieharder(original.battery.full).judged = verdict::error;
     dieharder(original.battery.full).problem = hostile;
@@ -216,16 +215,19 @@ TEST(page_test, each_generator_s_verdict_leads_and_each_engine_has_its_say)
                                 "href=\"#original_nrandom\">FAILED</a> <small class=\"at\">at 1 MiB</small></td>"))
         << row;
     const std::string section = part(page, "<section class=\"generator\" id=\"original_nrandom\">", "</section>");
-    EXPECT_NE(section.find("<h2><b class=\"v failed\">FAILED</b> <small class=\"at\">at 1 MiB</small> original_nrandom"),
-              std::string::npos)
+    EXPECT_NE(
+        section.find("<h2><b class=\"v failed\">FAILED</b> <small class=\"at\">at 1 MiB</small> original_nrandom"),
+        std::string::npos)
         << section;
     const std::string engines = part(section, "<ul class=\"engines\">", "</ul>");
-    EXPECT_NE(engines.find("<li><b>streamtest</b> <b class=\"v failed\">FAILED</b> <small class=\"at\">at 1 MiB</small> "
-                           "<small>tested to 1 MiB</small>: [Low1/8] gap &lt;16&gt;, p = 3e-12; runs, p = 1e-9</li>"),
-              std::string::npos)
+    EXPECT_NE(
+        engines.find("<li><b>streamtest</b> <b class=\"v failed\">FAILED</b> <small class=\"at\">at 1 MiB</small> "
+                     "<small>tested to 1 MiB</small>: [Low1/8] gap &lt;16&gt;, p = 3e-12; runs, p = 1e-9</li>"),
+        std::string::npos)
         << engines;
-    EXPECT_NE(engines.find("<li><b>dieharder</b> <b class=\"v failed\">FAILED</b> <small class=\"at\">at 3 MiB</small>"),
-              std::string::npos)
+    EXPECT_NE(
+        engines.find("<li><b>dieharder</b> <b class=\"v failed\">FAILED</b> <small class=\"at\">at 3 MiB</small>"),
+        std::string::npos)
         << engines;
     EXPECT_NE(engines.find("<li><b>practrand</b> <b class=\"v not-run\">not run</b> RNG_test &lt;not&gt; found</li>"),
               std::string::npos)
@@ -255,8 +257,8 @@ TEST(page_test, each_test_gives_the_command_that_repeats_it_by_hand)
              samplestream + " original_nrandom --form sample | dieharder -g 200 -d 201 -n 3 -k 2" + flags,
              samplestream + " original_nrandom --form sample | dieharder -g 200 -d 102 -k 2" + flags,
              samplestream + " original_nrandom --form sample | dieharder -g 200 -d 15 -k 2" + flags,
-             samplestream +
-                 " original_nrandom --form sample --skip 123456789 | dieharder -p 200 -g 200 -d 15 -k 2" + flags,
+             samplestream + " original_nrandom --form sample --skip 123456789 | dieharder -p 200 -g 200 -d 15 -k 2" +
+                 flags,
              samplestream + " csp_rand --form sample --skip 123456789 | dieharder -p 200 -g 200 -d 4 -k 2" + flags,
          })
         EXPECT_EQ(count(page, "<code>" + command + "</code>"), 1u) << command;
@@ -291,7 +293,8 @@ TEST(page_test, hostile_texts_stay_text_and_every_link_leads_somewhere)
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(page.find("\x1b"), std::string::npos);
     const std::string shown =
-        "dieharder died: &lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; &quot;quoted&quot; caf\xc3\xa9 caf\xef\xbf\xbd "
+        "dieharder died: &lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; &quot;quoted&quot; caf\xc3\xa9 "
+        "caf\xef\xbf\xbd "
         "\xef\xbf\xbd[31m";
     EXPECT_EQ(count(page, shown), 2u) << "in the summary's title and in the stream's part";
     EXPECT_EQ(unbalanced(page), "");
@@ -310,8 +313,7 @@ TEST(page_test, hostile_texts_stay_text_and_every_link_leads_somewhere)
               std::string::npos)
         << "the report's own command, as a shell reads it back";
     EXPECT_EQ(count(page, "<a href=\"report.json\">"), 1u);
-    EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"),
-              std::string::npos);
+    EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"), std::string::npos);
 }
 
 TEST(page_test, each_picture_is_embedded_once_as_a_thumbnail_that_opens_beside_its_spectrum)
@@ -325,8 +327,8 @@ TEST(page_test, each_picture_is_embedded_once_as_a_thumbnail_that_opens_beside_i
         const char* picture;
         const char* spectrum;
     };
-    for (const pictured& each : {pictured{"original_nrandom", "iVBORwECAwQF", "iVBOR3MB"},
-                                 pictured{"csp_rand", "iVBORwkIBw==", "iVBOR3MC"}}) {
+    for (const pictured& each :
+         {pictured{"original_nrandom", "iVBORwECAwQF", "iVBOR3MB"}, pictured{"csp_rand", "iVBORwkIBw==", "iVBOR3MC"}}) {
         SCOPED_TRACE(each.name);
         EXPECT_EQ(count(page, each.picture), 1u);
         EXPECT_EQ(count(page, each.spectrum), 1u);
@@ -354,8 +356,8 @@ TEST(page_test, the_legend_states_the_rule_and_the_tests_run_are_listed_once)
     whole.practrand_version = "0.94";
     const std::string page = format_html(whole);
     const std::string legend = part(page, "<section class=\"legend\">", "</section>");
-    for (const char* said : {"2&middot;min(p, 1 &minus; p)", "Holm's step-down", "below 1e-6", "SUSPECT</b> below 0.001",
-                             "twice the samples", "&dagger;", "|z| &gt; 4"})
+    for (const char* said : {"2&middot;min(p, 1 &minus; p)", "Holm's step-down", "below 1e-6",
+                             "SUSPECT</b> below 0.001", "twice the samples", "&dagger;", "|z| &gt; 4"})
         EXPECT_NE(legend.find(said), std::string::npos) << said;
     const std::string tests = part(page, "<div class=\"tests-run\">", "</div>");
     for (const char* test : {"<b>0</b> diehard_birthdays", "<b>15</b> diehard_runs", "<b>201</b> rgb_minimum_distance",

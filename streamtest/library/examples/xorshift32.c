@@ -51,7 +51,8 @@ int main(int argc, char** argv)
         return 1;
     }
     if (streamtest_set_word(run, 32) != STREAMTEST_OK || streamtest_set_lengths(run, 1 << 20, last) != STREAMTEST_OK ||
-        streamtest_set_name(run, "xorshift32") != STREAMTEST_OK || streamtest_test(run, fill, &generator) != STREAMTEST_OK) {
+        streamtest_set_name(run, "xorshift32") != STREAMTEST_OK ||
+        streamtest_test(run, fill, &generator) != STREAMTEST_OK) {
         fprintf(stderr, "xorshift32: %s\n", streamtest_error(run));
         streamtest_free(run);
         return 1;

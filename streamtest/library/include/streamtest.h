@@ -49,7 +49,7 @@ enum {
     STREAMTEST_ENDED_EARLY = 2,  /* the stream ended before the last length: tested to its end */
     STREAMTEST_STOPPED = 3,      /* streamtest_stop() ended the run: the lengths tested so far */
     STREAMTEST_NO_MEMORY = 4,
-    STREAMTEST_FAILED = 5        /* anything else; streamtest_error() says what */
+    STREAMTEST_FAILED = 5 /* anything else; streamtest_error() says what */
 };
 
 /* One run: its settings, then, after streamtest_test(), its results. */

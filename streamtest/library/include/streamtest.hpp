@@ -70,8 +70,8 @@ struct report {
     bool stopped = false;      // options::stop ended the run
     std::vector<length> lengths;
     std::vector<failure> first_failures;  // at fails_at, the most extreme first
-    std::string text;  // streamtest's lines
-    std::string json;  // streamtest --json's object
+    std::string text;                     // streamtest's lines
+    std::string json;                     // streamtest --json's object
 };
 
 // A setting out of range, or a fault inside the battery.
@@ -98,8 +98,7 @@ inline void check(streamtest_run* run, int status)
 }
 
 // A fill of any callable, its exception held until the run is over.
-template <typename Fill>
-struct held_fill {
+template <typename Fill> struct held_fill {
     Fill& fill;
     std::exception_ptr thrown;
 
@@ -146,8 +145,7 @@ inline report read_report(const streamtest_run* run, int status)
 
 // The width of a generator whose values are every word of 8, 16, 32 or 64
 // bits; 0 for any other.
-template <typename G>
-constexpr int full_word_bits()
+template <typename G> constexpr int full_word_bits()
 {
     if constexpr (G::min() != 0)
         return 0;
@@ -165,8 +163,7 @@ constexpr int full_word_bits()
 
 // Each value a word, least significant byte first; a word cut at the end
 // of a buffer is finished at the start of the next.
-template <typename G, int bits>
-struct word_writer {
+template <typename G, int bits> struct word_writer {
     G& generator;
     std::uint64_t pending = 0;
     int pending_bytes = 0;
@@ -193,8 +190,7 @@ struct word_writer {
 // Each value's low k bits (2^k the largest power of two in the range), one
 // after another from each byte's lowest bit. Every generator of 64-bit
 // range is a word writer's, so the range here fits in 64 bits.
-template <typename G>
-struct bit_writer {
+template <typename G> struct bit_writer {
     static constexpr std::uint64_t range = static_cast<std::uint64_t>(G::max() - G::min()) + 1;
     static constexpr int k = std::bit_width(range) - 1;
     // The values below this are used; the rest are drawn again.
@@ -247,8 +243,8 @@ struct bit_writer {
 // the run's own, one call at a time; what it throws ends the stream and is
 // thrown again here once the run is over.
 template <typename Fill>
-    requires std::invocable<Fill&, unsigned char*, std::size_t>
-report test_stream(Fill&& fill, const options& settings = {})
+requires std::invocable<Fill&, unsigned char*, std::size_t> report test_stream(Fill&& fill,
+                                                                               const options& settings = {})
 {
     detail::run_handle run(streamtest_new());
     if (!run)
@@ -274,8 +270,7 @@ report test_stream(Fill&& fill, const options& settings = {})
 
 // Tests the generator's values from its present state on (it is advanced
 // by every value the run draws).
-template <std::uniform_random_bit_generator G>
-report test_generator(G& generator, options settings = {})
+template <std::uniform_random_bit_generator G> report test_generator(G& generator, options settings = {})
 {
     constexpr int bits = detail::full_word_bits<G>();
     if constexpr (bits != 0) {

@@ -30,7 +30,8 @@ int main(int argc, char** argv)
 #endif
         std::vector<unsigned char> buffer(bytes);
         streamtest::detail::word_writer<std::mt19937, 32>{twister}(buffer.data(), buffer.size());
-        return std::fwrite(buffer.data(), 1, buffer.size(), stdout) == buffer.size() && std::fflush(stdout) == 0 ? 0 : 1;
+        return std::fwrite(buffer.data(), 1, buffer.size(), stdout) == buffer.size() && std::fflush(stdout) == 0 ? 0
+                                                                                                                 : 1;
     }
     streamtest::options settings;
     settings.to = bytes;

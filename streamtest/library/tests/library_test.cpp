@@ -51,8 +51,7 @@ struct test_fill {
 };
 
 // A generator of known values, for the writers' layout.
-template <typename T, T low, T high>
-struct counting {
+template <typename T, T low, T high> struct counting {
     using result_type = T;
     static constexpr T min() { return low; }
     static constexpr T max() { return high; }
@@ -80,8 +79,7 @@ struct failing {
 };
 
 // What `writer` writes in buffers of the sizes given, one after another.
-template <typename Writer>
-std::vector<uint8_t> written(Writer writer, std::initializer_list<size_t> sizes)
+template <typename Writer> std::vector<uint8_t> written(Writer writer, std::initializer_list<size_t> sizes)
 {
     std::vector<uint8_t> out;
     for (size_t size : sizes) {
@@ -144,8 +142,7 @@ TEST(streamtest_library, a_stream_that_ends_is_tested_to_its_end)
     test_fill fill;
     fill.limit = 2621440;
     ASSERT_EQ(streamtest_test(run.get(), test_fill::call, &fill), STREAMTEST_ENDED_EARLY);
-    EXPECT_STREQ(streamtest_error(run.get()),
-                 "the stream ended at 2621440 bytes (2.5 MiB), before 2^23 bytes (8 MiB)");
+    EXPECT_STREQ(streamtest_error(run.get()), "the stream ended at 2621440 bytes (2.5 MiB), before 2^23 bytes (8 MiB)");
     ASSERT_EQ(streamtest_length_count(run.get()), 3u);
     EXPECT_EQ(streamtest_length_bytes(run.get(), 2), 2621440u);
     EXPECT_EQ(streamtest_tested_to(run.get()), 2621440u);

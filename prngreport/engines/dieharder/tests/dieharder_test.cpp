@@ -2,10 +2,10 @@
 // prints known lines, and dieharder's own lines read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,11 +18,11 @@
 #include "generators/tests/from_load_state.h"
 #include "prngreport/engines/dieharder/dieharder.h"
 #include "prngreport/engines/dieharder/dieharder_lines.h"
-#include "prngreport/jobs/job.h"
-#include "prngreport/jobs/progress.h"
 #include "prngreport/engines/dieharder/dieharder_run.h"
 #include "prngreport/engines/streamtest.h"
 #include "prngreport/engines/whole_stream.h"
+#include "prngreport/jobs/job.h"
+#include "prngreport/jobs/progress.h"
 #include "prngreport/jobs/stream_source.h"
 #include "prngreport/process/shell_words.h"
 
@@ -51,7 +51,8 @@ TEST(dieharder_lines, result_lines_and_what_is_not_one)
         const char* verdict = "";
     };
     const result_case cases[] = {
-        {"   diehard_birthdays,   0,     100,0.51063269,  PASSED  ", true, "diehard_birthdays", 0, 0.51063269, "PASSED"},
+        {"   diehard_birthdays,   0,     100,0.51063269,  PASSED  ", true, "diehard_birthdays", 0, 0.51063269,
+         "PASSED"},
         {"             dab_dct, 256,     100,0.83715058,  PASSED  ", true, "dab_dct", 256, 0.83715058, "PASSED"},
         {"          sts_serial,   2,     200,0.99725793,   WEAK   \r", true, "sts_serial", 2, 0.99725793, "WEAK"},
         {"diehard_count_1s_str,   0,     100,0.00000000,  FAILED  ", true, "diehard_count_1s_str", 0, 0.0, "FAILED"},
@@ -86,11 +87,10 @@ TEST(dieharder_lines, result_lines_and_what_is_not_one)
 TEST(dieharder_lines, only_the_last_pass_of_a_resolved_run_counts)
 {
     // dieharder -d 15 -Y 1 on crt_rand_asm's sample form, as it printed it.
-    const auto outcomes = parse_dieharder_results(
-        "        diehard_runs,   0,     100,0.00012107,   WEAK   \n"
-        "        diehard_runs,   0,     100,0.00049564,   WEAK   \n"
-        "        diehard_runs,   0,     200,0.00000001,  FAILED  \n"
-        "        diehard_runs,   0,     200,0.00000196,   WEAK   \n");
+    const auto outcomes = parse_dieharder_results("        diehard_runs,   0,     100,0.00012107,   WEAK   \n"
+                                                  "        diehard_runs,   0,     100,0.00049564,   WEAK   \n"
+                                                  "        diehard_runs,   0,     200,0.00000001,  FAILED  \n"
+                                                  "        diehard_runs,   0,     200,0.00000196,   WEAK   \n");
     ASSERT_EQ(outcomes.size(), 2u);
     EXPECT_EQ(outcomes[0].said, assessment::failed);
     EXPECT_EQ(outcomes[0].psamples, 200);
@@ -100,17 +100,16 @@ TEST(dieharder_lines, only_the_last_pass_of_a_resolved_run_counts)
 
 TEST(dieharder_lines, banner_and_listing)
 {
-    const char* listing =
-        "#=============================================================================#\n"
-        "#            dieharder version 3.31.1 Copyright 2003 Robert G. Brown          #\n"
-        "#=============================================================================#\n"
-        "Installed dieharder tests:\n"
-        " Test Number\t                     Test Name\t              Test Reliability\n"
-        "===============================================================================\n"
-        "  -d 0  \t                  Diehard Birthdays Test\t      Good\n"
-        "  -d 7  \t                        Diehard DNA Test\t   Suspect\n"
-        "  -d 14  \t                       Diehard Sums Test\tDo Not Use\n"
-        "  -d 209  \t                      DAB Monobit 2 Test\t      Good\n";
+    const char* listing = "#=============================================================================#\n"
+                          "#            dieharder version 3.31.1 Copyright 2003 Robert G. Brown          #\n"
+                          "#=============================================================================#\n"
+                          "Installed dieharder tests:\n"
+                          " Test Number\t                     Test Name\t              Test Reliability\n"
+                          "===============================================================================\n"
+                          "  -d 0  \t                  Diehard Birthdays Test\t      Good\n"
+                          "  -d 7  \t                        Diehard DNA Test\t   Suspect\n"
+                          "  -d 14  \t                       Diehard Sums Test\tDo Not Use\n"
+                          "  -d 209  \t                      DAB Monobit 2 Test\t      Good\n";
     EXPECT_EQ(parse_dieharder_version(listing), "3.31.1");
     EXPECT_EQ(parse_dieharder_version("dieharder: command not found\n"), "");
     EXPECT_EQ(parse_dieharder_usable_tests(listing), (std::vector<int>{0, 7, 209}));
@@ -168,7 +167,7 @@ TEST(job_lines, every_word_reads_back_as_it_was)
     for (const case_& each : cases) {
         SCOPED_TRACE(each.plan + " " + each.name);
         const engine_job job = make_job(command_source(each.name, "cat /dev/urandom"), {{201, 3}, 4096, 20},
-                                         battery_choice::brief, deadlines{});
+                                        battery_choice::brief, deadlines{});
         EXPECT_EQ(job.key, each.name + ".stream.d201n3.skip4096p20");
         const std::string line = job_line(echo, each.plan, job);
         EXPECT_EQ(line.find('\n'), std::string::npos);
@@ -279,8 +278,8 @@ protected:
             rows.push_back(find_generator(name));
         return rows;
     }
-    std::vector<dieharder_results> batteries_of(const std::vector<const generator_row*>& rows,
-                                                battery_choice choice, unsigned jobs, const std::string& feed)
+    std::vector<dieharder_results> batteries_of(const std::vector<const generator_row*>& rows, battery_choice choice,
+                                                unsigned jobs, const std::string& feed)
     {
         std::vector<generator_report> lines = records_of(rows);
         run_batteries(lines, feed, engine_run_of(choice, jobs, limits));
@@ -491,8 +490,8 @@ TEST_F(stand_in_battery, a_retest_kept_before_starts_beside_its_first_run)
         make_job(samplestream_source(SAMPLESTREAM, *rows[0], false), {{0, -1}}, battery_choice::brief, limits);
     ASSERT_EQ(earlier.count(first.key), 1u);
     earlier[first.key + ".skip1p200"] = 1;
-    const std::vector<engine_job> planned = first_jobs(
-        {samplestream_source(SAMPLESTREAM, *rows[0], false)}, brief_tests(), battery_choice::brief, limits, earlier);
+    const std::vector<engine_job> planned = first_jobs({samplestream_source(SAMPLESTREAM, *rows[0], false)},
+                                                       brief_tests(), battery_choice::brief, limits, earlier);
     std::vector<std::string> ahead;
     for (const engine_job& job : planned)
         if (job.ahead)
@@ -584,8 +583,9 @@ TEST_F(stand_in_battery, a_stream_that_fails_or_ends_is_no_pass)
     const feed_case cases[] = {
         {"/nonexistent/samplestream",
          "stream failed: cannot start /nonexistent/samplestream: No such file or directory; and 8 more of its 9 tests"},
-        {"/bin/false", "stream failed: /bin/false tesk_nrandom ended after 0 bytes, before test 0 was done (exit status "
-                       "1); and 8 more of its 9 tests"},
+        {"/bin/false",
+         "stream failed: /bin/false tesk_nrandom ended after 0 bytes, before test 0 was done (exit status "
+         "1); and 8 more of its 9 tests"},
         {"/bin/true", "no result: test 0: dieharder ended (exit status 0) without a result line: # stdin_input_raw(): "
                       "Error: EOF; and 8 more of its 9 tests"},
     };
@@ -604,7 +604,7 @@ TEST_F(stand_in_battery, a_stream_that_fails_or_ends_is_no_pass)
 TEST_F(stand_in_battery, a_run_keeps_its_engines_and_its_streams_processor_time)
 {
     const engine_job job = make_job(command_source("spinning", "ulimit -t 1; while :; do :; done"), {{0, -1}},
-                                     battery_choice::brief, limits);
+                                    battery_choice::brief, limits);
     const test_run run = run_test(job);
     EXPECT_NE(run.problem, "");
     EXPECT_GE(run.processor.stream, 0.9);
