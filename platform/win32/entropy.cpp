@@ -1,7 +1,9 @@
 #include "platform/entropy.h"
 
-#include <wincrypt.h>
 #include <windows.h>
+
+// Declared in terms of windows.h's types, so after it.
+#include <wincrypt.h>
 
 bool entropy_acquire(uintptr_t* provider)
 {
