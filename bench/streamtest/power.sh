@@ -77,6 +77,7 @@ lcg48_drand48_hi32 1MiB 1MiB
 lcg48_drand48_hi16 32MiB 16MiB
 lcg32_ansi_hi16 1MiB 1MiB
 lcg32_recipes 1MiB 1MiB
+randu_hi16 1MiB 1MiB
 mwc1616 64MiB 64MiB
 mwc16_36969 8MiB 2MiB
 mwc32_698769069 none none
@@ -94,6 +95,7 @@ sfc64 none none
 jsf32 none none
 chacha20 none none
 lcg128_mul_hi64 none none
+mrg32k3a none none
 kiss99 none none
 xoshiro256starstar none none
 system none none"

@@ -150,6 +150,10 @@ const std::vector<generator>& zoo()
                  return u64(x >> 64);
              });
          }},
+        // IBM's RANDU, x = 65539 x mod 2^31, whose triples lie on 15 planes
+        // (Knuth 3.3.4), read by its high 16 bits.
+        {"randu_hi16", 16, false, "IBM System/360 RANDU: a = 65539, c = 0, mod 2^31, odd seed, its high 16 bits",
+         [](xoshiro256_star_star& s) { return lcg_high<uint16_t>(65539, 0, 31, 16, s.next() | 1); }},
         // Multiply-with-carry.
         {"mwc1616", 32, false, "Marsaglia 1999: two 16-bit MWCs, 36969 and 18000, (z << 16) + w",
          [](xoshiro256_star_star& s) {
@@ -353,6 +357,34 @@ const std::vector<generator>& zoo()
          }},
         {"chacha20", 32, true, "Bernstein 2008 (RFC 8439): the block function over a counter",
          [](xoshiro256_star_star& s) { return chacha20(s); }},
+        // A combined multiple recursive generator (L'Ecuyer 1999, "Good
+        // parameters and implementations for combined multiple recursive
+        // random number generators"): two order-3 recurrences modulo primes
+        // just under 2^32, their difference the output, in [1, m1].
+        {"mrg32k3a", 32, true, "L'Ecuyer 1999: MRG32k3a, m1 = 4294967087, m2 = 4294944443",
+         [](xoshiro256_star_star& s) {
+             constexpr int64_t m1 = 4294967087, m2 = 4294944443;
+             int64_t x[3], y[3];
+             for (int i = 0; i < 3; ++i) {
+                 x[i] = int64_t(s.next() % u64(m1 - 1)) + 1;
+                 y[i] = int64_t(s.next() % u64(m2 - 1)) + 1;
+             }
+             return words_of<u32>([=]() mutable {
+                 int64_t p1 = (1403580 * x[1] - 810728 * x[0]) % m1;
+                 if (p1 < 0)
+                     p1 += m1;
+                 x[0] = x[1];
+                 x[1] = x[2];
+                 x[2] = p1;
+                 int64_t p2 = (527612 * y[2] - 1370589 * y[0]) % m2;
+                 if (p2 < 0)
+                     p2 += m2;
+                 y[0] = y[1];
+                 y[1] = y[2];
+                 y[2] = p2;
+                 return u32(p1 > p2 ? p1 - p2 : p1 - p2 + m1);
+             });
+         }},
         {"kiss99", 32, true, "Marsaglia 1999: KISS, the MWC pair, SHR3 and CONG combined",
          [](xoshiro256_star_star& s) {
              u32 z = u32(s.next()) | 1, w = u32(s.next()) | 1, jsr = u32(s.next()) | 1, jcong = u32(s.next());
