@@ -176,8 +176,10 @@ report build_report(const options& chosen, const dieharder_listing& listing, std
     engine_run engines;
     engines.setup = engine_setup_of(chosen, &listing);
     std::vector<std::string> lost;
-    engines.store = {chosen.out, plan, &lost};
+    std::vector<reused_result> reused;
     engines.run_missing = chosen.mode != battery_mode::collect;
+    // A collect takes every result from the plan's jobs: none is reused.
+    engines.store = {chosen.out, plan, &lost, engines.run_missing ? &reused : nullptr};
     engines.still_to_run = still_to_run;
 
     report whole = begun_report(chosen, listing, ent, engines.setup.practrand);
@@ -217,6 +219,7 @@ report build_report(const options& chosen, const dieharder_listing& listing, std
     // A result that could not be kept is a fault of the run, though the
     // report is whole: a resume or a collect would not find it.
     whole.problems.insert(whole.problems.end(), lost.begin(), lost.end());
+    whole.reused = reused;
     // Every engine's results are in: each stream's verdict and each
     // generator's from them.
     settle_verdicts(whole.generators);
