@@ -98,6 +98,7 @@ const std::vector<std::string>& job_engine(const engine_job& job);
 // The line of a scheduler's job list: `prngreport` run on this one job of
 // the plan in `plan`, every word quoted for /bin/sh.
 std::string job_line(const std::string& prngreport, const std::string& plan, const engine_job& job);
+std::string job_line(const std::string& prngreport, const std::string& plan, const std::string& key);
 
 // The pipeline that repeats the job by hand, as a POSIX shell reads it, as
 // its engine gives it.

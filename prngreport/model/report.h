@@ -275,6 +275,9 @@ struct report {
     // The engines' results kept by earlier runs and taken again, in the
     // order of their jobs; none in a collect, which takes every result so.
     std::vector<reused_result> reused;
+    // A collect's: the --streams whose columns are still a job to run,
+    // their plan's columns.json missing and their own job's file too.
+    std::vector<std::string> columns_to_run;
     std::vector<generator_report> generators;
 };
 
