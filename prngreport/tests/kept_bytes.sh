@@ -1,7 +1,8 @@
 #!/bin/bash
 # A kept result is the result of certain bytes: a --stream's command whose
-# program changed between two runs into one folder (the same first MiB,
-# then zeros) is run again, with the cause said, where a run that finds the
+# program changed between two runs into one folder (the same first 64 MiB,
+# then zeros: past what the columns read, so that only the engines see it)
+# is run again, with the cause said, where a run that finds the
 # same bytes takes its results again and says so in the table and
 # report.json; results kept without a digest of their bytes are run again,
 # and so is a plan's job whose stream gives other bytes now.
@@ -17,19 +18,36 @@ good() {
     printf '#!/bin/sh\nexec python3 %q\n' "$here/counter_stream.py" >mygen
     chmod +x mygen
 }
-# A broken build: the same first MiB, then zeros.
+# A broken build: the same first 64 MiB, then zeros.
 broken() {
-    printf '#!/bin/sh\nexec python3 %q 1048576\n' "$here/counter_stream.py" >mygen
+    printf '#!/bin/sh\nexec python3 %q 67108864\n' "$here/counter_stream.py" >mygen
 }
 reused() {
-    python3 -c 'import json, sys; print(json.dumps(json.load(open(sys.argv[1]))["reused"]))' "$scratch/o/report.json"
+    python3 -c 'import json, sys; print(json.dumps(json.load(open(sys.argv[1])).get("reused", "none said")))' "$scratch/o/report.json"
 }
-run=(--battery none --epochs 1 --to 4MiB --strict --out "$scratch/o" --stream mine=./mygen)
+run=(--battery none --epochs 1 --to 128MiB --strict --out "$scratch/o" --stream mine=./mygen)
 
 good
 run_report "${run[@]}"
 [ "$status" -eq 0 ] || fatal "the first run: exit status $status: $(cat "$scratch/err")"
-[ "$(reused)" = "[]" ] || fail "the first run reused $(reused)"
+
+# Other bytes behind the same command: every result run again, as a fresh run.
+broken
+run_report "${run[@]}"
+[ "$status" -eq 3 ] || fail "a broken build: exit status $status, not 3: $(cat "$scratch/out")"
+! grep -q 'resuming' "$scratch/err" || fail "a broken build resumed: $(cat "$scratch/err")"
+for engine in streamtest practrand; do
+    grep -Eq "^prngreport: $scratch/o/results/mine\.stream\.$engine\.134217728\.json: the result of other bytes: the stream's first [0-9]+ bytes are not those it was made of \(SHA-256 [0-9a-f]{12}…, kept [0-9a-f]{12}…\); run again$" \
+        "$scratch/err" || fail "a broken build, $engine: $(cat "$scratch/err")"
+done
+grep -Eq '^FAILED at 128 MiB +mine ' "$scratch/out" || fail "a broken build: $(cat "$scratch/out")"
+[ "$(reused)" = "[]" ] || fail "a broken build reused $(reused)"
+
+# The good build again: run again, as fresh, and nothing reused.
+good
+run_report "${run[@]}"
+[ "$status" -eq 0 ] || fail "good again: exit status $status: $(cat "$scratch/err")"
+[ "$(reused)" = "[]" ] || fail "good again reused $(reused)"
 
 # The same bytes: read again, found the same, taken again.
 run_report "${run[@]}"
@@ -40,26 +58,11 @@ grep -Eqx 'reused: 2 results kept here by earlier runs, (of|from [0-9T:-]+Z to) 
 python3 - "$scratch/o/report.json" <<'PY' || fail "report.json's reused: $(reused)"
 import json, sys
 reused = json.load(open(sys.argv[1]))["reused"]
-assert sorted(r["key"] for r in reused) == ["mine.stream.practrand.4194304", "mine.stream.streamtest.4194304"], reused
+assert sorted(r["key"] for r in reused) == ["mine.stream.practrand.134217728", "mine.stream.streamtest.134217728"], reused
 assert all(r["bytes_checked"] and r["kept_at"].endswith("Z") for r in reused), reused
 PY
 
-# Other bytes behind the same command: every result run again, as a fresh run.
-broken
-run_report "${run[@]}"
-[ "$status" -eq 3 ] || fail "a broken build: exit status $status, not 3: $(cat "$scratch/out")"
-! grep -q 'resuming' "$scratch/err" || fail "a broken build resumed: $(cat "$scratch/err")"
-for engine in streamtest practrand; do
-    grep -Eq "^prngreport: $scratch/o/results/mine\.stream\.$engine\.4194304\.json: the result of other bytes: the stream's first [0-9]+ bytes are not those it was made of \(SHA-256 [0-9a-f]{12}…, kept [0-9a-f]{12}…\); run again$" \
-        "$scratch/err" || fail "a broken build, $engine: $(cat "$scratch/err")"
-done
-grep -Eq '^FAILED at [12] MiB +mine ' "$scratch/out" || fail "a broken build: $(cat "$scratch/out")"
-[ "$(reused)" = "[]" ] || fail "a broken build reused $(reused)"
-
 # Results kept without a digest (by an older build) are run again, said once.
-good
-run_report "${run[@]}"
-[ "$status" -eq 0 ] || fail "good again: exit status $status: $(cat "$scratch/err")"
 for kept in "$scratch"/o/results/*.json; do
     python3 - "$kept" <<'PY'
 import json, sys
@@ -76,7 +79,7 @@ run_report "${run[@]}"
 [ "$(reused)" = "[]" ] || fail "kept without a digest, reused $(reused)"
 
 # A plan's job, run again by its line once its stream gives other bytes.
-plan=(--battery none --epochs 1 --to 2MiB --plan "$scratch/p" --stream mine=./mygen)
+plan=(--battery none --epochs 1 --to 128MiB --plan "$scratch/p" --stream mine=./mygen)
 run_report "${plan[@]}"
 [ "$status" -eq 0 ] || fatal "--plan: exit status $status: $(cat "$scratch/err")"
 line=$(grep -m1 streamtest "$scratch/p/jobs.txt")
@@ -91,6 +94,6 @@ job
 broken
 job
 [ "$status" -eq 0 ] || fail "the job on other bytes: exit status $status: $(cat "$scratch/err")"
-grep -q 'mine\.stream\.streamtest\.2097152\.json: the result of other bytes' "$scratch/err" ||
+grep -q 'mine\.stream\.streamtest\.134217728\.json: the result of other bytes' "$scratch/err" ||
     fail "the job on other bytes: $(cat "$scratch/err")"
 finish "kept_bytes: ok"
