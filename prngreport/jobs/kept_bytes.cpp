@@ -49,9 +49,13 @@ std::string read_stream(const std::vector<std::string>& command, uint64_t length
             why = "timed out after " + std::to_string(static_cast<long long>(deadline)) + " s";
             break;
         }
+        // A silent stream is waited for no longer than its deadline.
         pollfd wait_for{ends[0], POLLIN, 0};
-        if (poll(&wait_for, 1, 1000) < 0 && errno != EINTR)
+        const int ready = poll(&wait_for, 1, 1000);
+        if (ready < 0 && errno != EINTR)
             break;
+        if (ready <= 0)
+            continue;
         const ssize_t count = read(ends[0], buffer.data(), std::min<uint64_t>(buffer.size(), left));
         if (count < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
