@@ -10,13 +10,13 @@
 
 #include "platform/error_output.h"
 #include "platform/whole_file.h"
+#include "prngreport/columns/stream_columns.h"
 #include "prngreport/engines/dieharder/dieharder.h"
 #include "prngreport/engines/practrand_engine.h"
 #include "prngreport/engines/run_engines.h"
 #include "prngreport/jobs/progress.h"
 #include "prngreport/jobs/result_files.h"
 #include "prngreport/jobs/run_jobs.h"
-#include "prngreport/columns/stream_columns.h"
 #include "prngreport/messages/say.h"
 #include "prngreport/model/json_bytes.h"
 #include "prngreport/process/find_program.h"
@@ -334,10 +334,9 @@ bool add_jobs(const std::string& directory, const std::vector<std::string>& keys
         return false;
     if (lines >= first)
         said = "--collect runs no job: the " + std::to_string(lines - first + 1) + " that its results call for\n    (" +
-               what + ") are added to " + directory +
-               "/jobs.txt, lines " + std::to_string(first) + " to " + std::to_string(lines) +
-               "\n    (sbatch --array=" + std::to_string(first) + "-" + std::to_string(lines) + "%M " +
-               shell_word(directory + "/slurm-array.sh") + "); run them, then collect again";
+               what + ") are added to " + directory + "/jobs.txt, lines " + std::to_string(first) + " to " +
+               std::to_string(lines) + "\n    (sbatch --array=" + std::to_string(first) + "-" + std::to_string(lines) +
+               "%M " + shell_word(directory + "/slurm-array.sh") + "); run them, then collect again";
     return true;
 }
 
@@ -355,8 +354,8 @@ int run_columns_job(const std::string& directory, const options& chosen, const u
         return 0;
     if (why != path + ": not there")
         say(why + "; measured again");
-    measure_streams(alone.generators, suite_program("samplestream"), chosen.epochs, find_program("ent"),
-                    chosen.limits, 1);
+    measure_streams(alone.generators, suite_program("samplestream"), chosen.epochs, find_program("ent"), chosen.limits,
+                    1);
     if (!store_columns_file(path, plan, alone, why)) {
         say(stream_columns_key(stream.name) + ": its columns not kept: " + why);
         return 1;
@@ -467,7 +466,8 @@ bool after_report(const options& chosen, const dieharder_listing& listing, const
         if (!still_to_run.empty())
             kinds.push_back("re-tests of suspect results");
         if (!whole.columns_to_run.empty())
-            kinds.push_back(whole.columns_to_run.size() == 1 ? "the columns of a --stream" : "the columns of --streams");
+            kinds.push_back(whole.columns_to_run.size() == 1 ? "the columns of a --stream"
+                                                             : "the columns of --streams");
         const std::string what = kinds.size() == 2 ? kinds[0] + ", " + kinds[1] : kinds.empty() ? "" : kinds[0];
         if (!add_jobs(chosen.out, keys, what, said, why)) {
             why = "the jobs still to run not added: " + why;

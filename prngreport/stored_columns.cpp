@@ -239,8 +239,7 @@ bool store_columns_file(const std::string& path, const std::string& plan, const 
                        // What RNG_test said of itself to the plan: a collect asks no
                        // program the plan names.
                        {"practrand_version", json_of_bytes(whole.practrand_version)}};
-    return write_text_file(path, kept.dump(1, ' ', false, json::error_handler_t::replace) + "\n",
-                           why);
+    return write_text_file(path, kept.dump(1, ' ', false, json::error_handler_t::replace) + "\n", why);
 }
 
 bool load_columns_file(const std::string& path, const std::string& plan, report& whole, std::string& why)

@@ -67,8 +67,7 @@ class digested_source : public byte_source {
 public:
     digested_source(std::shared_ptr<byte_source> source, std::vector<uint64_t> lengths)
         : source_(std::move(source)), digests_(std::move(lengths))
-    {
-    }
+    {}
     void fill(uint8_t* buffer, uint32_t count, uint32_t& got, std::string& problem) override
     {
         source_->fill(buffer, count, got, problem);
@@ -248,12 +247,12 @@ std::string streamtest_record_text(const streamtest_record& record)
         lengths.push_back({{"bytes", length.bytes}, {"results", results}});
     }
     json text = {{"word", record.word_bits},
-                {"to", record.to},
-                {"bytes_read", record.bytes_read},
-                {"ended_early", record.ended_early},
-                {"problem", record.problem},
-                {"untested", record.untested},
-                {"lengths", lengths}};
+                 {"to", record.to},
+                 {"bytes_read", record.bytes_read},
+                 {"ended_early", record.ended_early},
+                 {"problem", record.problem},
+                 {"untested", record.untested},
+                 {"lengths", lengths}};
     if (!record.digest.empty())
         text["sha256"] = record.digest;
     return text.dump(-1, ' ', false, json::error_handler_t::replace);

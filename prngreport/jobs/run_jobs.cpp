@@ -116,8 +116,7 @@ void check_taken(const std::vector<engine_job>& jobs, const result_store& store,
 {
     if (scan.undigested > 0)
         say(std::to_string(scan.undigested) + " kept " + (scan.undigested == 1 ? "result" : "results") +
-            " of a --stream's command " + (scan.undigested == 1 ? "was " : "were ") + undigested +
-            ": run again");
+            " of a --stream's command " + (scan.undigested == 1 ? "was " : "were ") + undigested + ": run again");
     std::vector<kept_bytes> checks;
     uint64_t furthest = 0;
     for (const size_t index : scan.taken)
