@@ -120,9 +120,10 @@ void measure_columns(report& whole, const options& chosen, const std::string& en
 }
 
 // The columns a collect measures again: the suite's own generators'. A
-// collect runs no command its plan names, so a user's stream's columns are
-// left unmeasured, and said.
-void measure_own_columns(report& whole, const options& chosen, const std::string& ent)
+// collect runs no command its plan names: a user's stream's columns are
+// those its plan's job kept, or else that job is still to run (a line the
+// collect adds to the plan's list), and said.
+void measure_own_columns(report& whole, const options& chosen, const std::string& ent, const std::string& plan)
 {
     std::vector<std::pair<size_t, generator_report>> given;
     for (size_t i = whole.generators.size(); i-- > 0;)
@@ -133,9 +134,22 @@ void measure_own_columns(report& whole, const options& chosen, const std::string
     measure_columns(whole, chosen, ent);
     for (auto each = given.rbegin(); each != given.rend(); ++each) {
         generator_report& line = each->second;
-        const std::string why = "not measured: --collect runs no command of its plan's";
-        line.rate.problem = line.picture.problem = line.ent.problem = why;
-        say(line.name + ": its columns are " + why + "; make the plan again to measure them");
+        report alone;
+        alone.epochs = whole.epochs;
+        alone.generators = {line};
+        const std::string path = stream_columns_path(chosen.out, line.name);
+        std::string not_read;
+        if (load_columns_file(path, plan, alone, not_read)) {
+            line = std::move(alone.generators.front());
+        } else {
+            if (not_read != path + ": not there")
+                say(not_read);
+            const std::string why = "not measured yet: --collect runs no command of its plan's; a job of " +
+                                    chosen.out + "/jobs.txt measures them";
+            line.rate.problem = line.picture.problem = line.ent.problem = why;
+            say(line.name + ": its columns are " + why);
+            whole.columns_to_run.push_back(line.name);
+        }
         whole.generators.insert(whole.generators.begin() + static_cast<std::ptrdiff_t>(each->first), std::move(line));
     }
 }
@@ -176,8 +190,10 @@ report build_report(const options& chosen, const dieharder_listing& listing, std
     engine_run engines;
     engines.setup = engine_setup_of(chosen, &listing);
     std::vector<std::string> lost;
-    engines.store = {chosen.out, plan, &lost};
+    std::vector<reused_result> reused;
     engines.run_missing = chosen.mode != battery_mode::collect;
+    // A collect takes every result from the plan's jobs: none is reused.
+    engines.store = {chosen.out, plan, &lost, engines.run_missing ? &reused : nullptr};
     engines.still_to_run = still_to_run;
 
     report whole = begun_report(chosen, listing, ent, engines.setup.practrand);
@@ -206,7 +222,7 @@ report build_report(const options& chosen, const dieharder_listing& listing, std
             whole.columns_from = columns_path(chosen.out);
         } else {
             say(not_read + "; the columns are measured again");
-            measure_own_columns(whole, chosen, ent);
+            measure_own_columns(whole, chosen, ent, plan);
         }
         judge_streams(whole, engines);
         break;
@@ -217,6 +233,7 @@ report build_report(const options& chosen, const dieharder_listing& listing, std
     // A result that could not be kept is a fault of the run, though the
     // report is whole: a resume or a collect would not find it.
     whole.problems.insert(whole.problems.end(), lost.begin(), lost.end());
+    whole.reused = reused;
     // Every engine's results are in: each stream's verdict and each
     // generator's from them.
     settle_verdicts(whole.generators);

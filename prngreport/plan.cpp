@@ -10,6 +10,7 @@
 
 #include "platform/error_output.h"
 #include "platform/whole_file.h"
+#include "prngreport/columns/stream_columns.h"
 #include "prngreport/engines/dieharder/dieharder.h"
 #include "prngreport/engines/practrand_engine.h"
 #include "prngreport/engines/run_engines.h"
@@ -23,6 +24,7 @@
 #include "prngreport/process/spawn.h"
 #include "prngreport/report/output_directory.h"
 #include "prngreport/report/outputs.h"
+#include "prngreport/stored_columns.h"
 
 namespace {
 
@@ -301,11 +303,12 @@ std::vector<engine_job> jobs_called_for(const options& chosen, const dieharder_l
     return still;
 }
 
-// The jobs added to the plan's list that it does not hold yet; `said`
-// tells how many, and how to run them.
-bool add_jobs(const std::string& directory, const std::vector<engine_job>& jobs, std::string& said, std::string& why)
+// The jobs added to the plan's list that it does not hold yet, by their
+// keys; `said` tells how many, what they are (`what`), and how to run them.
+bool add_jobs(const std::string& directory, const std::vector<std::string>& keys, const std::string& what,
+              std::string& said, std::string& why)
 {
-    if (jobs.empty())
+    if (keys.empty())
         return true;
     std::string plan;
     if (!absolute_path(directory, plan, why))
@@ -320,8 +323,8 @@ bool add_jobs(const std::string& directory, const std::vector<engine_job>& jobs,
     size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
     const size_t first = lines + 1;
     const std::string prngreport = suite_program("prngreport");
-    for (const engine_job& job : jobs) {
-        const std::string line = job_line(prngreport, plan, job) + "\n";
+    for (const std::string& key : keys) {
+        const std::string line = job_line(prngreport, plan, key) + "\n";
         if (text.find(line) != std::string::npos)
             continue;
         text += line;
@@ -330,12 +333,34 @@ bool add_jobs(const std::string& directory, const std::vector<engine_job>& jobs,
     if (lines >= first && !write_text_file(directory + "/jobs.txt", text, why))
         return false;
     if (lines >= first)
-        said = "--collect runs no job: the " + std::to_string(lines - first + 1) +
-               " that its results call for\n    (re-tests of suspect results) are added to " + directory +
-               "/jobs.txt, lines " + std::to_string(first) + " to " + std::to_string(lines) +
-               "\n    (sbatch --array=" + std::to_string(first) + "-" + std::to_string(lines) + "%M " +
-               shell_word(directory + "/slurm-array.sh") + "); run them, then collect again";
+        said = "--collect runs no job: the " + std::to_string(lines - first + 1) + " that its results call for\n    (" +
+               what + ") are added to " + directory + "/jobs.txt, lines " + std::to_string(first) + " to " +
+               std::to_string(lines) + "\n    (sbatch --array=" + std::to_string(first) + "-" + std::to_string(lines) +
+               "%M " + shell_word(directory + "/slurm-array.sh") + "); run them, then collect again";
     return true;
+}
+
+// The job of a --stream's columns: measured as the one-command run measures
+// them, and kept for the collect; at once where they are kept already.
+int run_columns_job(const std::string& directory, const options& chosen, const user_stream& stream,
+                    const std::string& plan)
+{
+    report alone;
+    alone.epochs = chosen.epochs;
+    alone.generators = records_of({}, {stream});
+    const std::string path = stream_columns_path(directory, stream.name);
+    std::string why;
+    if (load_columns_file(path, plan, alone, why))
+        return 0;
+    if (why != path + ": not there")
+        say(why + "; measured again");
+    measure_streams(alone.generators, suite_program("samplestream"), chosen.epochs, find_program("ent"), chosen.limits,
+                    1);
+    if (!store_columns_file(path, plan, alone, why)) {
+        say(stream_columns_key(stream.name) + ": its columns not kept: " + why);
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -356,6 +381,9 @@ int run_planned_job(const std::string& directory, const std::string& key)
     const std::string identity = plan_identity(planned.chosen);
     if (!claim_plan(directory, identity, arguments, why))
         return fail(why, 1);
+    for (const user_stream& stream : planned.chosen.streams)
+        if (key == stream_columns_key(stream.name))
+            return run_columns_job(directory, planned.chosen, stream, plan_digest(identity));
     const dieharder_listing listing = planned.chosen.battery == battery_choice::full
                                           ? list_dieharder(planned.chosen.limits.query())
                                           : dieharder_listing{};
@@ -427,7 +455,21 @@ bool after_report(const options& chosen, const dieharder_listing& listing, const
                   const std::vector<engine_job>& still_to_run, std::string& said, std::string& why)
 {
     if (chosen.mode == battery_mode::collect) {
-        if (!add_jobs(chosen.out, still_to_run, said, why)) {
+        // The re-tests its results call for, and the columns of a --stream
+        // that neither the plan's columns.json nor a job of its own kept.
+        std::vector<std::string> keys;
+        for (const engine_job& job : still_to_run)
+            keys.push_back(job.key);
+        for (const std::string& name : whole.columns_to_run)
+            keys.push_back(stream_columns_key(name));
+        std::vector<std::string> kinds;
+        if (!still_to_run.empty())
+            kinds.push_back("re-tests of suspect results");
+        if (!whole.columns_to_run.empty())
+            kinds.push_back(whole.columns_to_run.size() == 1 ? "the columns of a --stream"
+                                                             : "the columns of --streams");
+        const std::string what = kinds.size() == 2 ? kinds[0] + ", " + kinds[1] : kinds.empty() ? "" : kinds[0];
+        if (!add_jobs(chosen.out, keys, what, said, why)) {
             why = "the jobs still to run not added: " + why;
             return false;
         }

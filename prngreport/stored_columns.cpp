@@ -204,7 +204,27 @@ size_t columns_file_bound(size_t lines)
     return (16 << 10) + lines * line_bound;
 }
 
+std::string stream_columns_key(const std::string& name)
+{
+    return name + ".stream.columns";
+}
+
+std::string stream_columns_path(const std::string& directory, const std::string& name)
+{
+    return directory + "/results/" + stream_columns_key(name) + ".json";
+}
+
 bool store_columns(const std::string& directory, const std::string& plan, const report& whole, std::string& why)
+{
+    return store_columns_file(columns_path(directory), plan, whole, why);
+}
+
+bool load_columns(const std::string& directory, const std::string& plan, report& whole, std::string& why)
+{
+    return load_columns_file(columns_path(directory), plan, whole, why);
+}
+
+bool store_columns_file(const std::string& path, const std::string& plan, const report& whole, std::string& why)
 {
     json lines = json::array();
     for (const generator_report& line : whole.generators)
@@ -219,13 +239,11 @@ bool store_columns(const std::string& directory, const std::string& plan, const 
                        // What RNG_test said of itself to the plan: a collect asks no
                        // program the plan names.
                        {"practrand_version", json_of_bytes(whole.practrand_version)}};
-    return write_text_file(columns_path(directory), kept.dump(1, ' ', false, json::error_handler_t::replace) + "\n",
-                           why);
+    return write_text_file(path, kept.dump(1, ' ', false, json::error_handler_t::replace) + "\n", why);
 }
 
-bool load_columns(const std::string& directory, const std::string& plan, report& whole, std::string& why)
+bool load_columns_file(const std::string& path, const std::string& plan, report& whole, std::string& why)
 {
-    const std::string path = columns_path(directory);
     auto refuse = [&](const std::string& cause) {
         why = path + ": " + cause;
         return false;

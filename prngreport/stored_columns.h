@@ -24,3 +24,15 @@ bool store_columns(const std::string& directory, const std::string& plan, const 
 // yet) from the plan's file; false with the reason, and `whole` untouched,
 // when there is none or it is not the file of this very plan and lines.
 bool load_columns(const std::string& directory, const std::string& plan, report& whole, std::string& why);
+
+// The same kept in, and read from, another file: a plan's job that measures
+// a --stream's columns alone (its report holding that stream's line alone)
+// keeps them as DIR/results/NAME.stream.columns.json, for a collect that
+// finds no columns.json to read.
+bool store_columns_file(const std::string& path, const std::string& plan, const report& whole, std::string& why);
+bool load_columns_file(const std::string& path, const std::string& plan, report& whole, std::string& why);
+
+// "mine.stream.columns": the key of the job of a --stream's columns in a
+// plan's job list, and the file it keeps them in.
+std::string stream_columns_key(const std::string& name);
+std::string stream_columns_path(const std::string& directory, const std::string& name);

@@ -56,6 +56,7 @@ test_run run(const engine_job& job)
     test_run run;
     run.processor = {tester.processor_seconds, piped.children[0].processor_seconds};
     run.bytes_drawn = job.source.relayed ? piped.relayed : bytes_written(piped.children[0].errors);
+    run.digest = piped.relayed_digest;
     if (!piped.stopped.empty())
         run.problem = "RNG_test on " + job.source.label + ": stopped: " + piped.stopped;
     else if (!piped.children[0].started)

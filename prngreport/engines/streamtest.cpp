@@ -37,6 +37,7 @@ test_run run(const engine_job& job)
     }
     run.output = streamtest_record_text(record);
     run.bytes_drawn = record.bytes_read;
+    run.digest = record.digest;
     // A stream that ended short of its length, failing nowhere, leaves the
     // job undone: it is not kept, and runs again, as a dieharder test
     // whose stream ended does. (Its record still shows what was found.)

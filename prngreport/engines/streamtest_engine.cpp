@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "prngreport/process/byte_digest.h"
 #include "prngreport/process/ending.h"
 #include "prngreport/process/spawn.h"
 #include "prngreport/process/strays.h"
@@ -59,6 +60,27 @@ int child_output = -1;
     _exit(child_failed_status);
 }
 
+// A user's stream as its tests take it, its bytes digested on the way at
+// each length the run may end at: the record keeps the digest of the bytes
+// its tests took, which a resume compares with the stream's again.
+class digested_source : public byte_source {
+public:
+    digested_source(std::shared_ptr<byte_source> source, std::vector<uint64_t> lengths)
+        : source_(std::move(source)), digests_(std::move(lengths))
+    {}
+    void fill(uint8_t* buffer, uint32_t count, uint32_t& got, std::string& problem) override
+    {
+        source_->fill(buffer, count, got, problem);
+        digests_.add(buffer, got);
+    }
+    bool may_wait() const override { return source_->may_wait(); }
+    std::string at(uint64_t length) const { return digests_.at(length); }
+
+private:
+    std::shared_ptr<byte_source> source_;
+    prefix_digests digests_;
+};
+
 // In the forked child: the run, its record written to `out`.
 [[noreturn]] void run_in_child(const engine_stream& stream, uint64_t to, unsigned threads, int out)
 {
@@ -88,6 +110,9 @@ int child_output = -1;
     }
     run_plan plan;
     plan.lengths = doublings(streamtest_first_length, to);
+    std::shared_ptr<digested_source> digested;
+    if (stream.row == nullptr)
+        source = digested = std::make_shared<digested_source>(source, plan.lengths);
     plan.word_bits = engine_word_bits(stream);
     plan.jobs = std::max(1u, threads);
     std::vector<length_results> seen;
@@ -114,6 +139,8 @@ int child_output = -1;
     record.problem = outcome.problem;
     record.untested = outcome.ended_early ? 0 : plan.lengths.size() - outcome.lengths.size();
     record.lengths = outcome.lengths;
+    if (digested)
+        record.digest = digested->at(record.bytes_read);
     write_all(out, streamtest_record_text(record));
     _exit(0);
 }
@@ -219,14 +246,16 @@ std::string streamtest_record_text(const streamtest_record& record)
             results.push_back({result.name, result.p, result.q});
         lengths.push_back({{"bytes", length.bytes}, {"results", results}});
     }
-    return json{{"word", record.word_bits},
-                {"to", record.to},
-                {"bytes_read", record.bytes_read},
-                {"ended_early", record.ended_early},
-                {"problem", record.problem},
-                {"untested", record.untested},
-                {"lengths", lengths}}
-        .dump(-1, ' ', false, json::error_handler_t::replace);
+    json text = {{"word", record.word_bits},
+                 {"to", record.to},
+                 {"bytes_read", record.bytes_read},
+                 {"ended_early", record.ended_early},
+                 {"problem", record.problem},
+                 {"untested", record.untested},
+                 {"lengths", lengths}};
+    if (!record.digest.empty())
+        text["sha256"] = record.digest;
+    return text.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 bool streamtest_record_of(const std::string& text, streamtest_record& record, std::string& why)
@@ -243,6 +272,8 @@ bool streamtest_record_of(const std::string& text, streamtest_record& record, st
         read.ended_early = kept.at("ended_early").get<bool>();
         read.problem = kept.at("problem").get<std::string>();
         read.untested = kept.at("untested").get<size_t>();
+        if (kept.contains("sha256"))
+            read.digest = kept.at("sha256").get<std::string>();
         uint64_t last = 0;
         for (const json& length : kept.at("lengths")) {
             length_results each;

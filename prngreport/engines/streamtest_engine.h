@@ -39,6 +39,9 @@ struct streamtest_record {
     std::string problem;  // why the stream ended early, if it says
     size_t untested = 0;
     std::vector<length_results> lengths;
+    // The SHA-256 of the `bytes_read` bytes of a user's stream, in hex; ""
+    // for a built-in's.
+    std::string digest;
 };
 
 // Runs the tests to `to` bytes on `threads` worker threads, ending the

@@ -33,9 +33,14 @@ const std::vector<std::string>& job_engine(const engine_job& job)
 
 std::string job_line(const std::string& prngreport, const std::string& plan, const engine_job& job)
 {
+    return job_line(prngreport, plan, job.key);
+}
+
+std::string job_line(const std::string& prngreport, const std::string& plan, const std::string& key)
+{
     // The key after "--" whatever it begins with: a stream's name may begin
     // with '-'.
-    return shell_command({prngreport, "--run-job", plan, "--", job.key});
+    return shell_command({prngreport, "--run-job", plan, "--", key});
 }
 
 std::string hand_command(const engine_job& job)

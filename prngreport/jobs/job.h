@@ -67,6 +67,12 @@ struct test_run {
     bool bad = false;          // not run here, and the result kept cannot be taken
     double seconds = 0;        // its run's wall time here, as the runner timed it; 0 where not known
     processor_time processor;  // its run's processor time here
+    // The SHA-256 of the first `bytes_drawn` bytes of the job's stream, in
+    // hex, where the report saw them pass (a user's command); "" where not.
+    std::string digest;
+    // A kept result read back: when it was kept (ISO 8601, UTC); "" for a
+    // run here.
+    std::string kept_at;
 };
 
 // "tesk_nrandom.sample", "my_gen.stream": the part of a job's key that
@@ -92,6 +98,7 @@ const std::vector<std::string>& job_engine(const engine_job& job);
 // The line of a scheduler's job list: `prngreport` run on this one job of
 // the plan in `plan`, every word quoted for /bin/sh.
 std::string job_line(const std::string& prngreport, const std::string& plan, const engine_job& job);
+std::string job_line(const std::string& prngreport, const std::string& plan, const std::string& key);
 
 // The pipeline that repeats the job by hand, as a POSIX shell reads it, as
 // its engine gives it.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
@@ -35,6 +36,23 @@ std::string kind_of(mode_t mode)
     if (S_ISCHR(mode) || S_ISBLK(mode))
         return "a device";
     return "not a regular file";
+}
+
+// "2027-01-03T06:40:11Z".
+std::string utc_time(std::time_t when)
+{
+    std::tm parts{};
+    char text[32] = "";
+    if (gmtime_r(&when, &parts) != nullptr)
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
+}
+
+// When a file kept by an older build, which did not say, was written.
+std::string file_time(const std::string& path)
+{
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 ? utc_time(status.st_mtime) : "";
 }
 
 json record_of(const result_store& store, const engine_job& job)
@@ -168,6 +186,12 @@ kept_result load_result(const result_store& store, const engine_job& job, test_r
         return refuse("not a result of prngreport");
     if (!job.engine->read(lines, kept["bytes_drawn"].get<uint64_t>(), job, run))
         return refuse(run.problem);
+    // A digest of the bytes read, where the report saw them pass: a resume
+    // reads the stream again and compares before it takes the result.
+    const json digest = kept.value("sha256", json());
+    run.digest = digest.is_string() && digest.get<std::string>().size() == 64 ? digest.get<std::string>() : "";
+    const json kept_at = kept.value("kept_at", json());
+    run.kept_at = kept_at.is_string() ? kept_at.get<std::string>() : file_time(path);
     // Results kept before their runs were timed say nothing of it, nor
     // those kept before their processor time was.
     run.seconds = seconds_kept(kept, "seconds");
@@ -179,6 +203,9 @@ bool store_result(const result_store& store, const engine_job& job, const test_r
 {
     json record = record_of(store, job);
     record["bytes_drawn"] = run.bytes_drawn;
+    if (!run.digest.empty())
+        record["sha256"] = run.digest;
+    record["kept_at"] = utc_time(std::time(nullptr));
     record["seconds"] = std::round(run.seconds * 1000) / 1000;
     if (run.processor.known()) {
         record["engine_processor_seconds"] = std::round(run.processor.engine * 1000) / 1000;

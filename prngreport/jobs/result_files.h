@@ -32,12 +32,15 @@ file_read read_checked_file(const std::string& path, size_t bound, std::string& 
 std::string text_digest(const std::string& text);
 
 // Where results are kept: a folder ("" for none), the digest of the plan
-// they belong to, and where the runs whose results could not be kept are
-// told, each with its cause (nullptr: nowhere but standard error).
+// they belong to, where the runs whose results could not be kept are
+// told, each with its cause (nullptr: nowhere but standard error), and
+// where the kept results taken again are.
 struct result_store {
     std::string directory;
     std::string plan;
     std::vector<std::string>* lost = nullptr;
+    // Where the kept results a run takes again are told (nullptr: nowhere).
+    std::vector<reused_result>* reused = nullptr;
 };
 
 // Each engine's result files are kept within the bound it gives, none

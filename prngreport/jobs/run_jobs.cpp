@@ -6,6 +6,7 @@
 
 #include "platform/error_output.h"
 #include "prngreport/engines/engine.h"
+#include "prngreport/jobs/kept_bytes.h"
 #include "prngreport/jobs/progress.h"
 #include "prngreport/jobs/schedule.h"
 #include "prngreport/messages/say.h"
@@ -34,16 +35,30 @@ test_run run_and_store(const engine_job& job, const result_store& store, std::st
     return run;
 }
 
+// A result kept of a user's command by a build that kept no digest of the
+// bytes it read: nothing tells whether the command gives them still.
+const char undigested[] = "kept without a digest of the bytes it was made of (by an older build)";
+
 // run_and_keep, with a result that could not be kept left to the caller to
-// say, once.
+// say, once. A kept result of a stream whose bytes the plan does not fix
+// is taken only once the stream is read again and gives the same bytes.
 test_run run_and_keep_quietly(const engine_job& job, const result_store& store, std::string& not_kept)
 {
     if (!store.directory.empty()) {
         test_run run;
         std::string why;
         const kept_result kept = load_result(store, job, run, why);
-        if (kept == kept_result::good)
+        if (kept == kept_result::good && bytes_pinned(job.source))
             return run;
+        if (kept == kept_result::good && run.digest.empty())
+            say(result_path(store, job) + ": " + undigested + "; run again");
+        if (kept == kept_result::good && !run.digest.empty()) {
+            std::vector<kept_bytes> check = {{&job, run.bytes_drawn, run.digest, false, ""}};
+            check_kept_bytes(check, 1);
+            if (check.front().same)
+                return run;
+            say(result_path(store, job) + ": " + check.front().why + "; run again");
+        }
         if (kept == kept_result::bad)
             say(why + "; run again");
     }
@@ -57,6 +72,7 @@ test_run run_and_keep_quietly(const engine_job& job, const result_store& store, 
 struct kept_scan {
     std::vector<size_t> taken, to_run;
     size_t bad = 0;
+    size_t undigested = 0;  // of a user's command, kept without a digest
 };
 
 kept_scan take_kept(const std::vector<engine_job>& jobs, const result_store& store, bool run_missing,
@@ -67,6 +83,12 @@ kept_scan take_kept(const std::vector<engine_job>& jobs, const result_store& sto
         std::string why;
         const kept_result kept =
             store.directory.empty() ? kept_result::none : load_result(store, jobs[i], results[i], why);
+        if (kept == kept_result::good && run_missing && !bytes_pinned(jobs[i].source) && results[i].digest.empty()) {
+            ++scan.undigested;
+            results[i] = test_run{};
+            scan.to_run.push_back(i);
+            continue;
+        }
         if (kept == kept_result::good) {
             scan.taken.push_back(i);
             continue;
@@ -86,6 +108,42 @@ kept_scan take_kept(const std::vector<engine_job>& jobs, const result_store& sto
     return scan;
 }
 
+// The taken results of streams whose bytes the plan does not fix, checked
+// against their streams read again: one whose stream gives other bytes now
+// is said, and run again.
+void check_taken(const std::vector<engine_job>& jobs, const result_store& store, unsigned threads, kept_scan& scan,
+                 std::vector<test_run>& results)
+{
+    if (scan.undigested > 0)
+        say(std::to_string(scan.undigested) + " kept " + (scan.undigested == 1 ? "result" : "results") +
+            " of a --stream's command " + (scan.undigested == 1 ? "was " : "were ") + undigested + ": run again");
+    std::vector<kept_bytes> checks;
+    uint64_t furthest = 0;
+    for (const size_t index : scan.taken)
+        if (!bytes_pinned(jobs[index].source)) {
+            checks.push_back({&jobs[index], results[index].bytes_drawn, results[index].digest, false, ""});
+            furthest = std::max(furthest, results[index].bytes_drawn);
+        }
+    if (checks.empty())
+        return;
+    say("checking " + std::to_string(checks.size()) + " kept " + (checks.size() == 1 ? "result" : "results") +
+        " of a --stream's command against its stream, read again to " + std::to_string(furthest) + " bytes");
+    check_kept_bytes(checks, threads);
+    std::vector<size_t> taken;
+    size_t checked = 0;
+    for (const size_t index : scan.taken) {
+        if (bytes_pinned(jobs[index].source) || checks[checked++].same) {
+            taken.push_back(index);
+            continue;
+        }
+        say(result_path(store, jobs[index]) + ": " + checks[checked - 1].why + "; run again");
+        results[index] = test_run{};
+        scan.to_run.push_back(index);
+    }
+    scan.taken = taken;
+    std::sort(scan.to_run.begin(), scan.to_run.end());
+}
+
 // A result that could not be kept is lost to a resume and to a plan's
 // collect: each is said, and told to the store's list.
 void tell_lost(const result_store& store, const std::string& not_kept)
@@ -93,6 +151,17 @@ void tell_lost(const result_store& store, const std::string& not_kept)
     say("a result not kept: " + not_kept);
     if (store.lost != nullptr)
         store.lost->push_back("a result not kept: " + not_kept);
+}
+
+// Each kept result taken again, told to the store's list: what a run that
+// reuses a folder reports of where its results came from.
+void tell_reused(const std::vector<engine_job>& jobs, const std::vector<test_run>& results, const result_store& store)
+{
+    if (store.reused == nullptr)
+        return;
+    for (size_t i = 0; i < jobs.size(); ++i)
+        if (!results[i].kept_at.empty())
+            store.reused->push_back({jobs[i].key, results[i].kept_at, !bytes_pinned(jobs[i].source)});
 }
 
 }  // namespace
@@ -113,7 +182,9 @@ std::vector<test_run> run_jobs(std::vector<engine_job>& jobs, unsigned threads, 
     std::vector<test_run> results(jobs.size());
     if (jobs.empty())
         return results;
-    const kept_scan kept = take_kept(jobs, store, run_missing, results);
+    kept_scan kept = take_kept(jobs, store, run_missing, results);
+    if (run_missing)
+        check_taken(jobs, store, threads, kept, results);
     const std::vector<size_t>& to_run = kept.to_run;
     const size_t done_before = jobs.size() - to_run.size() - (run_missing ? 0 : kept.bad);
     if (done_before > 0)
@@ -145,8 +216,10 @@ std::vector<test_run> run_jobs(std::vector<engine_job>& jobs, unsigned threads, 
     for (const size_t index : kept.taken)
         follow(index);
     task_job.insert(task_job.end(), to_run.begin(), to_run.end());
-    if (task_job.empty())
+    if (task_job.empty()) {
+        tell_reused(jobs, results, store);
         return results;
+    }
     if (!to_run.empty()) {
         std::vector<engine_job> waiting;
         for (const size_t index : to_run)
@@ -192,5 +265,6 @@ std::vector<test_run> run_jobs(std::vector<engine_job>& jobs, unsigned threads, 
         display.show(done, total, finished, so_far, all);
     };
     run_tasks(task_job.size(), threads, run_one, show);
+    tell_reused(jobs, results, store);
     return results;
 }

@@ -43,6 +43,11 @@ stream_source samplestream_source(const std::string& samplestream, const generat
     return source;
 }
 
+bool bytes_pinned(const stream_source& source)
+{
+    return source.row != nullptr;
+}
+
 uint64_t bytes_written(const std::string& errors)
 {
     return count_line_bytes(errors);

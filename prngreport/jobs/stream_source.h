@@ -24,6 +24,12 @@ struct stream_source {
     bool relayed = false;
 };
 
+// Whether the stream's bytes are fixed by what a plan records: a row's are
+// samplestream's build's (its size and time of change in the plan); a
+// user's command is known to the plan only by its words, and what it runs
+// may give other bytes tomorrow.
+bool bytes_pinned(const stream_source& source);
+
 // A row's stream in the sample form or the full form, from samplestream.
 stream_source samplestream_source(const std::string& samplestream, const generator_row& row, bool full_form);
 

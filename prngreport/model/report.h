@@ -240,6 +240,16 @@ struct phase_time {
     double seconds = 0;
 };
 
+// A result that an earlier run kept in the output folder, taken again by
+// this one: its job's key, when it was kept, and whether its stream was
+// read again and found to give the bytes it was made of (a user's
+// command's; a built-in's bytes are the plan's build's).
+struct reused_result {
+    std::string key;
+    std::string kept_at;  // ISO 8601, UTC
+    bool bytes_checked = false;
+};
+
 struct report {
     std::vector<std::string> command_line;  // the arguments after the program's name
     battery_choice battery = battery_choice::brief;
@@ -262,6 +272,12 @@ struct report {
     std::string date;  // ISO 8601, local time with its offset
     // What failed outside every row: a version query that timed out.
     std::vector<std::string> problems;
+    // The engines' results kept by earlier runs and taken again, in the
+    // order of their jobs; none in a collect, which takes every result so.
+    std::vector<reused_result> reused;
+    // A collect's: the --streams whose columns are still a job to run,
+    // their plan's columns.json missing and their own job's file too.
+    std::vector<std::string> columns_to_run;
     std::vector<generator_report> generators;
 };
 

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "prngreport/process/byte_digest.h"
 #include "prngreport/process/ending.h"
 #include "prngreport/process/spawn.h"
 #include "prngreport/process/strays.h"
@@ -74,7 +75,11 @@ struct relay {
     std::vector<char> buffer = std::vector<char>(65536);
     size_t held = 0, sent = 0;
     uint64_t passed = 0;  // bytes the reader took
+    uint64_t unread = 0;  // of those passed, what their pipe held when the reader ended
     bool writer_ended_first = false;
+    // Bytes still in the pipe are kept back from the digest: the reader
+    // may end before it takes them.
+    held_back_digest digest = held_back_digest(size_t{1} << 20);
 };
 
 // The reader has gone: what its pipe still holds was passed on and never
@@ -83,8 +88,10 @@ struct relay {
 void close_unread(relay& passing)
 {
     int unread = 0;
-    if (passing.to >= 0 && ioctl(passing.to, FIONREAD, &unread) == 0 && unread > 0)
-        passing.passed -= std::min(passing.passed, static_cast<uint64_t>(unread));
+    if (passing.to >= 0 && ioctl(passing.to, FIONREAD, &unread) == 0 && unread > 0) {
+        passing.unread = std::min(passing.passed, static_cast<uint64_t>(unread));
+        passing.passed -= passing.unread;
+    }
     close_descriptor(passing.to);
 }
 
@@ -218,6 +225,7 @@ void serve(pid_t group, std::vector<watched_child>& children, int to_first, std:
                 const ssize_t count =
                     write(passing.to, passing.buffer.data() + passing.sent, passing.held - passing.sent);
                 if (count > 0) {
+                    passing.digest.add(passing.buffer.data() + passing.sent, static_cast<size_t>(count));
                     passing.sent += static_cast<size_t>(count);
                     passing.passed += static_cast<uint64_t>(count);
                     if (passing.sent == passing.held)
@@ -318,13 +326,18 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
     // passes what it reads there on through a pipe of its own to the second.
     relay passing;
     int relay_read = -1;
-    if (opened && count > 1 && commands[0].relayed) {
+    const bool relaying = opened && count > 1 && commands[0].relayed;
+    if (relaying) {
         int ends[2];
         opened = open_pipe(ends, why);
         relay_read = ends[0];
         passing.to = ends[1];
-        if (opened)
+        if (opened) {
             fcntl(passing.to, F_SETFL, O_NONBLOCK);
+            const int size = fcntl(passing.to, F_GETPIPE_SZ);
+            if (size > 0)
+                passing.digest = held_back_digest(static_cast<size_t>(size));
+        }
     }
     auto close_all = [](std::vector<int>& descriptors) {
         for (int& descriptor : descriptors)
@@ -386,6 +399,8 @@ pipeline_run run_pipeline(const std::vector<pipeline_command>& commands, std::st
             close_descriptor(each.descriptor);
     }
     run.relayed = passing.passed;
+    if (relaying)
+        run.relayed_digest = passing.digest.hex(passing.unread);
     run.relayed_output_ended = passing.writer_ended_first;
     for (size_t i = 0; i < started.size(); ++i)
         reap(started[i].pid, run.children[i]);

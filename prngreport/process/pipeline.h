@@ -58,6 +58,8 @@ struct pipeline_run {
     // Bytes passed on from a relayed command and taken by its reader: what
     // their pipe still held when the reader ended is not counted.
     uint64_t relayed = 0;
+    // The SHA-256 of those bytes, in hex.
+    std::string relayed_digest;
     // The relayed command's output ended while its reader still took it:
     // the writer ended (or closed its output) first.
     bool relayed_output_ended = false;

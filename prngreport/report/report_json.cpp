@@ -252,6 +252,10 @@ std::string format_json(const report& whole)
     out["processor"] = whole.processor;
     out["date"] = whole.date;
     out["problems"] = whole.problems;
+    // The results an earlier run kept here and this one took again.
+    out["reused"] = json::array();
+    for (const reused_result& each : whole.reused)
+        out["reused"].push_back({{"key", each.key}, {"kept_at", each.kept_at}, {"bytes_checked", each.bytes_checked}});
     out["generators"] = json::array();
     for (const generator_report& line : whole.generators)
         out["generators"].push_back(generator_of(line));

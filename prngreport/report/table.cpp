@@ -239,6 +239,31 @@ std::string count_line(const std::vector<generator_report>& generators, bool col
                        generators.size() == 1 ? "generator" : "generators");
 }
 
+// "reused: 3 results kept here by earlier runs, from 2027-01-03T06:40:11Z
+// to 2027-01-03T06:52:00Z (2 of a --stream's command, their bytes read
+// again and found the same)": where a run that resumed took its results.
+std::string reused_line(const std::vector<reused_result>& reused)
+{
+    if (reused.empty())
+        return "";
+    std::string first = reused.front().kept_at, last = first;
+    size_t checked = 0;
+    for (const reused_result& each : reused) {
+        first = std::min(first, each.kept_at);
+        last = std::max(last, each.kept_at);
+        checked += each.bytes_checked ? 1 : 0;
+    }
+    std::string line = reused.size() == 1
+                           ? "reused: 1 result kept here by an earlier run, of " + first
+                           : fmt::format("reused: {} results kept here by earlier runs, {}", reused.size(),
+                                         first == last ? "of " + first : "from " + first + " to " + last);
+    if (checked == 1)
+        line += " (1 of a --stream's command, its bytes read again and found the same)";
+    else if (checked > 1)
+        line += fmt::format(" ({} of a --stream's command, their bytes read again and found the same)", checked);
+    return line + "\n";
+}
+
 }  // namespace
 
 std::string format_table(const report& whole, bool colour)
@@ -268,7 +293,7 @@ std::string format_table(const report& whole, bool colour)
     }
     if (any_unstable)
         table += "* unstable: " + unstable_rule() + "\n";
-    return table + count_line(whole.generators, colour);
+    return table + count_line(whole.generators, colour) + reused_line(whole.reused);
 }
 
 std::string picture_file(const std::string& name)

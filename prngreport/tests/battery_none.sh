@@ -10,7 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
 command -v python3 >/dev/null || skip "python3 is not installed"
 mkdir "$scratch/bin" "$scratch/cwd"
 ln -s "$here/../engines/tests/rng_test_stand_in" "$scratch/bin/RNG_test"
-for tool in cat head wc; do
+for tool in cat head wc touch; do
     ln -s "$(command -v "$tool")" "$scratch/bin/$tool"
 done
 path=$here/fake_ent:$scratch/bin
@@ -102,7 +102,8 @@ PY
 
 # --collect runs no program nor command its plan names: RNG_test is not
 # asked its version (the plan's is shown), and a stream's command does not
-# run where columns.json is gone.
+# run where columns.json is gone: its columns become a line of jobs.txt,
+# said, which measures and keeps them for the next collect.
 mkdir "$scratch/logged"
 printf '#!/bin/sh\necho "$*" >>"%s"\nexec "%s" "$@"\n' "$scratch/rng_test.log" \
     "$here/../engines/tests/rng_test_stand_in" >"$scratch/logged/RNG_test"
@@ -123,6 +124,27 @@ rm "$scratch/asked/columns.json"
 run_report --collect "$scratch/asked"
 [ ! -e "$scratch/ran" ] || fail "--collect without columns.json ran the stream's command"
 [ ! -e "$scratch/rng_test.log" ] || fail "--collect ran RNG_test: $(cat "$scratch/rng_test.log")"
-grep -qF "prngreport: mine: its columns are not measured: --collect runs no command of its plan's" "$scratch/err" ||
-    fail "--collect without columns.json: $(cat "$scratch/err")"
+grep -qF "prngreport: mine: its columns are not measured yet: --collect runs no command of its plan's; a job of $scratch/asked/jobs.txt measures them" \
+    "$scratch/err" || fail "--collect without columns.json: $(cat "$scratch/err")"
+lines=$(wc -l <"$scratch/asked/jobs.txt")
+grep -qF "(the columns of a --stream) are added to $scratch/asked/jobs.txt, lines $lines to $lines" "$scratch/err" ||
+    fail "--collect without columns.json does not say the line it added: $(cat "$scratch/err")"
+tail -n 1 "$scratch/asked/jobs.txt" | grep -q -- '-- mine\.stream\.columns'"'"'*$' ||
+    fail "the columns' line: $(tail -n 1 "$scratch/asked/jobs.txt")"
+run_report --collect "$scratch/asked"
+[ "$(wc -l <"$scratch/asked/jobs.txt")" -eq "$lines" ] || fail "--collect again added the columns' line twice"
+(cd "$scratch/cwd" && PATH=$path /bin/sh -c "$(tail -n 1 "$scratch/asked/jobs.txt")") 2>"$scratch/job.err" ||
+    fail "the columns' job: $(cat "$scratch/job.err")"
+[ -e "$scratch/ran" ] && [ -f "$scratch/asked/results/mine.stream.columns.json" ] || fail "the columns' job measured nothing: $(cat "$scratch/job.err")"
+rm "$scratch/ran"
+run_report --collect "$scratch/asked"
+[ "$status" -eq 0 ] || fail "--collect with the columns' job done: exit status $status: $(cat "$scratch/err")"
+[ ! -e "$scratch/ran" ] || fail "--collect with the columns' job done ran the stream's command"
+! grep -q -e "mine: its columns" -e "added to" "$scratch/err" || fail "--collect with the columns' job done: $(cat "$scratch/err")"
+python3 - "$scratch/asked/report.json" <<'PY' || fail "--collect with the columns' job done: the stream's columns"
+import json, sys
+mine = [g for g in json.load(open(sys.argv[1]))["generators"] if g["name"] == "mine"][0]
+assert mine["rate"]["problem"] is None and mine["rate"]["median"] > 0, mine["rate"]
+assert mine["sample"]["problem"] is None and mine["picture"]["problem"] is None, mine["picture"]
+PY
 finish "battery none: ok"

@@ -6,9 +6,11 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
 path=$here/../engines/dieharder/tests/dieharder_stand_in:$here/fake_ent:/usr/bin:/bin
-# A generator that only its real name reaches.
+# A generator that only its real name reaches, of the same bytes on every
+# run: a resume takes a --stream's results only where the stream still
+# gives the bytes they were made of.
 generator=$scratch/gen$'\xff'.sh
-printf 'exec cat /dev/urandom\n' >"$generator"
+printf 'exec python3 %q\n' "$here/counter_stream.py" >"$generator"
 stream="mine=sh $generator"
 out=$scratch/out$'\xfe'
 plan=$scratch/plan$'\xfd'

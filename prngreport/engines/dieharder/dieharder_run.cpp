@@ -143,6 +143,7 @@ test_run run_test(const engine_job& job)
     result.processor = {dieharder.processor_seconds, feed.processor_seconds};
     const uint64_t drawn = source.relayed ? run.relayed : bytes_written(feed.errors);
     const answer answered = read_answer(run.output, request, drawn, result);
+    result.digest = run.relayed_digest;
     const bool gave_results = answered == answer::results;
     const std::string name = describe_test(request.test);
     const std::string stream = source.row ? feed_command[0] + " " + source.row->name : "'" + source.shell_command + "'";

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "prngreport/process/byte_digest.h"
 #include "prngreport/process/forked.h"
 #include "prngreport/process/pipeline.h"
 #include "prngreport/process/spawn.h"
@@ -55,6 +56,44 @@ TEST(pipeline_test, bytes_in_and_out_through_one_child_and_a_pipeline)
     const pipeline_run large = run_pipeline({writer, {pipe_size}});
     EXPECT_NE(plain.output, large.output);
     EXPECT_EQ(large.output, "1048576\n");
+}
+
+// The digest of the first `count` bytes of `pattern` repeated.
+std::string digest_of_repeated(const std::string& pattern, size_t count)
+{
+    std::string bytes;
+    while (bytes.size() < count)
+        bytes += pattern;
+    byte_digest digest;
+    digest.add(bytes.data(), count);
+    return digest.hex();
+}
+
+TEST(pipeline_test, the_digest_of_what_a_relayed_stream_gave_its_reader)
+{
+    byte_digest abc;
+    abc.add("abc", 3);
+    EXPECT_EQ(abc.hex(), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    // At each length asked for however the pieces fall, and at the end.
+    prefix_digests prefixes({5, 0, 2});
+    prefixes.add("ab", 2);
+    prefixes.add("cdefg", 5);
+    EXPECT_EQ(prefixes.at(0), digest_of_repeated("", 0));
+    EXPECT_EQ(prefixes.at(2), digest_of_repeated("ab", 2));
+    EXPECT_EQ(prefixes.at(5), digest_of_repeated("abcde", 5));
+    EXPECT_EQ(prefixes.at(7), digest_of_repeated("abcdefg", 7));
+    EXPECT_EQ(prefixes.at(6), "") << "neither asked for nor the end";
+
+    // All of it; or, where the reader went first, exactly what it took,
+    // however much the pipe still held: short and long readers alike.
+    const pipeline_run whole = run_pipeline({{{"head", "-c", "5000000", "/dev/zero"}, true, true}, {{"wc", "-c"}}});
+    EXPECT_EQ(whole.relayed_digest, digest_of_repeated(std::string(1, '\0'), 5000000));
+    for (const char* count : {"1000", "100000", "3000001"}) {
+        const pipeline_run cut = run_pipeline({{{"yes"}, true, true}, {{"head", "-c", count}}}, {}, {0, 4 << 20});
+        EXPECT_GE(cut.relayed, std::stoull(count));
+        EXPECT_EQ(cut.relayed_digest, digest_of_repeated("y\n", cut.relayed)) << count << " bytes read";
+    }
+    EXPECT_EQ(run_pipeline({{{"true"}}, {{"cat"}}}).relayed_digest, "") << "nothing relayed";
 }
 
 TEST(pipeline_test, how_each_child_ended)
