@@ -19,6 +19,9 @@ struct stream_source {
     bool full_form = false;
     std::string shell_command;
     int word_bits = 8;  // a user's stream's word width
+    // A file's length (--file): the stream ends there, and what needs more
+    // than it holds is not run on it; 0 for a stream without end.
+    uint64_t file_bytes = 0;
     // The command does not count its bytes: the report passes them on and
     // counts them itself.
     bool relayed = false;
@@ -29,7 +32,8 @@ stream_source samplestream_source(const std::string& samplestream, const generat
 
 // A user's stream: `command` run by /bin/sh -c as written, a skip left out
 // by tail.
-stream_source command_source(const std::string& name, const std::string& command, int word_bits = 8);
+stream_source command_source(const std::string& name, const std::string& command, int word_bits = 8,
+                             uint64_t file_bytes = 0);
 
 // How many bytes the stream's command says its reader took (or, from an
 // older plan's command, it wrote), from its standard error; 0 when it does

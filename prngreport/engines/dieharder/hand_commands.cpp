@@ -29,7 +29,7 @@ std::string pipeline(const generator_report& line, bool full_form, const test_ou
     // commands are run.
     const stream_source source =
         line.row != nullptr ? samplestream_source(suite_program_from_root("samplestream"), *line.row, full_form)
-                            : command_source(line.name, line.command, line.word_bits);
+                            : command_source(line.name, line.command, line.word_bits, line.file_bytes);
     test_request request{listed_test(test, choice)};
     request.skip = skip;
     request.psamples = psamples;
