@@ -18,8 +18,10 @@
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/picture.h"
 #include "prngreport/engines/streamtest_engine.h"
+#include "prngreport/process/find_program.h"
 #include "prngreport/process/processors.h"
 #include "prngreport/process/shell_words.h"
+#include "prngreport/seeds/seeds.h"
 #include "streamtest/lengths.h"
 
 const char* const usage_line = "usage: prngreport [--out DIR | --plan DIR | --collect DIR] [--jobs N]\n"
@@ -66,7 +68,9 @@ std::string help_text()
                        "                   least significant byte first, as streamtest and RNG_test\n"
                        "                   read them (the low bits of each word folded out).\n"
                        "                   Its picture pairs 16-bit little-endian words modulo the\n"
-                       "                   side; it has no cost and no full form\n"
+                       "                   side; it has no cost and no full form. A COMMAND with\n"
+                       "                   {{seed}} in it is run with seed 1, and NAME.seeds beside it\n"
+                       "                   is 16 neighbouring seeds' streams interleaved word by word\n"
                        "  --file NAME=PATH, --file NAME:W=PATH\n"
                        "                   also report on the generator whose bytes the file holds,\n"
                        "                   as --stream does, each column and engine to the length\n"
@@ -343,6 +347,27 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
             if (argument.id == file_option)
                 record_absolute(chosen.command_line, arguments, argument.text, value.substr(0, value.find('=') + 1),
                                 stream.file);
+            // A seeded command: its first seed's stream, and beside it the
+            // stream of its neighbouring seeds interleaved.
+            if (argument.id == stream_option && takes_seed(stream.command)) {
+                user_stream seeds = stream;
+                seeds.name = seeds_row_name(stream.name);
+                seeds.seeds_of = stream.name;
+                seeds.seeds = seeds_text(stream.name, stream.word_bits);
+                seeds.command =
+                    interleaved_command(suite_program("interleave_seeds"), stream.word_bits, stream.command);
+                stream.command = with_seed(stream.command, neighbouring_seeds().front());
+                if (seeds.name.size() > longest_stream_name)
+                    return bad("--stream: the name \"" + stream.name + "\" leaves no room for \"" + seeds.name +
+                               "\", the row of its seeds: give a name of at most " +
+                               std::to_string(longest_stream_name - (seeds.name.size() - stream.name.size())) +
+                               " characters");
+                chosen.streams.push_back(stream);
+                stream = seeds;
+                for (const user_stream& earlier : chosen.streams)
+                    if (earlier.name == stream.name)
+                        return bad("--stream: the name \"" + stream.name + "\" is given twice");
+            }
             chosen.streams.push_back(stream);
             break;
         }

@@ -72,6 +72,8 @@ std::vector<generator_report> records_of(const std::vector<const generator_row*>
         record.word_bits = stream.word_bits;
         record.file = stream.file;
         record.file_bytes = stream.file_bytes;
+        record.seeds_of = stream.seeds_of;
+        record.seeds = stream.seeds;
     }
     return records;
 }

@@ -223,6 +223,11 @@ struct user_stream {
     int word_bits = 8;    // the width of its words, least significant byte first: 8, 16, 32 or 64
     std::string file{};   // a file's absolute path; "" for a command
     uint64_t file_bytes = 0;
+    // The stream of a seeded command's neighbouring seeds interleaved:
+    // the name of the seed's own stream ("mine" for "mine.seeds") and what
+    // it holds ("mine's seeds 1 to 8 and ..."); "" for any other stream.
+    std::string seeds_of{};
+    std::string seeds{};
 };
 
 // "needs 1048576 bytes, the file has 1000000": what a file too short for a
@@ -236,6 +241,8 @@ struct generator_report {
     int word_bits = 8;                   // the stream's word width, for a user's stream
     std::string file;                    // a file's absolute path (--file); "" otherwise
     uint64_t file_bytes = 0;             // its length
+    std::string seeds_of;                // the seeded stream whose neighbouring seeds it interleaves; ""
+    std::string seeds;                   // which seeds, in words of what width
     cost_figures cost;
     rate_figures rate;
     picture_figures picture;

@@ -125,6 +125,9 @@ std::string figures_part(const generator_report& line)
     else
         list += "<dt>command (run by <code>/bin/sh -c</code>, once for each reader)</dt><dd><code>" +
                 html_escaped(line.command) + "</code></dd>\n";
+    if (!line.seeds.empty())
+        list += "<dt>seeds interleaved</dt><dd>" + html_escaped(line.seeds) +
+                ": the streams of these seeds, each run at once, a word of each in turn</dd>\n";
     list += "<dt>rate into a pipe" + std::string(line.row ? ", samplestream's sample form" : "") + "</dt><dd>" +
             rate_figures_text(line.rate) + "</dd>\n";
     if (line.picture.made) {

@@ -202,6 +202,8 @@ json generator_of(const generator_report& line)
             {"command", text_or_null(line.command)},
             {"file", text_or_null(line.file)},
             {"file_bytes", line.file.empty() ? json(nullptr) : json(line.file_bytes)},
+            {"seeds_of", text_or_null(line.seeds_of)},
+            {"seeds", text_or_null(line.seeds)},
             {"verdict", verdict_or_null(line.judged)},
             {"fails_at", length_or_null(line.fails_at)},
             {"tested_to", length_or_null(line.tested_to)},

@@ -189,6 +189,8 @@ std::string stream_details(const std::string& label, const stream_outcome& strea
 std::string details(const generator_report& line)
 {
     std::string text;
+    if (!line.seeds.empty())
+        text += wrapped("seeds interleaved:", words_of(line.seeds), false);
     if (!line.cost.measured && !line.cost.problem.empty())
         text += wrapped("cost:", words_of(line.cost.problem), false);
     if (line.cost.measured && line.cost.unstable)

@@ -101,6 +101,31 @@ TEST(options_test, files_beside_streams)
     EXPECT_EQ(parsed.chosen.command_line[4], "--file=g=" + odd);
 }
 
+// A seeded command is two streams: its first seed's, and its neighbouring
+// seeds' interleaved, whose command hands the user's to the interleaver as
+// one quoted word.
+TEST(options_test, a_seeded_stream_and_its_seeds)
+{
+    const parsed_command_line parsed = parse({"--stream", "mine:64=./gen --seed={seed} '{seed}'"});
+    ASSERT_EQ(parsed.outcome, parsed_command_line::run) << parsed.message;
+    ASSERT_EQ(parsed.chosen.streams.size(), 2u);
+    const user_stream &first = parsed.chosen.streams[0], &seeds = parsed.chosen.streams[1];
+    EXPECT_EQ(first.command, "./gen --seed=1 '1'");
+    EXPECT_EQ(first.seeds_of, "");
+    EXPECT_EQ(seeds.name, "mine.seeds");
+    EXPECT_EQ(seeds.seeds_of, "mine");
+    EXPECT_EQ(seeds.word_bits, 64);
+    EXPECT_TRUE(seeds.command.ends_with(R"(/interleave_seeds --word 64 -- './gen --seed={seed} '\''{seed}'\''')"))
+        << seeds.command;
+    EXPECT_NE(parse({"--stream", "b=./gen {seed}"}).chosen.streams.at(1).command.find("--word 32 --"),
+              std::string::npos);
+    EXPECT_EQ(parse({"--stream", "a=./gen {seed}", "--stream", "a.seeds=x"}).message,
+              "--stream: the name \"a.seeds\" is given twice");
+    EXPECT_EQ(parse({"--stream", std::string(36, 'x') + "={seed}"}).message,
+              "--stream: the name \"" + std::string(36, 'x') + "\" leaves no room for \"" + std::string(36, 'x') +
+                  ".seeds\", the row of its seeds: give a name of at most 34 characters");
+}
+
 // --plan, --collect and --run-job are each a whole run, with what it takes.
 TEST(options_test, plan_collect_and_one_job)
 {
