@@ -52,9 +52,7 @@ std::string piped_hand_command(const engine_job& job)
         // the runner's bookkeeping; the stream is the same without it.
         feed.erase(std::remove(feed.begin(), feed.end(), "--count-read"), feed.end());
         stream = shell_command(feed);
-    } else if (job.source.file_bytes > 0) {
-        // A file's command is cat on its path, quoted already: a word of
-        // the line as it stands.
+    } else if (job.source.quoted_words) {
         stream = job.source.shell_command +
                  (job.request.skip == 0 ? "" : " | tail -c +" + std::to_string(job.request.skip + 1));
     } else {

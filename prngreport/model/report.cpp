@@ -83,6 +83,11 @@ std::string too_short_text(uint64_t needed, uint64_t file_bytes)
     return "needs " + std::to_string(needed) + " bytes, the file has " + std::to_string(file_bytes);
 }
 
+bool quoted_words(const generator_report& line)
+{
+    return !line.file.empty() || !line.seeds.empty();
+}
+
 bool has_picture(const generator_report& line)
 {
     return line.row == nullptr || line.row->viewer_command_id != 0;

@@ -292,6 +292,10 @@ struct report {
 std::vector<generator_report> records_of(const std::vector<const generator_row*>& rows,
                                          const std::vector<user_stream>& streams = {});
 
+// Whether the line's command is words quoted for the shell by the report
+// itself (a file's, a seeded command's seeds'), not the user's own line.
+bool quoted_words(const generator_report& line);
+
 // Whether the line has a picture: every stream has, and the rows that the
 // viewer offers.
 bool has_picture(const generator_report& line);
