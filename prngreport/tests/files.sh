@@ -34,6 +34,7 @@ while IFS='|' read -r argument message; do
 done <<EOS
 x=$files/none.bin|--file: cannot read $files/none.bin: No such file or directory
 x=$files/folder|--file: $files/folder is not a regular file (a stream that does not end is a --stream)
+x=$files/short.bin/x|--file: cannot read $files/short.bin/x: Not a directory
 x=$files/empty.bin|--file: $files/empty.bin is empty
 x:24=$files/short.bin|--file: the word width of "x" is "24", not 8, 16, 32 or 64
 nameless|--file takes NAME=PATH or NAME:W=PATH, not "nameless"
