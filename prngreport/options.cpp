@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "command_line/gnu_options.h"
 #include "command_line/parse_count.h"
@@ -12,13 +18,17 @@
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/picture.h"
 #include "prngreport/engines/streamtest_engine.h"
+#include "prngreport/process/find_program.h"
 #include "prngreport/process/processors.h"
+#include "prngreport/process/shell_words.h"
+#include "prngreport/seeds/seeds.h"
 #include "streamtest/lengths.h"
 
 const char* const usage_line = "usage: prngreport [--out DIR | --plan DIR | --collect DIR] [--jobs N]\n"
                                "                  [--battery brief|full|none] [--epochs N] [--timeout S]\n"
                                "                  [--to BYTES] [--practrand PATH|none] [--strict]\n"
-                               "                  [--stream NAME[:W]=COMMAND]... [NAME...]";
+                               "                  [--stream NAME[:W]=COMMAND]... [--file NAME[:W]=PATH]...\n"
+                               "                  [NAME...]";
 
 std::string help_text()
 {
@@ -58,7 +68,14 @@ std::string help_text()
                        "                   least significant byte first, as streamtest and RNG_test\n"
                        "                   read them (the low bits of each word folded out).\n"
                        "                   Its picture pairs 16-bit little-endian words modulo the\n"
-                       "                   side; it has no cost and no full form\n"
+                       "                   side; it has no cost and no full form. A COMMAND with\n"
+                       "                   {{seed}} in it is run with seed 1, and NAME.seeds beside it\n"
+                       "                   is 16 neighbouring seeds' streams interleaved word by word\n"
+                       "  --file NAME=PATH, --file NAME:W=PATH\n"
+                       "                   also report on the generator whose bytes the file holds,\n"
+                       "                   as --stream does, each column and engine to the length\n"
+                       "                   the file is long enough for (the rest say \"needs N\n"
+                       "                   bytes, the file has M\"); it has no rate\n"
                        "  --plan DIR       as --out DIR, but hand the battery to a scheduler: every\n"
                        "                   job (a test of dieharder's, a stream's run of streamtest\n"
                        "                   or RNG_test; theirs alone with --battery none) a line of\n"
@@ -103,6 +120,7 @@ enum option_id {
     epochs_option,
     timeout_option,
     stream_option,
+    file_option,
     plan_option,
     collect_option,
     run_job_option,
@@ -113,49 +131,78 @@ enum option_id {
     version_option
 };
 
-const gnu_option prngreport_options[] = {{"--out", true, out_option},
-                                         {"--battery", true, battery_option},
-                                         {"--jobs", true, jobs_option},
-                                         {"--epochs", true, epochs_option},
-                                         {"--timeout", true, timeout_option},
-                                         {"--stream", true, stream_option},
-                                         {"--plan", true, plan_option},
-                                         {"--collect", true, collect_option},
-                                         {"--run-job", true, run_job_option},
-                                         {"--to", true, to_option},
-                                         {"--practrand", true, practrand_option},
-                                         {"--strict", false, strict_option},
-                                         {"--help", false, help_option},
-                                         {"-h", false, help_option},
-                                         {"--version", false, version_option}};
+const gnu_option prngreport_options[] = {
+    {"--out", true, out_option},          {"--battery", true, battery_option}, {"--jobs", true, jobs_option},
+    {"--epochs", true, epochs_option},    {"--timeout", true, timeout_option}, {"--stream", true, stream_option},
+    {"--file", true, file_option},        {"--plan", true, plan_option},       {"--collect", true, collect_option},
+    {"--run-job", true, run_job_option},  {"--to", true, to_option},           {"--practrand", true, practrand_option},
+    {"--strict", false, strict_option},   {"--help", false, help_option},      {"-h", false, help_option},
+    {"--version", false, version_option},
+};
 
 constexpr size_t longest_stream_name = 40;
 
-// NAME[:W]=COMMAND read into `stream`, or what rule it broke. A name holds
-// no ':', so the width after one is never part of it.
-std::string read_stream(const std::string& value, user_stream& stream)
+// A --file's path checked and made absolute (so that a plan's jobs find
+// it from any folder), its length taken, and the command that writes it
+// made with the path as one quoted word: a path is data, never shell.
+std::string read_file(user_stream& stream)
 {
+    const std::string given = stream.file;
+    if (given.empty())
+        return "--file: the path of \"" + stream.name + "\" is empty";
+    const int descriptor = open(given.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat status {};
+    if (descriptor < 0 || fstat(descriptor, &status) != 0) {
+        const std::string why = std::strerror(errno);
+        if (descriptor >= 0)
+            close(descriptor);
+        return "--file: cannot read " + given + ": " + why;
+    }
+    close(descriptor);
+    if (!S_ISREG(status.st_mode))
+        return "--file: " + given + " is not a regular file (a stream that does not end is a --stream)";
+    if (status.st_size == 0)
+        return "--file: " + given + " is empty";
+    char* whole = realpath(given.c_str(), nullptr);
+    if (whole == nullptr)
+        return "--file: cannot read " + given + ": " + std::strerror(errno);
+    stream.file = whole;
+    std::free(whole);
+    stream.file_bytes = static_cast<uint64_t>(status.st_size);
+    stream.command = shell_command({"cat", "--", stream.file});
+    return "";
+}
+
+// NAME[:W]=COMMAND (`option` --stream) or NAME[:W]=PATH (--file) read into
+// `stream`, or what rule it broke. A name holds no ':', so the width after
+// one is never part of it.
+std::string read_stream(const std::string& option, const std::string& value, user_stream& stream)
+{
+    const bool file = option == "--file";
+    const std::string what = file ? "PATH" : "COMMAND";
     const size_t equals = value.find('=');
     if (equals == std::string::npos)
-        return "--stream takes NAME=COMMAND or NAME:W=COMMAND, not \"" + value + "\"";
+        return option + " takes NAME=" + what + " or NAME:W=" + what + ", not \"" + value + "\"";
     stream.name = value.substr(0, equals);
-    stream.command = value.substr(equals + 1);
+    (file ? stream.file : stream.command) = value.substr(equals + 1);
     if (const size_t colon = stream.name.find(':'); colon != std::string::npos) {
         const std::string width = stream.name.substr(colon + 1);
         stream.name.resize(colon);
         if (width != "8" && width != "16" && width != "32" && width != "64")
-            return "--stream: the word width of \"" + stream.name + "\" is \"" + width + "\", not 8, 16, 32 or 64";
+            return option + ": the word width of \"" + stream.name + "\" is \"" + width + "\", not 8, 16, 32 or 64";
         stream.word_bits = std::stoi(width);
     }
     if (stream.name.empty())
-        return "--stream: the name before '=' is empty";
+        return option + ": the name before '=' is empty";
     if (stream.name.size() > longest_stream_name)
-        return "--stream: the name \"" + stream.name + "\" is longer than " + std::to_string(longest_stream_name) +
+        return option + ": the name \"" + stream.name + "\" is longer than " + std::to_string(longest_stream_name) +
                " characters";
     for (const char c : stream.name)
         if (!std::isalnum(static_cast<unsigned char>(c)) && std::string_view("_.@+-").find(c) == std::string_view::npos)
-            return "--stream: the name \"" + stream.name + "\" holds '" + std::string(1, c) +
+            return option + ": the name \"" + stream.name + "\" holds '" + std::string(1, c) +
                    "'; a name holds only letters, digits and _.@+-";
+    if (file)
+        return read_file(stream);
     if (stream.command.find_first_not_of(" \t") == std::string::npos)
         return "--stream: the command of \"" + stream.name + "\" is empty";
     return "";
@@ -179,6 +226,21 @@ std::string unplannable(const std::string& directory)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
             return c == '\n' ? "a newline" : "a control character";
     return "";
+}
+
+// A --file's value in the recorded command line with its path made
+// absolute, so that a plan's jobs, which read their options back from it,
+// find the file from whatever folder a scheduler starts them in.
+void record_absolute(std::vector<std::string>& recorded, const std::vector<std::string>& arguments, const char* value,
+                     const std::string& name_part, const std::string& path)
+{
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const char* start = arguments[i].c_str();
+        if (value >= start && value < start + arguments[i].size() + 1) {
+            recorded[i] = arguments[i].substr(0, static_cast<size_t>(value - start)) + name_part + path;
+            return;
+        }
+    }
 }
 
 parsed_command_line bad(const std::string& message)
@@ -273,14 +335,40 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
             if (!read_count(value.c_str(), 1000, chosen.epochs))
                 return bad("--epochs takes a whole number from 1 to 1000, not \"" + value + "\"");
             break;
-        case stream_option: {
+        case stream_option:
+        case file_option: {
+            const std::string option = argument.id == file_option ? "--file" : "--stream";
             user_stream stream;
-            const std::string broken = read_stream(value, stream);
+            const std::string broken = read_stream(option, value, stream);
             if (!broken.empty())
                 return bad(broken);
             for (const user_stream& earlier : chosen.streams)
                 if (earlier.name == stream.name)
-                    return bad("--stream: the name \"" + stream.name + "\" is given twice");
+                    return bad(option + ": the name \"" + stream.name + "\" is given twice");
+            if (argument.id == file_option)
+                record_absolute(chosen.command_line, arguments, argument.text, value.substr(0, value.find('=') + 1),
+                                stream.file);
+            // A seeded command: its first seed's stream, and beside it the
+            // stream of its neighbouring seeds interleaved.
+            if (argument.id == stream_option && takes_seed(stream.command)) {
+                user_stream seeds = stream;
+                seeds.name = seeds_row_name(stream.name);
+                seeds.seeds_of = stream.name;
+                seeds.seeds = seeds_text(stream.name, stream.word_bits);
+                seeds.command =
+                    interleaved_command(suite_program("interleave_seeds"), stream.word_bits, stream.command);
+                stream.command = with_seed(stream.command, neighbouring_seeds().front());
+                if (seeds.name.size() > longest_stream_name)
+                    return bad("--stream: the name \"" + stream.name + "\" leaves no room for \"" + seeds.name +
+                               "\", the row of its seeds: give a name of at most " +
+                               std::to_string(longest_stream_name - (seeds.name.size() - stream.name.size())) +
+                               " characters");
+                chosen.streams.push_back(stream);
+                stream = seeds;
+                for (const user_stream& earlier : chosen.streams)
+                    if (earlier.name == stream.name)
+                        return bad("--stream: the name \"" + stream.name + "\" is given twice");
+            }
             chosen.streams.push_back(stream);
             break;
         }

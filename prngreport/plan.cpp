@@ -85,6 +85,9 @@ std::string plan_identity(const options& chosen)
         json each = {{"name", stream.name}, {"command", json_of_bytes(stream.command)}};
         if (stream.word_bits != 8)
             each["word_bits"] = stream.word_bits;
+        // A file that has changed length since is another plan's.
+        if (!stream.file.empty())
+            each["file_bytes"] = stream.file_bytes;
         streams.push_back(each);
     }
     json rows = json::array();

@@ -105,6 +105,7 @@ json line_json(const generator_report& line)
             {"picture",
              {{"made", picture.made},
               {"problem", json_of_bytes(picture.problem)},
+              {"too_short", picture.too_short},
               {"white", number(picture.white)},
               {"count", count_json(picture.count)},
               {"large", count_json(picture.large)},
@@ -153,6 +154,8 @@ void read_line(const json& value, generator_report& line)
     const json& p = value.at("picture");
     picture.made = flag_of(p.at("made"));
     picture.problem = bytes_of<std::string>(p.at("problem"));
+    // Columns kept before files were taken have no files.
+    picture.too_short = p.contains("too_short") && flag_of(p.at("too_short"));
     picture.white = number_of(p.at("white"));
     picture.count = count_of(p.at("count"));
     picture.large = count_of(p.at("large"));

@@ -18,6 +18,9 @@ public:
         }
     }
 
+    // The state as given, for a seeding that sets it directly.
+    xoshiro256_star_star(uint64_t s0, uint64_t s1, uint64_t s2, uint64_t s3) : s_{s0, s1, s2, s3} {}
+
     uint64_t next()
     {
         const uint64_t result = rotl(s_[1] * 5, 7) * 9;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -48,6 +49,57 @@ std::string read_stream(const std::vector<std::string>& command, double seconds,
         return "";
     rate = static_cast<double>(rate_bytes) / elapsed / 1e6;
     return std::move(run.output);
+}
+
+// A file's first bytes, read here: what its picture and its sample take.
+// Gives "" with the problem set where it cannot be read whole.
+std::string read_file_start(const std::string& path, uint64_t bytes, std::string& problem)
+{
+    std::string text(bytes, '\0');
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        problem = "cannot read " + path + ": " + std::strerror(errno);
+        return "";
+    }
+    const size_t got = std::fread(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    if (got < text.size()) {
+        problem = "the file gave " + std::to_string(got) + " of its first " + std::to_string(bytes) + " bytes";
+        return "";
+    }
+    return text;
+}
+
+// A file's columns: its picture and ent's figures where it is long enough
+// for them. It has no rate: no generator of it runs here to be timed.
+void measure_file(generator_report& line, const std::string& ent, const deadlines& limits)
+{
+    const uint64_t picture_bytes = 4 * large_pairs;
+    std::string problem;
+    const std::string bytes = read_file_start(
+        line.file, std::min<uint64_t>(line.file_bytes, std::max<uint64_t>(picture_bytes, sample_size)), problem);
+    if (!problem.empty()) {
+        line.picture.problem = line.ent.problem = problem;
+        line.ent.state = ent_figures::failed;
+        say(line.name + ": " + problem);
+        return;
+    }
+    if (bytes.size() >= picture_bytes) {
+        std::vector<uint8_t> pixels(picture_pixels);
+        std::vector<uint64_t> hit(large_pixels / 64);
+        plot_words(bytes, pixels.data(), hit.data());
+        line.picture = picture_of_plot(pixels.data(), hit.data());
+    } else {
+        line.picture.problem = too_short_text(picture_bytes, line.file_bytes);
+        line.picture.too_short = true;
+    }
+    if (bytes.size() < sample_size) {
+        line.ent.problem = too_short_text(sample_size, line.file_bytes);
+    } else if (!ent.empty()) {
+        line.ent = run_ent(ent, reinterpret_cast<const uint8_t*>(bytes.data()), sample_size, limits.ent());
+        if (line.ent.state == ent_figures::failed)
+            say(line.name + ": " + line.ent.problem);
+    }
 }
 
 }  // namespace
@@ -99,7 +151,8 @@ void measure_streams(std::vector<generator_report>& lines, const std::string& sa
     std::vector<epoch_run> runs;
     for (unsigned epoch = 0; epoch < epochs; ++epoch)
         for (size_t i = 0; i < lines.size(); ++i)
-            runs.push_back({i, epoch});
+            if (lines[i].file.empty())
+                runs.push_back({i, epoch});
     // Each read in a child of its own: readers that shared this process's
     // memory would slow each other at every page they take.
     struct run_slot {
@@ -160,6 +213,10 @@ void measure_streams(std::vector<generator_report>& lines, const std::string& sa
     }
     for (size_t i = 0; i < lines.size(); ++i) {
         generator_report& line = lines[i];
+        if (!line.file.empty()) {
+            measure_file(line, ent, limits);
+            continue;
+        }
         if (!line.rate.problem.empty()) {
             line.rate.figures.clear();
             say(line.name + ": " + line.rate.problem);

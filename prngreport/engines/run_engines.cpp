@@ -21,7 +21,8 @@ report_streams streams_to_test(const std::vector<generator_report>& lines, const
         const generator_report& line = lines[l];
         if (line.row == nullptr) {
             streams.uses.push_back({l, false, streams.sources.size(), false});
-            streams.sources.push_back(command_source(line.name, line.command, line.word_bits));
+            streams.sources.push_back(
+                command_source(line.name, line.command, line.word_bits, line.file_bytes, quoted_words(line)));
             continue;
         }
         for (const bool full_form : {false, true}) {

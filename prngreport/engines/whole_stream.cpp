@@ -2,7 +2,21 @@
 
 #include <algorithm>
 
+#include "prngreport/engines/streamtest_engine.h"
+
 namespace {
+
+// The length a stream is tested to: `to`, or for a file the longest
+// doubling of the first length that it holds; 0 where it holds none.
+uint64_t length_for(const stream_source& source, uint64_t to)
+{
+    if (source.file_bytes == 0 || source.file_bytes >= to)
+        return to;
+    uint64_t length = 0;
+    for (uint64_t next = streamtest_first_length; next <= source.file_bytes; next *= 2)
+        length = next;
+    return length;
+}
 
 // streamtest and RNG_test take some 12 s of processor time a GiB here.
 constexpr double engine_seconds_per_gib = 12;
@@ -17,7 +31,10 @@ public:
         if (!kind_.wanted(work_.setup))
             return jobs;
         for (size_t s = 0; s < work_.sources.size(); ++s) {
-            engine_job job = make_stream_job(work_.sources[s], kind_, work_.setup.to, work_.setup);
+            const uint64_t length = length_for(work_.sources[s], work_.setup.to);
+            if (length == 0)
+                continue;
+            engine_job job = make_stream_job(work_.sources[s], kind_, length, work_.setup);
             // The engines' threads share what processors the streams leave.
             job.threads = std::max<unsigned>(1, work_.setup.jobs / std::max<size_t>(1, work_.sources.size()));
             job.stream = s;
@@ -31,7 +48,10 @@ public:
     void judge(const std::vector<engine_job>& jobs, const std::vector<test_run>& runs) override
     {
         for (const stream_place& place : work_.places) {
-            put_engine(*place.outcome, kind_.row->name, engine_result{});
+            engine_result& none = put_engine(*place.outcome, kind_.row->name, engine_result{});
+            const stream_source& source = work_.sources[place.source];
+            if (kind_.wanted(work_.setup) && length_for(source, work_.setup.to) == 0)
+                none.problem = none.too_short = too_short_text(streamtest_first_length, source.file_bytes);
             for (size_t i = 0; i < jobs.size(); ++i)
                 if (jobs[i].stream == place.source) {
                     engine_result& result = put_engine(*place.outcome, kind_.row->name,

@@ -57,6 +57,9 @@ std::string piped_hand_command(const engine_job& job)
         // the runner's bookkeeping; the stream is the same without it.
         feed.erase(std::remove(feed.begin(), feed.end(), "--count-read"), feed.end());
         stream = shell_command(feed);
+    } else if (job.source.quoted_words) {
+        stream = job.source.shell_command +
+                 (job.request.skip == 0 ? "" : " | tail -c +" + std::to_string(job.request.skip + 1));
     } else {
         stream = job.request.skip == 0 ? whole_command(job.source.shell_command)
                                        : skipped_command(job.source.shell_command, job.request.skip);

@@ -21,9 +21,12 @@ std::vector<std::string> shell_command(const stream_source& source, uint64_t ski
 
 }  // namespace
 
-stream_source command_source(const std::string& name, const std::string& command, int word_bits)
+stream_source command_source(const std::string& name, const std::string& command, int word_bits, uint64_t file_bytes,
+                             bool quoted_words)
 {
     stream_source source;
+    source.file_bytes = file_bytes;
+    source.quoted_words = quoted_words;
     source.label = name;
     source.word_bits = word_bits;
     source.command = shell_command;

@@ -19,6 +19,13 @@ struct stream_source {
     bool full_form = false;
     std::string shell_command;
     int word_bits = 8;  // a user's stream's word width
+    // A file's length (--file): the stream ends there, and what needs more
+    // than it holds is not run on it; 0 for a stream without end.
+    uint64_t file_bytes = 0;
+    // Its command is words quoted for the shell already (a file's cat, the
+    // interleaver of a seeded command's seeds): a part of a longer line as
+    // it stands.
+    bool quoted_words = false;
     // The command does not count its bytes: the report passes them on and
     // counts them itself.
     bool relayed = false;
@@ -35,7 +42,8 @@ stream_source samplestream_source(const std::string& samplestream, const generat
 
 // A user's stream: `command` run by /bin/sh -c as written, a skip left out
 // by tail.
-stream_source command_source(const std::string& name, const std::string& command, int word_bits = 8);
+stream_source command_source(const std::string& name, const std::string& command, int word_bits = 8,
+                             uint64_t file_bytes = 0, bool quoted_words = false);
 
 // How many bytes the stream's command says its reader took (or, from an
 // older plan's command, it wrote), from its standard error; 0 when it does

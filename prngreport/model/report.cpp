@@ -70,8 +70,22 @@ std::vector<generator_report> records_of(const std::vector<const generator_row*>
         record.name = stream.name;
         record.command = stream.command;
         record.word_bits = stream.word_bits;
+        record.file = stream.file;
+        record.file_bytes = stream.file_bytes;
+        record.seeds_of = stream.seeds_of;
+        record.seeds = stream.seeds;
     }
     return records;
+}
+
+std::string too_short_text(uint64_t needed, uint64_t file_bytes)
+{
+    return "needs " + std::to_string(needed) + " bytes, the file has " + std::to_string(file_bytes);
+}
+
+bool quoted_words(const generator_report& line)
+{
+    return !line.file.empty() || !line.seeds.empty();
 }
 
 bool has_picture(const generator_report& line)
@@ -158,7 +172,7 @@ std::vector<std::string> tests_judged(const engine_result& result, verdict judge
 bool has_failure(const generator_report& line)
 {
     if ((line.row != nullptr && !line.cost.measured) || (!line.rate.measured && !line.rate.problem.empty()) ||
-        !line.picture.problem.empty() || line.ent.state == ent_figures::failed)
+        (!line.picture.problem.empty() && !line.picture.too_short) || line.ent.state == ent_figures::failed)
         return true;
     for (const stream_outcome* stream : {&line.battery.sample, &line.battery.full})
         for (const engine_result& engine : stream->engines)

@@ -87,6 +87,9 @@ struct picture_figures {
     uint64_t digest = 0;  // pixel_digest
     std::vector<uint8_t> png;
     std::vector<uint8_t> spectrum_png;  // the large area's spectrum
+    // Not made because a file is shorter than the picture needs: `problem`
+    // says so, and it is no failure of the report.
+    bool too_short = false;
 };
 
 // ent's figures over the bytes of the sample file.
@@ -168,6 +171,10 @@ struct engine_result {
     // be taken.
     std::string missing;
     bool bad_result = false;
+    // What of it a file is too short for: "needs 1048576 bytes, the file
+    // has 1000000" (the whole engine, not run), or its tests that met the
+    // file's end; "" for none.
+    std::string too_short;
 };
 
 // Every engine's judgement of one stream of a generator.
@@ -209,18 +216,33 @@ struct rate_figures {
 };
 
 // A generator given as the command that writes its bytes: --stream
-// NAME[:W]=COMMAND.
+// NAME[:W]=COMMAND; or as a file of them, --file NAME[:W]=PATH.
 struct user_stream {
     std::string name;
-    std::string command;  // run by /bin/sh -c as the user wrote it
+    std::string command;  // run by /bin/sh -c as the user wrote it; a file's, its path quoted for cat
     int word_bits = 8;    // the width of its words, least significant byte first: 8, 16, 32 or 64
+    std::string file{};   // a file's absolute path; "" for a command
+    uint64_t file_bytes = 0;
+    // The stream of a seeded command's neighbouring seeds interleaved:
+    // the name of the seed's own stream ("mine" for "mine.seeds") and what
+    // it holds ("mine's seeds 1 to 8 and ..."); "" for any other stream.
+    std::string seeds_of{};
+    std::string seeds{};
 };
+
+// "needs 1048576 bytes, the file has 1000000": what a file too short for a
+// column or an engine says in its place.
+std::string too_short_text(uint64_t needed, uint64_t file_bytes);
 
 struct generator_report {
     const generator_row* row = nullptr;  // a generator of the suite; nullptr for a user's stream
     std::string name;                    // the row's name, or the stream's
     std::string command;                 // the stream's command; "" for a row of the suite
     int word_bits = 8;                   // the stream's word width, for a user's stream
+    std::string file;                    // a file's absolute path (--file); "" otherwise
+    uint64_t file_bytes = 0;             // its length
+    std::string seeds_of;                // the seeded stream whose neighbouring seeds it interleaves; ""
+    std::string seeds;                   // which seeds, in words of what width
     cost_figures cost;
     rate_figures rate;
     picture_figures picture;
@@ -285,6 +307,10 @@ struct report {
 // yet filled.
 std::vector<generator_report> records_of(const std::vector<const generator_row*>& rows,
                                          const std::vector<user_stream>& streams = {});
+
+// Whether the line's command is words quoted for the shell by the report
+// itself (a file's, a seeded command's seeds'), not the user's own line.
+bool quoted_words(const generator_report& line);
 
 // Whether the line has a picture: every stream has, and the rows that the
 // viewer offers.

@@ -31,8 +31,8 @@ std::string picture_part(const generator_report& line)
                            base64(line.picture.spectrum_png));
     if (!has_picture(line))
         return "<div class=\"picture none\">no picture: the viewer does not offer it</div>\n";
-    return "<div class=\"picture none\">" + verdict_badge(verdict::error) + " " + html_escaped(line.picture.problem) +
-           "</div>\n";
+    return "<div class=\"picture none\">" + verdict_badge(line.picture.too_short ? verdict::not_run : verdict::error) +
+           " " + html_escaped(line.picture.problem) + "</div>\n";
 }
 
 // A statistic's flag: by its verdict within its stream's results once
@@ -105,6 +105,8 @@ std::string ent_figures_text(const ent_figures& ent)
 
 std::string rate_figures_text(const rate_figures& rate)
 {
+    if (!rate.measured && rate.problem.empty())
+        return verdict_badge(verdict::not_run) + " a file has no rate: no generator of it runs here";
     if (!rate.measured)
         return verdict_badge(verdict::error) + " " + html_escaped(rate.problem);
     return fmt::format("<b>{:.0f}</b> MB/s, {:.0f} to {:.0f} over {} {} ({:.1f})", rate.median, rate.min, rate.max,
@@ -117,9 +119,15 @@ std::string figures_part(const generator_report& line)
     std::string list = "<dl>\n";
     if (line.row != nullptr)
         list += "<dt>cycles per call</dt><dd>" + cost_figures_text(line.cost) + "</dd>\n";
+    else if (!line.file.empty())
+        list += "<dt>file</dt><dd><code>" + html_escaped(line.file) + "</code>, " + std::to_string(line.file_bytes) +
+                " bytes: each column and engine runs to the length it holds</dd>\n";
     else
         list += "<dt>command (run by <code>/bin/sh -c</code>, once for each reader)</dt><dd><code>" +
                 html_escaped(line.command) + "</code></dd>\n";
+    if (!line.seeds.empty())
+        list += "<dt>seeds interleaved</dt><dd>" + html_escaped(line.seeds) +
+                ": the streams of these seeds, each run at once, a word of each in turn</dd>\n";
     list += "<dt>rate into a pipe" + std::string(line.row ? ", samplestream's sample form" : "") + "</dt><dd>" +
             rate_figures_text(line.rate) + "</dd>\n";
     if (line.picture.made) {
@@ -222,6 +230,8 @@ std::string engines_part(const stream_outcome& stream)
         if (!result.by_test && result.judged != verdict::passed && result.judged != verdict::suspect &&
             result.judged != verdict::failed && result.problem != "not run" && !result.problem.empty())
             list += " " + html_escaped(result.problem);
+        if (!result.too_short.empty() && result.judged != verdict::not_run)
+            list += " " + html_escaped(result.too_short);
         if (result.by_test && !result.tests.empty())
             list += " <small>its results below</small>";
         else if (!result.findings.empty()) {

@@ -90,6 +90,8 @@ std::string cost_cell(const generator_report& line)
 
 std::string rate_cell(const rate_figures& rate)
 {
+    if (!rate.measured && rate.problem.empty())
+        return "<td class=\"num none\" title=\"a file has no rate: no generator of it runs\">&ndash;</td>";
     if (!rate.measured)
         return "<td class=\"num rate\">" + verdict_badge(verdict::error, "", rate.problem) + "</td>";
     return fmt::format("<td class=\"num rate\">{:.0f}</td>", rate.median);

@@ -146,7 +146,8 @@ json engine_of(const engine_result& result)
             {"fails_at", length_or_null(result.judged == verdict::failed ? result.fails_at : std::nullopt)},
             {"bytes_tested", result.bytes_tested},
             {"problem", text_or_null(judges(result.judged) ? "" : result.problem)},
-            {"findings", result.findings}};
+            {"findings", result.findings},
+            {"too_short", text_or_null(result.too_short)}};
 }
 
 json tests_of(const engine_result& result)
@@ -199,6 +200,10 @@ json generator_of(const generator_report& line)
 {
     return {{"name", line.name},
             {"command", text_or_null(line.command)},
+            {"file", text_or_null(line.file)},
+            {"file_bytes", line.file.empty() ? json(nullptr) : json(line.file_bytes)},
+            {"seeds_of", text_or_null(line.seeds_of)},
+            {"seeds", text_or_null(line.seeds)},
             {"verdict", verdict_or_null(line.judged)},
             {"fails_at", length_or_null(line.fails_at)},
             {"tested_to", length_or_null(line.tested_to)},

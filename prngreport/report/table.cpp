@@ -168,6 +168,11 @@ std::string stream_details(const std::string& label, const stream_outcome& strea
             text += wrapped(lead, result.findings);
         else if (statistic_flagged(result.judged))
             text += wrapped(lead, words_of(findings_text(result.findings)), false);
+        // What a file is too short for: the engine, or some of its tests.
+        if (result.judged == verdict::not_run && !result.too_short.empty())
+            text += wrapped(lead, words_of(result.too_short), false);
+        else if (!result.too_short.empty())
+            text += wrapped(label + " " + result.engine + ":", words_of(result.too_short), false);
     }
     // A result drawn past the generator's cycle says so.
     std::vector<std::string> past;
@@ -184,6 +189,8 @@ std::string stream_details(const std::string& label, const stream_outcome& strea
 std::string details(const generator_report& line)
 {
     std::string text;
+    if (!line.seeds.empty())
+        text += wrapped("seeds interleaved:", words_of(line.seeds), false);
     if (!line.cost.measured && !line.cost.problem.empty())
         text += wrapped("cost:", words_of(line.cost.problem), false);
     if (line.cost.measured && line.cost.unstable)
@@ -192,7 +199,8 @@ std::string details(const generator_report& line)
         text += wrapped("rate:", words_of(line.rate.problem), false);
     if (!line.picture.made && !line.picture.problem.empty())
         text += wrapped("picture:", words_of(line.picture.problem), false);
-    if (line.ent.state == ent_figures::failed)
+    if (line.ent.state == ent_figures::failed ||
+        (!line.file.empty() && line.ent.problem != "not run" && line.ent.state == ent_figures::not_run))
         text += wrapped("sample figures:", words_of(line.ent.problem), false);
     const white_count& small = line.picture.count;
     const white_count& large = line.picture.large;

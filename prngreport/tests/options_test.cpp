@@ -1,4 +1,7 @@
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "prngreport/columns/cost.h"
 #include "prngreport/options.h"
@@ -66,6 +69,61 @@ TEST(options_test, streams_beside_names_or_alone)
         EXPECT_EQ(wide.chosen.streams.at(0).command, "a:b=c");
         EXPECT_EQ(wide.chosen.streams.at(0).word_bits, width);
     }
+}
+
+// A file is a stream of its own: its path made absolute, in the command
+// that writes it as one quoted word, and in the command line a plan keeps.
+TEST(options_test, files_beside_streams)
+{
+    char folder[] = "/tmp/options_test.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string odd = std::string(folder) + "/it's $(x).bin";
+    FILE* file = std::fopen(odd.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("0123456789", file);
+    std::fclose(file);
+    const parsed_command_line parsed = parse({"--stream", "s=yes", "--file", "f:32=" + odd, "--file=g=" + odd});
+    // A name is the report's whatever gave it.
+    const std::string twice = parse({"--stream", "x=yes", "--file", "x=" + odd}).message;
+    std::remove(odd.c_str());
+    rmdir(folder);
+    EXPECT_EQ(twice, "--file: the name \"x\" is given twice");
+    ASSERT_EQ(parsed.outcome, parsed_command_line::run) << parsed.message;
+    ASSERT_EQ(parsed.chosen.streams.size(), 3u);
+    const user_stream& f = parsed.chosen.streams[1];
+    EXPECT_EQ(f.name, "f");
+    EXPECT_EQ(f.word_bits, 32);
+    EXPECT_EQ(f.file, odd);
+    EXPECT_EQ(f.file_bytes, 10u);
+    EXPECT_EQ(f.command, "cat -- '" + std::string(folder) + "/it'\\''s $(x).bin'");
+    EXPECT_EQ(parsed.chosen.streams[2].file, odd);
+    EXPECT_EQ(parsed.chosen.command_line[3], "f:32=" + odd);
+    EXPECT_EQ(parsed.chosen.command_line[4], "--file=g=" + odd);
+}
+
+// A seeded command is two streams: its first seed's, and its neighbouring
+// seeds' interleaved, whose command hands the user's to the interleaver as
+// one quoted word.
+TEST(options_test, a_seeded_stream_and_its_seeds)
+{
+    const parsed_command_line parsed = parse({"--stream", "mine:64=./gen --seed={seed} '{seed}'"});
+    ASSERT_EQ(parsed.outcome, parsed_command_line::run) << parsed.message;
+    ASSERT_EQ(parsed.chosen.streams.size(), 2u);
+    const user_stream &first = parsed.chosen.streams[0], &seeds = parsed.chosen.streams[1];
+    EXPECT_EQ(first.command, "./gen --seed=1 '1'");
+    EXPECT_EQ(first.seeds_of, "");
+    EXPECT_EQ(seeds.name, "mine.seeds");
+    EXPECT_EQ(seeds.seeds_of, "mine");
+    EXPECT_EQ(seeds.word_bits, 64);
+    EXPECT_TRUE(seeds.command.ends_with(R"(/interleave_seeds --word 64 -- './gen --seed={seed} '\''{seed}'\''')"))
+        << seeds.command;
+    EXPECT_NE(parse({"--stream", "b=./gen {seed}"}).chosen.streams.at(1).command.find("--word 32 --"),
+              std::string::npos);
+    EXPECT_EQ(parse({"--stream", "a=./gen {seed}", "--stream", "a.seeds=x"}).message,
+              "--stream: the name \"a.seeds\" is given twice");
+    EXPECT_EQ(parse({"--stream", std::string(36, 'x') + "={seed}"}).message,
+              "--stream: the name \"" + std::string(36, 'x') + "\" leaves no room for \"" + std::string(36, 'x') +
+                  ".seeds\", the row of its seeds: give a name of at most 34 characters");
 }
 
 // --plan, --collect and --run-job are each a whole run, with what it takes.

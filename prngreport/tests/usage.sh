@@ -8,7 +8,8 @@ path=$here/fake_ent
 usage='usage: prngreport [--out DIR | --plan DIR | --collect DIR] [--jobs N]
                   [--battery brief|full|none] [--epochs N] [--timeout S]
                   [--to BYTES] [--practrand PATH|none] [--strict]
-                  [--stream NAME[:W]=COMMAND]... [NAME...]'
+                  [--stream NAME[:W]=COMMAND]... [--file NAME[:W]=PATH]...
+                  [NAME...]'
 try_help="Try 'prngreport --help'."
 
 check_bad() {
@@ -52,7 +53,7 @@ check_bad '--run-job DIR KEY takes a KEY of DIR/jobs.txt and nothing else' --run
 
 run_report --help
 [ "$status" -eq 0 ] || fail "--help: exit status $status"
-[ "$(head -4 "$scratch/out")" = "$usage" ] || fail "--help: $(head -4 "$scratch/out")"
+[ "$(head -5 "$scratch/out")" = "$usage" ] || fail "--help: $(head -5 "$scratch/out")"
 grep -q -- '--epochs N' "$scratch/out" || fail "--help does not tell of --epochs"
 [ ! -s "$scratch/err" ] || fail "--help: $(cat "$scratch/err")"
 
@@ -66,5 +67,5 @@ for arguments in "--version" "--out $scratch/c --version --bogus" "--version --h
     [ ! -s "$scratch/err" ] && [ ! -e "$scratch/c" ] || fail "$arguments: $(cat "$scratch/err")"
 done
 run_report --help --version
-[ "$status" -eq 0 ] && [ "$(head -4 "$scratch/out")" = "$usage" ] || fail "--help --version: $(head -4 "$scratch/out")"
+[ "$status" -eq 0 ] && [ "$(head -5 "$scratch/out")" = "$usage" ] || fail "--help --version: $(head -5 "$scratch/out")"
 echo "usage: ok"

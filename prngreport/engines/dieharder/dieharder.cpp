@@ -116,14 +116,24 @@ double periods_drawn(const stream_source& source, uint64_t bytes)
 
 // One stream's first runs gathered in test order: its results judged, or
 // the first problem (and how many of its tests had one).
-void gather(engine_result& outcome, const std::vector<const test_run*>& runs)
+// A test that met a file's end is left out of the family, named in
+// `too_short`; where every test did, dieharder is not run on the file.
+void gather(engine_result& outcome, const std::vector<const test_run*>& runs, const std::vector<std::string>& names,
+            uint64_t file_bytes)
 {
     outcome.tests.clear();
     outcome.problem.clear();
     outcome.missing.clear();
+    outcome.too_short.clear();
     outcome.bad_result = false;
     size_t problems = 0, missing = 0;
-    for (const test_run* run : runs) {
+    std::vector<std::string> unfit;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const test_run* run = runs[i];
+        if (met_file_end(*run)) {
+            unfit.push_back(names[i]);
+            continue;
+        }
         outcome.tests.insert(outcome.tests.end(), run->outcomes.begin(), run->outcomes.end());
         if (run->missing) {
             ++missing;
@@ -137,8 +147,23 @@ void gather(engine_result& outcome, const std::vector<const test_run*>& runs)
     if (problems > 1)
         outcome.problem +=
             "; and " + std::to_string(problems - 1) + " more of its " + std::to_string(runs.size()) + " tests";
+    if (!unfit.empty()) {
+        std::string listed;
+        for (const std::string& name : unfit)
+            listed += (listed.empty() ? "" : ", ") + name;
+        if (unfit.size() == runs.size() && runs.size() > 1)
+            listed = "each of its " + std::to_string(runs.size()) + " tests";
+        else if (unfit.size() > 1)
+            listed += ": each";
+        outcome.too_short = listed + " needs more than " + std::to_string(file_bytes) + " bytes, the file has " +
+                            std::to_string(file_bytes);
+    }
     judge_results(outcome.tests);
     outcome.judged = problems == 0 ? worst_of(outcome.tests) : verdict::error;
+    if (problems == 0 && missing == 0 && unfit.size() == runs.size()) {
+        outcome.judged = verdict::not_run;
+        outcome.problem = outcome.too_short;
+    }
     // Results still to come: no verdict but how far it has got.
     if (missing > 0 && problems == 0) {
         outcome.judged = verdict::incomplete;
@@ -161,7 +186,7 @@ void settle(std::vector<test_outcome>& tests, int number, int ntuple, const test
         again.skip = request.skip;
         again.psamples = request.psamples;
         again.bytes_drawn = rerun.bytes_drawn;
-        again.problem = rerun.problem;
+        again.problem = met_file_end(rerun) ? "the file ended before it was done" : rerun.problem;
         const auto same_line = std::find_if(results.begin(), results.end(),
                                             [&](const test_outcome& each) { return each.line == test.line; });
         if (again.problem.empty() && same_line == results.end())
@@ -423,10 +448,14 @@ void dieharder_session::judge_runs(const std::vector<engine_job>& work, const st
     std::vector<engine_result*> results;
     for (size_t s = 0; s < work_.sources.size(); ++s) {
         std::vector<const test_run*> in_order;
-        for (size_t test = 0; test < tests_.size(); ++test)
+        std::vector<std::string> names;
+        for (size_t test = 0; test < tests_.size(); ++test) {
             in_order.push_back(first_runs.at({s, test}));
+            const std::string name = dieharder_test_name(tests_[test].number);
+            names.push_back(name.empty() ? describe_test(tests_[test]) : name);
+        }
         results.push_back(&dieharder_of(*outcome_of_source[s]));
-        gather(*results[s], in_order);
+        gather(*results[s], in_order, names, work_.sources[s].file_bytes);
         for (test_outcome& test : results[s]->tests)
             test.periods_drawn = periods_drawn(work_.sources[s], test.bytes_drawn);
     }

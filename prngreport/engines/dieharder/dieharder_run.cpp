@@ -123,8 +123,19 @@ answer read_answer(const std::string& output, const test_request& request, uint6
 
 }  // namespace
 
+bool met_file_end(const test_run& run)
+{
+    return run.problem.empty() && run.outcomes.empty() && run.output == file_end_record;
+}
+
 bool read_test_output(const std::string& output, const test_request& request, uint64_t bytes_drawn, test_run& run)
 {
+    if (output == file_end_record) {
+        run = test_run{};
+        run.output = output;
+        run.bytes_drawn = bytes_drawn;
+        return true;
+    }
     return read_answer(output, request, bytes_drawn, run) == answer::results;
 }
 
@@ -166,7 +177,16 @@ test_run run_test(const engine_job& job)
         return result;
     else if (gave_results && exited_cleanly(dieharder))
         result.problem = "no result: " + name + ": dieharder gave results having read none of the stream";
-    else if (ended_first && !run.writers_ended)
+    // A file read to its end, with nothing else amiss, is too short for the
+    // test: no fault of the stream's or of dieharder's.
+    else if (source.file_bytes > 0 && request.skip + drawn >= source.file_bytes && ended_first &&
+             answered != answer::foreign) {
+        result = test_run{};
+        result.processor = {dieharder.processor_seconds, feed.processor_seconds};
+        result.output = file_end_record;
+        result.bytes_drawn = drawn;
+        return result;
+    } else if (ended_first && !run.writers_ended)
         result.problem = "stream failed: " + stream + " ended after " + std::to_string(drawn) + " bytes, before " +
                          name + " was done (" + describe_wait_status(feed.status) + first_said(feed.errors) + ")";
     else if (!exited_cleanly(dieharder))

@@ -26,6 +26,13 @@ std::string result_key(const stream_source& source, const test_request& request)
 
 test_run run_test(const engine_job& job);
 
+// A test that read a file (--file) to its end without a result: the file is
+// too short for it. Such a run is a result of its own, kept as this record
+// with the bytes it drew (the whole file), so that a resume and a plan's
+// collect know it without running it again.
+constexpr char file_end_record[] = "prngreport: the file ended before the test was done\n";
+bool met_file_end(const test_run& run);
+
 // A test's run from what the engine printed and the bytes the stream gave:
 // its results if they are the test's own, else why not. Gives false with
 // the problem set where they are not.

@@ -28,8 +28,9 @@ std::string pipeline(const generator_report& line, bool full_form, const test_ou
     // samplestream as typed from the project's root, where the README's
     // commands are run.
     const stream_source source =
-        line.row != nullptr ? samplestream_source(suite_program_from_root("samplestream"), *line.row, full_form)
-                            : command_source(line.name, line.command, line.word_bits);
+        line.row != nullptr
+            ? samplestream_source(suite_program_from_root("samplestream"), *line.row, full_form)
+            : command_source(line.name, line.command, line.word_bits, line.file_bytes, quoted_words(line));
     test_request request{listed_test(test, choice)};
     request.skip = skip;
     request.psamples = psamples;
