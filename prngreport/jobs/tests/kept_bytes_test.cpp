@@ -59,8 +59,9 @@ TEST(kept_bytes, each_result_checked_against_its_stream_read_again)
     for (size_t i = 0; i < kept.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(kept[i].same, cases[i].same);
-        if (!cases[i].why.empty())
+        if (!cases[i].why.empty()) {
             EXPECT_EQ(kept[i].why, cases[i].why);
+        }
         EXPECT_EQ(kept[i].why.empty(), cases[i].same);
     }
 
