@@ -38,6 +38,11 @@ const char* verdict_name(verdict judged)
     return "";
 }
 
+std::string reason_or_not_run(const std::string& problem)
+{
+    return problem.empty() ? verdict_name(verdict::not_run) : problem;
+}
+
 const char* assessment_name(assessment said)
 {
     switch (said) {

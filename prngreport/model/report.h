@@ -91,8 +91,8 @@ struct picture_figures {
 
 // ent's figures over the bytes of the sample file.
 struct ent_figures {
-    enum { not_run, failed, ran } state = not_run;  // not_run: ent is missing
-    std::string problem = "not run";                // "" once ran; "ent failed: ..."
+    enum { not_run, failed, ran } state = not_run;  // not_run: ent is missing, or the reason given
+    std::string problem;                            // "ent failed: ..."; "" when ran, or not run with no reason
     double entropy = 0;                             // bits per byte
     double chi_square = 0;                          // over 256 byte values
     double chi_square_p = 0;                        // with 255 degrees of freedom: the upper tail
@@ -148,7 +148,7 @@ struct test_outcome {
 struct engine_result {
     std::string engine;  // its name, as the outputs show it: "streamtest"
     verdict judged = verdict::not_run;
-    std::string problem = "not run";  // "" once judged; why not otherwise
+    std::string problem;  // why not judged; "" once judged, or not run with no reason given
     // The first length, in bytes, at which the engine's rule fails the
     // stream; nothing when it does not fail within what it tested.
     std::optional<uint64_t> fails_at;
@@ -185,6 +185,10 @@ struct stream_outcome {
     // engine that judged the stream tested it to.
     std::optional<uint64_t> tested_to;
 };
+
+// Why a column or a result has no verdict, as the outputs say it: the
+// reason given, or "not run" where there is none.
+std::string reason_or_not_run(const std::string& problem);
 
 // The stream's result of the engine named; one not run, put last, where it
 // has none yet.

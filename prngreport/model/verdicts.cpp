@@ -109,9 +109,9 @@ std::string stream_problem(const stream_outcome& stream)
 {
     std::string problem;
     for (const engine_result& engine : stream.engines)
-        if (engine.judged == stream.overall && engine.problem != "not run")
+        if (engine.judged == stream.overall && !engine.problem.empty())
             problem += (problem.empty() ? "" : "; ") + engine.engine + ": " + engine.problem;
-    return problem.empty() ? "not run" : problem;
+    return reason_or_not_run(problem);
 }
 
 std::vector<const stream_outcome*> streams_of(const generator_report& line)

@@ -89,7 +89,7 @@ std::string cost_figures_text(const cost_figures& cost)
 std::string ent_figures_text(const ent_figures& ent)
 {
     if (ent.state == ent_figures::not_run)
-        return verdict_badge(verdict::not_run) + " " + html_escaped(ent.problem == "not run" ? "" : ent.problem);
+        return verdict_badge(verdict::not_run) + " " + html_escaped(ent.problem);
     if (ent.state == ent_figures::failed)
         return verdict_badge(verdict::error) + " " + html_escaped(ent.problem);
     const std::string serial =
@@ -220,7 +220,7 @@ std::string engines_part(const stream_outcome& stream)
         if (result.bytes_tested > 0)
             list += " <small>tested to " + byte_length(result.bytes_tested) + "</small>";
         if (!result.by_test && result.judged != verdict::passed && result.judged != verdict::suspect &&
-            result.judged != verdict::failed && result.problem != "not run" && !result.problem.empty())
+            result.judged != verdict::failed && !result.problem.empty())
             list += " " + html_escaped(result.problem);
         if (result.by_test && !result.tests.empty())
             list += " <small>its results below</small>";
@@ -256,7 +256,7 @@ std::string stream_part(const generator_report& line, bool full_form)
             part += "<p class=\"problem\">" + html_escaped(result.problem) + "</p>\n";
             if (!result.tests.empty())
                 part += "<p>The results of the tests that did end, which say nothing of the stream as a whole:</p>\n";
-        } else if (result.judged == verdict::not_run && result.problem != "not run" && !result.problem.empty()) {
+        } else if (result.judged == verdict::not_run && !result.problem.empty()) {
             part += "<p>" + html_escaped(result.problem) + "</p>\n";
         }
         if (result.tests.empty())

@@ -171,7 +171,7 @@ report sample_report()
     line("crt_rand_asm_opt").battery.sample = stream_of(107, 9, 0.00001);
     rerun_suspects(line("crt_rand_asm_opt").battery.sample, 0, "stopped: test 204: timed out after 60 s");
     dieharder(line("pd_rand_base_div").battery.full).judged = verdict::not_run;
-    dieharder(line("pd_rand_base_div").battery.full).problem = "not run";
+    dieharder(line("pd_rand_base_div").battery.full).problem.clear();
     dieharder(line("pd_rand_base_div").battery.full).tests.clear();
     line("pd_rand").battery.full = listed_stream();
     dieharder(line("pd_rand").battery.full).judged = dieharder(line("pd_rand").battery.sample).judged;

@@ -264,7 +264,7 @@ public:
                 outcomes.push_back(place.outcome);
         const engine_setup& setup = work_.setup;
         if (setup.battery == battery_choice::none || !dieharder_available()) {
-            same_for_all(outcomes, verdict::not_run, "not run");
+            same_for_all(outcomes, verdict::not_run, "");
             return {};
         }
         tests_ = battery_tests(setup.battery,

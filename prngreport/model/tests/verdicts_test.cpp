@@ -14,7 +14,6 @@ engine_result engine(verdict judged, std::optional<uint64_t> fails_at = std::nul
 {
     engine_result result;
     result.judged = judged;
-    result.problem = judged == N ? "not run" : "";
     result.fails_at = fails_at;
     return result;
 }

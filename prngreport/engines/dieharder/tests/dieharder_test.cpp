@@ -635,7 +635,7 @@ TEST_F(stand_in_battery, without_dieharder_nothing_runs)
     for (const dieharder_results& battery : batteries)
         for (const engine_result* stream : {&battery.sample, &battery.full}) {
             EXPECT_EQ(stream->judged, verdict::not_run);
-            EXPECT_EQ(stream->problem, "not run");
+            EXPECT_EQ(stream->problem, "") << "not run, with no reason said";
             EXPECT_TRUE(stream->tests.empty());
         }
 }
