@@ -13,7 +13,7 @@
 #include "prngreport/columns/picture.h"
 #include "prngreport/engines/streamtest_engine.h"
 #include "prngreport/process/processors.h"
-#include "streamtest/lengths.h"
+#include "streams/lengths.h"
 
 const char* const usage_line = "usage: prngreport [--out DIR | --plan DIR | --collect DIR] [--jobs N]\n"
                                "                  [--battery brief|full|none] [--epochs N] [--timeout S]\n"

@@ -11,7 +11,7 @@
 #include "prngreport/process/find_program.h"
 #include "prngreport/process/pipeline.h"
 #include "prngreport/process/spawn.h"
-#include "streamtest/lengths.h"
+#include "streams/lengths.h"
 
 namespace {
 

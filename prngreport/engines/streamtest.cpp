@@ -4,8 +4,8 @@
 #include "prngreport/engines/streamtest_engine.h"
 #include "prngreport/process/find_program.h"
 #include "prngreport/process/shell_words.h"
+#include "streams/lengths.h"
 #include "streamtest/judgement.h"
-#include "streamtest/lengths.h"
 
 namespace {
 
