@@ -224,11 +224,8 @@ bool plan_arguments(const std::string& directory, std::vector<std::string>& argu
 
 std::string plan_commands(const options& chosen, const std::vector<engine_job>& jobs)
 {
-    std::vector<double> seconds;
-    for (const engine_job& job : jobs)
-        seconds.push_back(job.expected);
     const std::string folder = shell_word(chosen.out);
-    return estimate_line("plan", "jobs", seconds, chosen.jobs) +
+    return estimate_line("plan", "jobs", as_expected(jobs), chosen.jobs, machine_share{}) +
            "\nthe jobs run the longest first (in a full battery nothing ends for\n"
            "minutes); they are the lines of " +
            chosen.out +

@@ -201,10 +201,7 @@ int main(int argc, char** argv)
             each.ahead += job.ahead ? 1 : 0;
         }
         each.jobs = planned.size();
-        std::vector<double> seconds;
-        for (const engine_job& job : planned)
-            seconds.push_back(job.expected);
-        each.replayed = expected_wall_seconds(seconds, jobs);
+        each.replayed = expected_wall_seconds(as_expected(planned), jobs, machine_share{});
         const std::vector<pid_t> passing = start_spinning(round + 1 == rounds ? burst : 0, 0.5);
         const machine_share glance{processors_available(), other_work_now(0.25)};
         const machine_share machine = machine_now();
