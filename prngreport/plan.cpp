@@ -247,7 +247,7 @@ std::string plan_not_done(const options& chosen, const report& whole)
     std::string lines;
     for (const generator_report& line : whole.generators)
         for (const bool full_form : {false, true}) {
-            const stream_outcome& stream = full_form ? line.battery.full : line.battery.sample;
+            const stream_outcome& stream = full_form ? line.streams.full : line.streams.sample;
             const std::string name = "\n    " + line.name + (full_form ? ", full: " : ", sample: ");
             // An engine judged by its tests says how many are missing, the
             // others that their one result is.

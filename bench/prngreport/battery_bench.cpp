@@ -259,8 +259,8 @@ int main(int argc, char** argv)
                 jobs, stream_program.c_str());
     std::printf("%-18s %-28s %s\n", "generator", "sample form", "full form");
     for (const generator_report& line : lines)
-        std::printf("%-18s %-28s %s\n", line.row->name, verdicts(line.battery.sample).c_str(),
-                    verdicts(line.battery.full).c_str());
+        std::printf("%-18s %-28s %s\n", line.row->name, verdicts(line.streams.sample).c_str(),
+                    verdicts(line.streams.full).c_str());
 
     std::vector<double> walls, efficiencies, ratios;
     for (const round_figures& each : figures) {

@@ -61,7 +61,7 @@ engine_job make_stream_job(const stream_source& source, const whole_stream_engin
     job.arguments = kind.arguments(job, setup);
     job.expected = engine_seconds_per_gib * static_cast<double>(length) / static_cast<double>(uint64_t{1} << 30);
     // Room too for a user's stream that is slower than the tests: 4 MB/s.
-    job.deadline = setup.limits.battery_test(std::max(job.expected, static_cast<double>(length) / 4e7));
+    job.deadline = setup.limits.job(std::max(job.expected, static_cast<double>(length) / 4e7));
     return job;
 }
 

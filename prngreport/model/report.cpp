@@ -165,7 +165,7 @@ bool has_failure(const generator_report& line)
     if ((line.row != nullptr && !line.cost.measured) || (!line.rate.measured && !line.rate.problem.empty()) ||
         !line.picture.problem.empty() || line.ent.state == ent_figures::failed)
         return true;
-    for (const stream_outcome* stream : {&line.battery.sample, &line.battery.full})
+    for (const stream_outcome* stream : {&line.streams.sample, &line.streams.full})
         for (const engine_result& engine : stream->engines)
             if (engine.judged == verdict::error || engine.judged == verdict::incomplete)
                 return true;

@@ -198,8 +198,9 @@ const engine_result* find_engine(const stream_outcome& stream, std::string_view 
 // The engine's result given, under its name, in the place of any it had.
 engine_result& put_engine(stream_outcome& stream, std::string_view engine, engine_result result);
 
-// The battery's two streams: the sample form and the full form.
-struct generator_battery {
+// A generator's two streams, each judged by every engine: the sample form
+// and the full form.
+struct generator_streams {
     stream_outcome sample, full;
 };
 
@@ -229,7 +230,7 @@ struct generator_report {
     rate_figures rate;
     picture_figures picture;
     ent_figures ent;
-    generator_battery battery;
+    generator_streams streams;
     // The worst of its streams' verdicts, with the shortest length at which
     // one fails; for one PASSED or SUSPECT, the shortest its streams were
     // tested to.
@@ -278,7 +279,7 @@ std::vector<generator_report> records_of(const std::vector<const generator_row*>
 // viewer offers.
 bool has_picture(const generator_report& line);
 
-// The verdict of an adjusted q-value, by the battery's rule (two_sided,
+// The verdict of an adjusted q-value, by the report's rule (two_sided,
 // holm_adjusted, failed_below and suspect_below are the rule's): a suspect
 // result is re-tested on a later part of the stream.
 verdict judged_by(double adjusted);

@@ -237,7 +237,7 @@ std::string engines_part(const stream_outcome& stream)
 
 std::string stream_part(const generator_report& line, bool full_form)
 {
-    const stream_outcome& stream = full_form ? line.battery.full : line.battery.sample;
+    const stream_outcome& stream = full_form ? line.streams.full : line.streams.sample;
     std::string part =
         fmt::format("<h3 id=\"{}-{}\">{} stream {}{}</h3>\n", html_escaped(line.name), full_form ? "full" : "sample",
                     full_form ? "full" : "sample", verdict_badge(stream.overall),

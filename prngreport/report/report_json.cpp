@@ -206,7 +206,7 @@ json generator_of(const generator_report& line)
             {"rate", rate_of(line.rate)},
             {"picture", picture_of(line)},
             {"sample", ent_of(line.ent)},
-            {"battery", {{"sample", stream_of(line.battery.sample)}, {"full", stream_of(line.battery.full)}}}};
+            {"battery", {{"sample", stream_of(line.streams.sample)}, {"full", stream_of(line.streams.full)}}}};
 }
 
 // The seconds of each phase that ran, in the order it ran, and of the

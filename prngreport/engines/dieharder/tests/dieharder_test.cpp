@@ -45,8 +45,8 @@ std::vector<engine_job> listed(const std::vector<double>& seconds)
 
 dieharder_results dieharder_results_of(const generator_report& line)
 {
-    return {dieharder_result_of(line.battery.sample), dieharder_result_of(line.battery.full),
-            line.battery.sample.same_as, line.battery.full.same_as};
+    return {dieharder_result_of(line.streams.sample), dieharder_result_of(line.streams.full),
+            line.streams.sample.same_as, line.streams.full.same_as};
 }
 
 TEST(dieharder_lines, result_lines_and_what_is_not_one)
