@@ -92,11 +92,6 @@ bool read(const std::string& output, uint64_t bytes_drawn, const engine_job&, te
 engine_result result(const engine_job& job, const test_run& run, generator_report*, bool)
 {
     engine_result result;
-    if (run.missing) {
-        result.judged = verdict::incomplete;
-        result.problem = "incomplete: its result is missing";
-        return result;
-    }
     if (!run.problem.empty()) {
         result.judged = verdict::error;
         result.problem = run.problem;

@@ -1,6 +1,7 @@
 #include "prngreport/engines/whole_stream.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -34,11 +35,13 @@ public:
             put_engine(*place.outcome, kind_.row->name, engine_result{});
             for (size_t i = 0; i < jobs.size(); ++i)
                 if (jobs[i].stream == place.source) {
-                    engine_result& result = put_engine(*place.outcome, kind_.row->name,
-                                                       kind_.result(jobs[i], runs[i], place.line, place.full_form));
-                    result.bad_result = runs[i].bad;
+                    engine_result result;
                     if (runs[i].missing)
-                        result.missing = "its result";
+                        mark_incomplete(result, "its result is missing");
+                    else
+                        result = kind_.result(jobs[i], runs[i], place.line, place.full_form);
+                    result.bad_result = runs[i].bad;
+                    put_engine(*place.outcome, kind_.row->name, std::move(result));
                 }
         }
     }

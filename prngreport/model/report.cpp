@@ -38,6 +38,13 @@ const char* verdict_name(verdict judged)
     return "";
 }
 
+void mark_incomplete(engine_result& result, const std::string& missing)
+{
+    result.judged = verdict::incomplete;
+    result.missing = missing;
+    result.problem = "incomplete: " + missing;
+}
+
 std::string reason_or_not_run(const std::string& problem)
 {
     return problem.empty() ? verdict_name(verdict::not_run) : problem;

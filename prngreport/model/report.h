@@ -186,6 +186,11 @@ struct stream_outcome {
     std::optional<uint64_t> tested_to;
 };
 
+// The result PARTIAL, collected before it was all there: `missing` says
+// what it lacks, as its problem does ("incomplete: 312 of 316 tests
+// missing").
+void mark_incomplete(engine_result& result, const std::string& missing);
+
 // Why a column or a result has no verdict, as the outputs say it: the
 // reason given, or "not run" where there is none.
 std::string reason_or_not_run(const std::string& problem);
