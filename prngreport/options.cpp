@@ -21,8 +21,9 @@
 #include "prngreport/process/find_program.h"
 #include "prngreport/process/processors.h"
 #include "prngreport/process/shell_words.h"
+#include "prngreport/report/outputs.h"
 #include "prngreport/seeds/seeds.h"
-#include "streamtest/lengths.h"
+#include "streams/lengths.h"
 
 const char* const usage_line = "usage: prngreport [--out DIR | --plan DIR | --collect DIR] [--jobs N]\n"
                                "                  [--battery brief|full|none] [--epochs N] [--timeout S]\n"
@@ -409,8 +410,7 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
         if (find_generator(stream.name.c_str()) != nullptr)
             return bad("--stream: the name \"" + stream.name +
                        "\" is a generator of the suite; give the stream another name");
-    // Each row's spectrum is NAME.spectrum.png, which a stream of that name
-    // and the suffix would take for its picture.
+    // A stream whose picture would take the file of another's spectrum.
     for (const user_stream& stream : chosen.streams) {
         std::vector<std::string> names;
         for (const generator_row* row : chosen.rows)
@@ -419,9 +419,9 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
         for (const user_stream& other : chosen.streams)
             names.push_back(other.name);
         for (const std::string& name : names)
-            if (stream.name == name + ".spectrum")
+            if (picture_file(stream.name) == spectrum_file(name))
                 return bad("--stream: the name \"" + stream.name + "\" would take " + name + "'s spectrum file, " +
-                           stream.name + ".png");
+                           spectrum_file(name));
     }
     if (chosen.rows.empty() && chosen.streams.empty())
         for (const generator_row& row : generator_table)

@@ -229,11 +229,8 @@ bool plan_arguments(const std::string& directory, std::vector<std::string>& argu
 
 std::string plan_commands(const options& chosen, const std::vector<engine_job>& jobs)
 {
-    std::vector<double> seconds;
-    for (const engine_job& job : jobs)
-        seconds.push_back(job.expected);
     const std::string folder = shell_word(chosen.out);
-    return estimate_line("plan", "jobs", seconds, chosen.jobs) +
+    return estimate_line("plan", "jobs", as_expected(jobs), chosen.jobs, machine_share{}) +
            "\nthe jobs run the longest first (in a full battery nothing ends for\n"
            "minutes); they are the lines of " +
            chosen.out +
@@ -255,7 +252,7 @@ std::string plan_not_done(const options& chosen, const report& whole)
     std::string lines;
     for (const generator_report& line : whole.generators)
         for (const bool full_form : {false, true}) {
-            const stream_outcome& stream = full_form ? line.battery.full : line.battery.sample;
+            const stream_outcome& stream = full_form ? line.streams.full : line.streams.sample;
             const std::string name = "\n    " + line.name + (full_form ? ", full: " : ", sample: ");
             // An engine judged by its tests says how many are missing, the
             // others that their one result is.

@@ -12,8 +12,8 @@
 #include "prngreport/model/report.h"
 #include "prngreport/options.h"
 
-// What the battery's results depend on: the build (prngreport,
-// samplestream, dieharder) and the options that choose its tests, as JSON.
+// What the engines' results depend on: the build (prngreport,
+// samplestream, dieharder) and the options that choose their tests, as JSON.
 std::string plan_identity(const options& chosen);
 
 // A short digest of an identity, which each kept result records.
@@ -28,7 +28,7 @@ bool claim_plan(const std::string& directory, const std::string& identity, const
 // asked already.
 engine_setup engine_setup_of(const options& chosen, const dieharder_listing* listing);
 
-// The battery's jobs for the rows and streams chosen, the longest first;
+// The engines' jobs for the rows and streams chosen, the longest first;
 // empty with the reason when there are none.
 std::vector<engine_job> planned_jobs(const options& chosen, const dieharder_listing& listing, std::string& why);
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "samplestream/stream_form.h"
+#include "streams/stream_form.h"
 
 struct stream_request {
     const char* name = nullptr;

@@ -4,7 +4,7 @@
 // the overlapping pairs and their spectrum's largest ordinate.
 #include <memory>
 
-#include "stream_tests/stream_test.h"
+#include "stream_tests/interface.h"
 
 // Results "bytes", "16-bit words" and "byte pairs", each once it has read
 // enough for every cell to expect 5 counts, and "byte pair spectrum" from

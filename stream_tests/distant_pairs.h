@@ -4,7 +4,7 @@
 // packed 31-bit value's).
 #include <memory>
 
-#include "stream_tests/stream_test.h"
+#include "stream_tests/interface.h"
 
 // Result "byte pair spectrum at distance D" (D the word's bytes, 4 for
 // bytes) from 256 KiB on.

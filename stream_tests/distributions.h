@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "stream_tests/stream_test.h"
+#include "stream_tests/interface.h"
 
 // A chi-square statistic with `degrees` degrees of freedom.
 test_result chi_square_result(std::string name, double statistic, double degrees);

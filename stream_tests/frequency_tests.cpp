@@ -1,7 +1,7 @@
 #include "stream_tests/frequency_tests.h"
 
 #include "stream_tests/byte_pairs.h"
-#include "stream_tests/gap_test.h"
+#include "stream_tests/gaps.h"
 
 // The frequencies read the bytes whatever the words: a word's bytes, each
 // counted, and its 16-bit halves. The gaps: of the one value 0, a long

@@ -4,7 +4,7 @@
 // through its high bits.
 #include <memory>
 
-#include "stream_tests/stream_test.h"
+#include "stream_tests/interface.h"
 
 // The 4th differences w[n] - 4 w[n+L] + 6 w[n+2L] - 4 w[n+3L] + w[n+4L]
 // (mod 2^word_bits) of the words of `layout`, L words of 128 KiB, their

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "stream_tests/stream_test.h"
+#include "stream_tests/interface.h"
 
 // P(L <= complexity) and P(L >= complexity) for a random sequence of
 // `length` bits.

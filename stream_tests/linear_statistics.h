@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "stream_tests/stream_test.h"
+#include "stream_tests/interface.h"
 
 // A chi-square of `counts` over ordered classes against their null
 // `probabilities`, each class with too few expected (under

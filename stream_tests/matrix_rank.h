@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "stream_tests/stream_test.h"
+#include "stream_tests/interface.h"
 
 // P(rank = size - deficit) for a random size by size matrix over GF(2).
 double rank_probability(int size, int deficit);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "stream_tests/stream_test.h"
+#include "stream_tests/interface.h"
 
 // The pairs' counts, a pair's cell its first byte plus 256 times its second,
 // of `pairs` pairs in all: result `name`, the largest of |F(s, t)|^2 / n

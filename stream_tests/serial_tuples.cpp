@@ -50,25 +50,6 @@ double serial_core_degrees(int classes, int t)
     return (classes - 1.0) * (classes - 1.0) * std::pow(classes, t - 2);
 }
 
-std::vector<uint64_t> merge_tuple_classes(const std::vector<uint64_t>& counts, int classes, int length,
-                                          const std::vector<int>& map, int new_classes)
-{
-    size_t cells = 1;
-    for (int i = 0; i < length; ++i)
-        cells *= new_classes;
-    std::vector<uint64_t> merged(cells);
-    for (size_t cell = 0; cell < counts.size(); ++cell) {
-        size_t target = 0;
-        size_t scale = 1;
-        for (size_t rest = cell, i = 0; i < static_cast<size_t>(length); ++i, rest /= classes) {
-            target += map[rest % classes] * scale;
-            scale *= new_classes;
-        }
-        merged[target] += counts[cell];
-    }
-    return merged;
-}
-
 std::vector<double> merge_class_p(const std::vector<double>& p, const std::vector<int>& map, int new_classes)
 {
     std::vector<double> merged(new_classes);

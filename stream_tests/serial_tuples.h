@@ -35,10 +35,8 @@ std::vector<double> serial_cores(const std::vector<double>& psi2);
 // Degrees of freedom of the core sum for t-tuples of `classes` classes.
 double serial_core_degrees(int classes, int t);
 
-// The counts and probabilities with each class c replaced by map[c] (0 ..
+// The probabilities with each class c merged into class map[c] (0 ..
 // new_classes - 1).
-std::vector<uint64_t> merge_tuple_classes(const std::vector<uint64_t>& counts, int classes, int length,
-                                          const std::vector<int>& map, int new_classes);
 std::vector<double> merge_class_p(const std::vector<double>& p, const std::vector<int>& map, int new_classes);
 
 // The least expected count of a t-tuple cell among `n` tuples.

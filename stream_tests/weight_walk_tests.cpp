@@ -1,8 +1,8 @@
 #include "stream_tests/weight_walk_tests.h"
 
-#include "stream_tests/block_sum_test.h"
-#include "stream_tests/random_walk_test.h"
-#include "stream_tests/weight_tuples_test.h"
+#include "stream_tests/block_sums.h"
+#include "stream_tests/random_walk.h"
+#include "stream_tests/weight_tuples.h"
 
 namespace {
 

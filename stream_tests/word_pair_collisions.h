@@ -2,7 +2,7 @@
 // Knuth's collision test on pairs of 16-bit parts of successive words.
 #include <memory>
 
-#include "stream_tests/stream_test.h"
+#include "stream_tests/interface.h"
 
 // Each 16-bit part of a word beside the same part of the next word (for
 // bytes and 16-bit words, two successive 16-bit words) as one 32-bit value,

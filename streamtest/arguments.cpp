@@ -4,7 +4,7 @@
 
 #include "command_line/gnu_options.h"
 #include "command_line/parse_count.h"
-#include "streamtest/lengths.h"
+#include "streams/lengths.h"
 
 namespace {
 

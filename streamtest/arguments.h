@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "samplestream/stream_form.h"
+#include "streams/stream_form.h"
 
 struct streamtest_request {
     const char* name = nullptr;  // a built-in generator; nullptr: standard input

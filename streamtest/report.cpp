@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "streams/lengths.h"
 #include "streamtest/figures.h"
-#include "streamtest/lengths.h"
 
 const char* verdict_word(rule_verdict verdict)
 {

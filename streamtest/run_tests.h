@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "stream_tests/stream_test.h"
-#include "streamtest/byte_source.h"
+#include "stream_tests/interface.h"
+#include "streams/byte_source.h"
 #include "streamtest/folds.h"
 
 struct run_plan {

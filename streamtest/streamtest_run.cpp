@@ -11,8 +11,8 @@
 #include "platform/error_output.h"
 #include "platform/interrupt.h"
 #include "platform/output_stream.h"
+#include "streams/lengths.h"
 #include "streamtest/arguments.h"
-#include "streamtest/lengths.h"
 #include "streamtest/report.h"
 
 namespace {

@@ -201,10 +201,7 @@ int main(int argc, char** argv)
             each.ahead += job.ahead ? 1 : 0;
         }
         each.jobs = planned.size();
-        std::vector<double> seconds;
-        for (const engine_job& job : planned)
-            seconds.push_back(job.expected);
-        each.replayed = expected_wall_seconds(seconds, jobs);
+        each.replayed = expected_wall_seconds(as_expected(planned), jobs, machine_share{});
         const std::vector<pid_t> passing = start_spinning(round + 1 == rounds ? burst : 0, 0.5);
         const machine_share glance{processors_available(), other_work_now(0.25)};
         const machine_share machine = machine_now();
@@ -262,8 +259,8 @@ int main(int argc, char** argv)
                 jobs, stream_program.c_str());
     std::printf("%-18s %-28s %s\n", "generator", "sample form", "full form");
     for (const generator_report& line : lines)
-        std::printf("%-18s %-28s %s\n", line.row->name, verdicts(line.battery.sample).c_str(),
-                    verdicts(line.battery.full).c_str());
+        std::printf("%-18s %-28s %s\n", line.row->name, verdicts(line.streams.sample).c_str(),
+                    verdicts(line.streams.full).c_str());
 
     std::vector<double> walls, efficiencies, ratios;
     for (const round_figures& each : figures) {

@@ -36,7 +36,7 @@
 #include "prngreport/engines/dieharder/test_list.h"
 #include "prngreport/jobs/stream_source.h"
 #include "prngreport/process/pipeline.h"
-#include "samplestream/stream_form.h"
+#include "streams/stream_form.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 
 #include "bench/bench_figures.h"
 #include "generators/find_generator.h"
-#include "samplestream/stream_form.h"
+#include "streams/stream_form.h"
 
 namespace {
 

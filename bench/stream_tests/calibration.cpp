@@ -25,6 +25,7 @@
 #include "bench/stream_tests/ideal_streams.h"
 #include "bench/stream_tests/uniformity.h"
 #include "stream_tests/all_tests.h"
+#include "stream_tests/tests/ideal_stream.h"
 #include "stream_tests/verdict_rule.h"
 
 namespace {
@@ -46,12 +47,10 @@ std::string length_name(size_t bytes)
     return bytes >= 1024 * kib ? std::to_string(bytes / (1024 * kib)) + " MiB" : std::to_string(bytes / kib) + " KiB";
 }
 
+// SplitMix64's word `index` from `run_seed`, reached in one step.
 uint64_t stream_seed(uint64_t run_seed, uint64_t index)
 {
-    uint64_t z = run_seed + (index + 1) * 0x9E3779B97F4A7C15u;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
+    return ideal_stream{run_seed + index * ideal_stream::gamma}.next();
 }
 
 ideal_source source_of(uint64_t index)
@@ -124,7 +123,7 @@ line_table collect_p_values(int word_bits, const options& opt, uint64_t run_seed
     run_parallel(opt.streams, opt.jobs, [&](uint64_t index, unsigned thread) {
         line_table& table = tables[thread];
         const int source = int(source_of(index));
-        ideal_stream stream(source_of(index), stream_seed(run_seed, index));
+        calibration_stream stream(source_of(index), stream_seed(run_seed, index));
         stream_tests tests = make_stream_tests({word_bits});
         std::vector<uint8_t> bytes(block);
         size_t read = 0;
@@ -267,7 +266,7 @@ void count_alarms(int word_bits, const options& opt, uint64_t run_seed, alarm_co
     std::mutex lock;
     const size_t total = opt.alarm_mib * 1024 * kib;
     run_parallel(opt.alarm_streams, opt.jobs, [&](uint64_t index, unsigned) {
-        ideal_stream stream(source_of(index), stream_seed(run_seed, index));
+        calibration_stream stream(source_of(index), stream_seed(run_seed, index));
         stream_tests tests = make_stream_tests({word_bits});
         std::vector<uint8_t> bytes(block);
         std::vector<test_result> every_length, at_last;
@@ -382,7 +381,7 @@ int main(int argc, char** argv)
 {
     const options opt = parse(argc, argv);
     uint64_t run_seed = 0;
-    ideal_stream seeder(ideal_source::system, 0);
+    calibration_stream seeder(ideal_source::system, 0);
     if (!seeder.fill(reinterpret_cast<uint8_t*>(&run_seed), sizeof run_seed))
         fail_source();
     std::printf("calibration of the battery on ideal streams (system random source and xoshiro256**, seed %016llx)\n"

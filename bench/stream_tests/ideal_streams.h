@@ -16,9 +16,9 @@ inline const char* source_name(ideal_source source)
     return source == ideal_source::system ? "system" : "xoshiro256**";
 }
 
-class ideal_stream {
+class calibration_stream {
 public:
-    ideal_stream(ideal_source source, uint64_t seed) : source_(source), xoshiro_(seed) {}
+    calibration_stream(ideal_source source, uint64_t seed) : source_(source), xoshiro_(seed) {}
 
     // `count` bytes, a multiple of 8; false where the system's source fails.
     bool fill(uint8_t* bytes, size_t count)

@@ -16,6 +16,7 @@
 #include "generators/generator_table.h"
 #include "generators/output_forms.h"
 #include "stream_tests/linear_tests.h"
+#include "stream_tests/tests/ideal_stream.h"
 #include "stream_tests/tests/reference_streams.h"
 
 namespace {
@@ -37,7 +38,7 @@ std::string family_of(const stream_test& test)
 void measure_rates(int word_bits, double gibibytes, bool ranks_too)
 {
     std::vector<uint8_t> ideal(64 << 20);
-    splitmix64_words(1).fill(ideal.data(), ideal.size());
+    ideal_stream{1}.fill(ideal.data(), ideal.size());
     stream_tests tests;
     add_linear_tests({word_bits}, tests);
     const size_t total = size_t(gibibytes * (1 << 30));

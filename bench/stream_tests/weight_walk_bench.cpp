@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "stream_tests/tests/ideal_stream.h"
 #include "stream_tests/weight_walk_tests.h"
 #include "timing/spread.h"
 
@@ -21,21 +22,6 @@ namespace {
 using bench_clock = std::chrono::steady_clock;
 
 constexpr size_t block_bytes = 65536;
-
-std::vector<uint8_t> ideal_bytes(size_t count)
-{
-    // splitmix64 (Steele, Lea and Flood): ideal at these lengths.
-    std::vector<uint8_t> bytes(count);
-    uint64_t state = 2026;
-    for (size_t i = 0; i + 8 <= count; i += 8) {
-        uint64_t z = (state += 0x9e3779b97f4a7c15u);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-        z ^= z >> 31;
-        std::memcpy(&bytes[i], &z, 8);
-    }
-    return bytes;
-}
 
 double seconds_since(bench_clock::time_point start)
 {
@@ -71,7 +57,7 @@ int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const size_t megabytes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 64;
-    const std::vector<uint8_t> bytes = ideal_bytes(megabytes * 1000000);
+    const std::vector<uint8_t> bytes = ideal_stream{2026}.bytes(megabytes * 1000000);
     std::printf("weights and walk: %d rounds of %zu MB; goal: each test >= 1000 MB/s on one core\n", rounds, megabytes);
     for (int word_bits : {8, 32}) {
         std::vector<std::string> names;

@@ -2,6 +2,8 @@
 // A good reference generator for the benchmarks, written from its paper.
 #include <cstdint>
 
+#include "stream_tests/tests/ideal_stream.h"
+
 // xoshiro256** (Blackman and Vigna 2018, "Scrambled linear pseudorandom
 // number generators"): a linear engine of 256 bits behind a multiplying
 // scrambler, which no test of linear structure here can see through.
@@ -10,12 +12,9 @@ public:
     // The state from SplitMix64, as its authors advise, never all zero.
     explicit xoshiro256_star_star(uint64_t seed)
     {
-        for (uint64_t& word : s_) {
-            uint64_t z = (seed += 0x9E3779B97F4A7C15u);
-            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-            z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-            word = z ^ (z >> 31);
-        }
+        ideal_stream seeding{seed};
+        for (uint64_t& word : s_)
+            word = seeding.next();
     }
 
     // The state as given, for a seeding that sets it directly.

@@ -28,8 +28,8 @@
 #include "bench/stream_tests/uniformity.h"
 #include "bench/stream_tests/xoshiro256.h"
 #include "stream_tests/tests/uniformity.h"
+#include "streams/lengths.h"
 #include "streamtest/judgement.h"
-#include "streamtest/lengths.h"
 #include "streamtest/run_tests.h"
 
 namespace {

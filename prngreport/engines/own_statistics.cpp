@@ -6,9 +6,9 @@
 #include "generators/output_forms.h"
 #include "prngreport/columns/picture.h"
 #include "prngreport/model/verdicts.h"
+#include "streams/lengths.h"
 #include "streamtest/figures.h"
 #include "streamtest/judgement.h"
-#include "streamtest/lengths.h"
 
 namespace {
 

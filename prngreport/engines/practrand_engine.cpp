@@ -11,7 +11,7 @@
 #include "prngreport/process/find_program.h"
 #include "prngreport/process/pipeline.h"
 #include "prngreport/process/spawn.h"
-#include "streamtest/lengths.h"
+#include "streams/lengths.h"
 
 namespace {
 
@@ -93,11 +93,6 @@ bool read(const std::string& output, uint64_t bytes_drawn, const engine_job&, te
 engine_result result(const engine_job& job, const test_run& run, generator_report*, bool)
 {
     engine_result result;
-    if (run.missing) {
-        result.judged = verdict::incomplete;
-        result.problem = "incomplete: its result is missing";
-        return result;
-    }
     if (!run.problem.empty()) {
         result.judged = verdict::error;
         result.problem = run.problem;

@@ -55,7 +55,7 @@ report_streams streams_to_test(const std::vector<generator_report>& lines, const
 void engines_listed(std::vector<generator_report>& lines, const engine_list& engines)
 {
     for (generator_report& line : lines)
-        for (stream_outcome* stream : {&line.battery.sample, &line.battery.full})
+        for (stream_outcome* stream : {&line.streams.sample, &line.streams.full})
             for (const engine* each : engines)
                 engine_named(*stream, each->name);
 }
@@ -138,7 +138,7 @@ void run_phase(const std::string& phase, std::vector<generator_report>& lines, c
     work.sources = streams.sources;
     for (const stream_use& use : streams.uses) {
         generator_report& line = lines[use.line];
-        stream_outcome& outcome = use.full_form ? line.battery.full : line.battery.sample;
+        stream_outcome& outcome = use.full_form ? line.streams.full : line.streams.sample;
         const stream_source& source = streams.sources[use.source];
         outcome.word_bits = engine_word_bits({source.row, source.full_form, "", source.word_bits});
         work.places.push_back({use.source, &outcome, &line, use.full_form, use.same_as});
@@ -151,7 +151,7 @@ void run_phase(const std::string& phase, std::vector<generator_report>& lines, c
     for (generator_report& line : lines)
         if (line.row == nullptr)
             for (const engine* each : in_phase)
-                engine_named(line.battery.full, each->name).problem = "a stream of bytes has no other form";
+                engine_named(line.streams.full, each->name).problem = "a stream of bytes has no other form";
     run_sessions(in_phase, work);
     // Tested once whatever the engines: the copy shows the first's runs.
     for (const stream_place& copy : work.places)
@@ -165,7 +165,7 @@ void engines_planned(std::vector<generator_report>& lines, const engine_setup& s
                      const engine_list& engines)
 {
     for (generator_report& line : lines)
-        for (stream_outcome* stream : {&line.battery.sample, &line.battery.full})
+        for (stream_outcome* stream : {&line.streams.sample, &line.streams.full})
             for (const engine* each : engines)
                 if (each->planned(setup))
                     engine_named(*stream, each->name).problem = problem;

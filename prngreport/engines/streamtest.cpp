@@ -4,8 +4,8 @@
 #include "prngreport/engines/streamtest_engine.h"
 #include "prngreport/process/find_program.h"
 #include "prngreport/process/shell_words.h"
+#include "streams/lengths.h"
 #include "streamtest/judgement.h"
-#include "streamtest/lengths.h"
 
 namespace {
 
@@ -93,11 +93,11 @@ engine_result result(const engine_job&, const test_run& run, generator_report* l
     std::vector<own_statistic> own = line != nullptr ? own_statistics(*line, full_form) : std::vector<own_statistic>{};
     streamtest_record record;
     std::string why;
-    if (!run.missing && streamtest_record_of(run.output, record, why))
+    if (streamtest_record_of(run.output, record, why))
         return judge_with_own(record, own);
     engine_result judged;
-    judged.judged = run.missing ? verdict::incomplete : verdict::error;
-    judged.problem = run.missing ? "incomplete: its result is missing" : run.problem.empty() ? why : run.problem;
+    judged.judged = verdict::error;
+    judged.problem = run.problem.empty() ? why : run.problem;
     return judged;
 }
 

@@ -15,9 +15,9 @@
 #include "prngreport/process/ending.h"
 #include "prngreport/process/spawn.h"
 #include "prngreport/process/strays.h"
-#include "streamtest/byte_source.h"
+#include "streams/byte_source.h"
+#include "streams/lengths.h"
 #include "streamtest/judgement.h"
-#include "streamtest/lengths.h"
 
 namespace {
 

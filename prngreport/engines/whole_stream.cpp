@@ -1,6 +1,7 @@
 #include "prngreport/engines/whole_stream.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "prngreport/engines/streamtest_engine.h"
 
@@ -54,11 +55,13 @@ public:
                 none.problem = none.too_short = too_short_text(streamtest_first_length, source.file_bytes);
             for (size_t i = 0; i < jobs.size(); ++i)
                 if (jobs[i].stream == place.source) {
-                    engine_result& result = put_engine(*place.outcome, kind_.row->name,
-                                                       kind_.result(jobs[i], runs[i], place.line, place.full_form));
-                    result.bad_result = runs[i].bad;
+                    engine_result result;
                     if (runs[i].missing)
-                        result.missing = "its result";
+                        mark_incomplete(result, "its result is missing");
+                    else
+                        result = kind_.result(jobs[i], runs[i], place.line, place.full_form);
+                    result.bad_result = runs[i].bad;
+                    put_engine(*place.outcome, kind_.row->name, std::move(result));
                 }
         }
     }
@@ -81,7 +84,7 @@ engine_job make_stream_job(const stream_source& source, const whole_stream_engin
     job.arguments = kind.arguments(job, setup);
     job.expected = engine_seconds_per_gib * static_cast<double>(length) / static_cast<double>(uint64_t{1} << 30);
     // Room too for a user's stream that is slower than the tests: 4 MB/s.
-    job.deadline = setup.limits.battery_test(std::max(job.expected, static_cast<double>(length) / 4e7));
+    job.deadline = setup.limits.job(std::max(job.expected, static_cast<double>(length) / 4e7));
     return job;
 }
 

@@ -17,6 +17,7 @@ struct whole_stream_engine {
     std::vector<std::string> (*arguments)(const engine_job& job, const engine_setup& setup);
     // The engine's result on the stream of the place from its job's run,
     // the report's own statistics of the line joined in where it takes them.
+    // A run whose result is still to come is PARTIAL, and never given here.
     engine_result (*result)(const engine_job& job, const test_run& run, generator_report* line, bool full_form);
 };
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <limits>
 #include <utility>
 
 #include "platform/error_output.h"
+#include "prngreport/jobs/durations.h"
 #include "prngreport/process/processors.h"
 
 std::string describe_duration(double seconds)
@@ -33,15 +33,6 @@ std::string progress_line(const std::string& teller, const std::string& what, si
     if (done == 0 || expected_done <= 0)
         return line + ", time left not known yet";
     return line + ", about " + describe_duration(elapsed * (expected_total - expected_done) / expected_done) + " left";
-}
-
-double expected_wall_seconds(std::vector<double> seconds, unsigned jobs)
-{
-    std::sort(seconds.begin(), seconds.end(), std::greater<>());
-    std::vector<double> busy(std::max(jobs, 1u), 0.0);
-    for (const double each : seconds)
-        *std::min_element(busy.begin(), busy.end()) += each;
-    return *std::max_element(busy.begin(), busy.end());
 }
 
 namespace {
@@ -81,15 +72,6 @@ bool any_measured(const std::vector<engine_job>& jobs)
 }
 
 }  // namespace
-
-std::string estimate_line(const std::string& teller, const std::string& what, const std::vector<double>& seconds,
-                          unsigned jobs)
-{
-    double total = 0;
-    for (const double each : seconds)
-        total += each;
-    return two_lines(teller, what, seconds.size(), total, expected_wall_seconds(seconds, jobs), jobs);
-}
 
 double thread_speed(double ours, const std::vector<double>& groups, unsigned processors)
 {
@@ -175,6 +157,14 @@ std::string estimate_line(const std::string& teller, const std::string& what, co
 {
     return estimate_line(teller, what, jobs, slots,
                          any_measured(jobs) ? machine_now() : machine_share{processors_available(), {}});
+}
+
+std::vector<engine_job> as_expected(std::vector<engine_job> jobs)
+{
+    for (engine_job& job : jobs)
+        job.processor = {};
+    longest_first(jobs);
+    return jobs;
 }
 
 machine_share machine_now()

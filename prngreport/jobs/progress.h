@@ -20,16 +20,6 @@ std::string describe_duration(double seconds);
 std::string progress_line(const std::string& teller, const std::string& what, size_t done, size_t total, double elapsed,
                           double expected_done, double expected_total);
 
-// The time that jobs of the given expected seconds take on `jobs` processors
-// run longest first, each to the processor free soonest.
-double expected_wall_seconds(std::vector<double> seconds, unsigned jobs);
-
-// "dieharder: 198 tests, about 9 min 50 s of processor time,\n  about 42 s
-// on 15 jobs (by durations kept here, else the list's)", said before the jobs
-// start: two lines that each fit 80 columns.
-std::string estimate_line(const std::string& teller, const std::string& what, const std::vector<double>& seconds,
-                          unsigned jobs);
-
 // The machine the jobs run on: its processors, and the other work beside
 // them (other_work_now).
 struct machine_share {
@@ -53,8 +43,10 @@ double thread_speed(double ours, const std::vector<double>& groups, unsigned pro
 // busy. Never less than the longest job takes.
 double expected_wall_seconds(const std::vector<engine_job>& jobs, unsigned slots, const machine_share& machine);
 
-// The same two lines for the jobs on that machine, and a third that says
-// the other work where any job's processor time was measured.
+// "dieharder: 198 tests, about 9 min 50 s of processor time,\n  about 42 s
+// on 15 jobs (by durations kept here, else the list's)", said before the jobs
+// start: two lines that each fit 80 columns; and a third that says the other
+// work on that machine where any job's processor time was measured.
 std::string estimate_line(const std::string& teller, const std::string& what, const std::vector<engine_job>& jobs,
                           unsigned slots, const machine_share& machine);
 
@@ -62,6 +54,11 @@ std::string estimate_line(const std::string& teller, const std::string& what, co
 // machine is looked at for a moment first (other_work_now).
 std::string estimate_line(const std::string& teller, const std::string& what, const std::vector<engine_job>& jobs,
                           unsigned slots);
+
+// The jobs as the list and the durations kept expect them, whatever a
+// machine is doing: each its expected seconds on a processor of its own,
+// the longest first. A plan's, whose jobs run elsewhere.
+std::vector<engine_job> as_expected(std::vector<engine_job> jobs);
 
 // The machine now, as estimate_line looks at it.
 machine_share machine_now();

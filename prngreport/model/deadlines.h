@@ -1,7 +1,7 @@
 #pragma once
 // How long each kind of child of the report may take before its group is
 // ended and it is reported as timed out: fitted to its work, or set by
-// `--timeout S`, which is each battery test's deadline and the most that any
+// `--timeout S`, which is each engine job's deadline and the most that any
 // other child may take.
 #include <algorithm>
 
@@ -15,14 +15,15 @@ struct deadlines {
     // The first 64 MiB of a stream: a fraction of a second from samplestream,
     // a minute allows 1 MB/s.
     double stream() const { return capped(60); }
-    // A battery test expected to take `expected` seconds on one stream: ten
+    // An engine's job (one of dieharder's tests, a stream tested to a
+    // length) expected to take `expected` seconds on one stream: ten
     // times that, and never less than a minute, leaves room for a loaded
     // machine and for the passes that resolve a weak result.
-    double battery_test(double expected) const { return timeout != 0 ? timeout : std::max(60.0, 10 * expected); }
-    // The same in the full battery, whose tests stray far further from the
+    double job(double expected) const { return timeout != 0 ? timeout : std::max(60.0, 10 * expected); }
+    // A test of dieharder's full battery, whose tests stray far further from the
     // time listed for them (dab_dct, listed at 1.2 s, has run 132 s here):
     // thirty times as long.
-    double full_battery_test(double expected) const { return battery_test(30 * expected); }
+    double full_battery_job(double expected) const { return job(30 * expected); }
 
 private:
     double capped(double fitted) const { return timeout != 0 ? std::min<double>(fitted, timeout) : fitted; }

@@ -38,6 +38,18 @@ const char* verdict_name(verdict judged)
     return "";
 }
 
+void mark_incomplete(engine_result& result, const std::string& missing)
+{
+    result.judged = verdict::incomplete;
+    result.missing = missing;
+    result.problem = "incomplete: " + missing;
+}
+
+std::string reason_or_not_run(const std::string& problem)
+{
+    return problem.empty() ? verdict_name(verdict::not_run) : problem;
+}
+
 const char* assessment_name(assessment said)
 {
     switch (said) {
@@ -174,7 +186,7 @@ bool has_failure(const generator_report& line)
     if ((line.row != nullptr && !line.cost.measured) || (!line.rate.measured && !line.rate.problem.empty()) ||
         (!line.picture.problem.empty() && !line.picture.too_short) || line.ent.state == ent_figures::failed)
         return true;
-    for (const stream_outcome* stream : {&line.battery.sample, &line.battery.full})
+    for (const stream_outcome* stream : {&line.streams.sample, &line.streams.full})
         for (const engine_result& engine : stream->engines)
             if (engine.judged == verdict::error || engine.judged == verdict::incomplete)
                 return true;

@@ -94,8 +94,8 @@ struct picture_figures {
 
 // ent's figures over the bytes of the sample file.
 struct ent_figures {
-    enum { not_run, failed, ran } state = not_run;  // not_run: ent is missing
-    std::string problem = "not run";                // "" once ran; "ent failed: ..."
+    enum { not_run, failed, ran } state = not_run;  // not_run: ent is missing, or the reason given
+    std::string problem;                            // "ent failed: ..."; "" when ran, or not run with no reason
     double entropy = 0;                             // bits per byte
     double chi_square = 0;                          // over 256 byte values
     double chi_square_p = 0;                        // with 255 degrees of freedom: the upper tail
@@ -151,7 +151,7 @@ struct test_outcome {
 struct engine_result {
     std::string engine;  // its name, as the outputs show it: "streamtest"
     verdict judged = verdict::not_run;
-    std::string problem = "not run";  // "" once judged; why not otherwise
+    std::string problem;  // why not judged; "" once judged, or not run with no reason given
     // The first length, in bytes, at which the engine's rule fails the
     // stream; nothing when it does not fail within what it tested.
     std::optional<uint64_t> fails_at;
@@ -193,6 +193,15 @@ struct stream_outcome {
     std::optional<uint64_t> tested_to;
 };
 
+// The result PARTIAL, collected before it was all there: `missing` says
+// what it lacks, as its problem does ("incomplete: 312 of 316 tests
+// missing").
+void mark_incomplete(engine_result& result, const std::string& missing);
+
+// Why a column or a result has no verdict, as the outputs say it: the
+// reason given, or "not run" where there is none.
+std::string reason_or_not_run(const std::string& problem);
+
 // The stream's result of the engine named; one not run, put last, where it
 // has none yet.
 engine_result& engine_named(stream_outcome& stream, std::string_view engine);
@@ -201,8 +210,9 @@ const engine_result* find_engine(const stream_outcome& stream, std::string_view 
 // The engine's result given, under its name, in the place of any it had.
 engine_result& put_engine(stream_outcome& stream, std::string_view engine, engine_result result);
 
-// The battery's two streams: the sample form and the full form.
-struct generator_battery {
+// A generator's two streams, each judged by every engine: the sample form
+// and the full form.
+struct generator_streams {
     stream_outcome sample, full;
 };
 
@@ -247,7 +257,7 @@ struct generator_report {
     rate_figures rate;
     picture_figures picture;
     ent_figures ent;
-    generator_battery battery;
+    generator_streams streams;
     // The worst of its streams' verdicts, with the shortest length at which
     // one fails; for one PASSED or SUSPECT, the shortest its streams were
     // tested to.
@@ -316,7 +326,7 @@ bool quoted_words(const generator_report& line);
 // viewer offers.
 bool has_picture(const generator_report& line);
 
-// The verdict of an adjusted q-value, by the battery's rule (two_sided,
+// The verdict of an adjusted q-value, by the report's rule (two_sided,
 // holm_adjusted, failed_below and suspect_below are the rule's): a suspect
 // result is re-tested on a later part of the stream.
 verdict judged_by(double adjusted);

@@ -74,7 +74,7 @@ void settle_verdicts(std::vector<generator_report>& generators)
         line.judged = verdict::not_run;
         line.fails_at.reset();
         line.tested_to.reset();
-        for (stream_outcome* stream : {&line.battery.sample, &line.battery.full}) {
+        for (stream_outcome* stream : {&line.streams.sample, &line.streams.full}) {
             stream->overall = verdict::not_run;
             stream->fails_at.reset();
             stream->tested_to.reset();
@@ -109,16 +109,16 @@ std::string stream_problem(const stream_outcome& stream)
 {
     std::string problem;
     for (const engine_result& engine : stream.engines)
-        if (engine.judged == stream.overall && engine.problem != "not run")
+        if (engine.judged == stream.overall && !engine.problem.empty())
             problem += (problem.empty() ? "" : "; ") + engine.engine + ": " + engine.problem;
-    return problem.empty() ? "not run" : problem;
+    return reason_or_not_run(problem);
 }
 
 std::vector<const stream_outcome*> streams_of(const generator_report& line)
 {
     if (line.row == nullptr)
-        return {&line.battery.sample};
-    return {&line.battery.sample, &line.battery.full};
+        return {&line.streams.sample};
+    return {&line.streams.sample, &line.streams.full};
 }
 
 bool all_passed(const std::vector<generator_report>& generators)

@@ -89,7 +89,7 @@ std::string cost_figures_text(const cost_figures& cost)
 std::string ent_figures_text(const ent_figures& ent)
 {
     if (ent.state == ent_figures::not_run)
-        return verdict_badge(verdict::not_run) + " " + html_escaped(ent.problem == "not run" ? "" : ent.problem);
+        return verdict_badge(verdict::not_run) + " " + html_escaped(ent.problem);
     if (ent.state == ent_figures::failed)
         return verdict_badge(verdict::error) + " " + html_escaped(ent.problem);
     const std::string serial =
@@ -228,7 +228,7 @@ std::string engines_part(const stream_outcome& stream)
         if (result.bytes_tested > 0)
             list += " <small>tested to " + byte_length(result.bytes_tested) + "</small>";
         if (!result.by_test && result.judged != verdict::passed && result.judged != verdict::suspect &&
-            result.judged != verdict::failed && result.problem != "not run" && !result.problem.empty())
+            result.judged != verdict::failed && !result.problem.empty())
             list += " " + html_escaped(result.problem);
         if (!result.too_short.empty() && result.judged != verdict::not_run)
             list += " " + html_escaped(result.too_short);
@@ -247,7 +247,7 @@ std::string engines_part(const stream_outcome& stream)
 
 std::string stream_part(const generator_report& line, bool full_form)
 {
-    const stream_outcome& stream = full_form ? line.battery.full : line.battery.sample;
+    const stream_outcome& stream = full_form ? line.streams.full : line.streams.sample;
     std::string part =
         fmt::format("<h3 id=\"{}-{}\">{} stream {}{}</h3>\n", html_escaped(line.name), full_form ? "full" : "sample",
                     full_form ? "full" : "sample", verdict_badge(stream.overall),
@@ -266,7 +266,7 @@ std::string stream_part(const generator_report& line, bool full_form)
             part += "<p class=\"problem\">" + html_escaped(result.problem) + "</p>\n";
             if (!result.tests.empty())
                 part += "<p>The results of the tests that did end, which say nothing of the stream as a whole:</p>\n";
-        } else if (result.judged == verdict::not_run && result.problem != "not run" && !result.problem.empty()) {
+        } else if (result.judged == verdict::not_run && !result.problem.empty()) {
             part += "<p>" + html_escaped(result.problem) + "</p>\n";
         }
         if (result.tests.empty())

@@ -129,8 +129,8 @@ std::string summary(const report& whole)
     for (const generator_report& line : whole.generators) {
         const std::string name = html_escaped(line.name);
         table += "<tr id=\"summary-" + name + "\">" + verdict_cell(line) + "<th scope=\"row\"><a href=\"#" + name +
-                 "\">" + breakable(line.name) + "</a></th>" + stream_cell(line, line.battery.sample, "sample") +
-                 (line.row ? stream_cell(line, line.battery.full, "full")
+                 "\">" + breakable(line.name) + "</a></th>" + stream_cell(line, line.streams.sample, "sample") +
+                 (line.row ? stream_cell(line, line.streams.full, "full")
                            : "<td class=\"stream none\" title=\"a stream of bytes has no other form\">&ndash;</td>") +
                  cost_cell(line) + rate_cell(line.rate) + z_cell(line, line.picture.count) +
                  z_cell(line, line.picture.large) + "</tr>\n";
@@ -189,7 +189,7 @@ std::string tests_run(const report& whole)
     };
     std::vector<test_run> tests;
     for (const generator_report& line : whole.generators)
-        for (const stream_outcome* stream : {&line.battery.sample, &line.battery.full})
+        for (const stream_outcome* stream : {&line.streams.sample, &line.streams.full})
             for (const engine_result& engine : stream->engines)
                 for (const test_outcome& test : engine.tests) {
                     auto known = std::find_if(tests.begin(), tests.end(), [&](const test_run& each) {

@@ -123,7 +123,7 @@ json ent_of(const ent_figures& ent)
         out[name] = ran ? number(value) : json(nullptr);
     out["chi_square_verdict"] = verdict_or_null(ent.chi_square_judged);
     out["serial_verdict"] = verdict_or_null(ent.serial_judged);
-    out["problem"] = text_or_null(ran ? "" : ent.problem);
+    out["problem"] = text_or_null(ran ? "" : reason_or_not_run(ent.problem));
     return out;
 }
 
@@ -145,7 +145,7 @@ json engine_of(const engine_result& result)
     return {{"verdict", verdict_or_null(result.judged)},
             {"fails_at", length_or_null(result.judged == verdict::failed ? result.fails_at : std::nullopt)},
             {"bytes_tested", result.bytes_tested},
-            {"problem", text_or_null(judges(result.judged) ? "" : result.problem)},
+            {"problem", text_or_null(judges(result.judged) ? "" : reason_or_not_run(result.problem))},
             {"findings", result.findings},
             {"too_short", text_or_null(result.too_short)}};
 }
@@ -211,7 +211,7 @@ json generator_of(const generator_report& line)
             {"rate", rate_of(line.rate)},
             {"picture", picture_of(line)},
             {"sample", ent_of(line.ent)},
-            {"battery", {{"sample", stream_of(line.battery.sample)}, {"full", stream_of(line.battery.full)}}}};
+            {"battery", {{"sample", stream_of(line.streams.sample)}, {"full", stream_of(line.streams.full)}}}};
 }
 
 // The seconds of each phase that ran, in the order it ran, and of the

@@ -294,8 +294,8 @@ std::string format_table(const report& whole, bool colour)
                              {rate_cell(g.rate)},
                              {ent_cell(g.ent, g.ent.chi_square_p, "{:.2g}")},
                              {ent_cell(g.ent, g.ent.serial_correlation, "{:+.4f}")},
-                             verdict_cell(g.battery.sample.overall),
-                             g.row ? verdict_cell(g.battery.full.overall) : cell{"-"}},
+                             verdict_cell(g.streams.sample.overall),
+                             g.row ? verdict_cell(g.streams.full.overall) : cell{"-"}},
                             verdict_width, colour) +
                  details(g);
     }

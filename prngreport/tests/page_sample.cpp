@@ -111,7 +111,7 @@ report sample_report()
     std::vector<uint8_t> blank_spectrum(spectrum_pixels, 255);
     uint64_t seed = 1;
     for (generator_report& line : whole.generators) {
-        line.battery = {listed_stream(), listed_stream()};
+        line.streams = {listed_stream(), listed_stream()};
         line.rate.measured = true;
         line.rate.figures = {251.5, 248.2, 260.9};
         line.rate.median = 251.5;
@@ -120,8 +120,8 @@ report sample_report()
         if (line.row == nullptr) {
             line.picture =
                 picture_of(pixels.data(), static_cast<uint64_t>(large_pixels * std::exp(-1.0)), blank_spectrum.data());
-            line.battery.sample = stream_of(seed++);
-            dieharder(line.battery.full).problem = "a stream of bytes has no other form";
+            line.streams.sample = stream_of(seed++);
+            dieharder(line.streams.full).problem = "a stream of bytes has no other form";
             continue;
         }
         line.cost.measured = true;
@@ -144,8 +144,8 @@ report sample_report()
         line.ent.pi_error = 0.13;
         line.ent.serial_correlation = -0.00094;
         line.ent.serial_error = 0.001;
-        line.battery.sample = stream_of(seed++);
-        line.battery.full = stream_of(seed++);
+        line.streams.sample = stream_of(seed++);
+        line.streams.full = stream_of(seed++);
     }
     auto line = [&](const char* name) -> generator_report& {
         for (generator_report& each : whole.generators)
@@ -153,56 +153,56 @@ report sample_report()
                 return each;
         std::abort();
     };
-    line("original_nrandom").battery.sample = stream_of(101, 0, 0);
-    line("original_nrandom").battery.full = stream_of(102, 5, 1e-12);
-    line("fixed_nrandom").battery.full = stream_of(103, 7, 0.999995);
-    rerun_suspects(line("fixed_nrandom").battery.full, 0.0002);
-    line("tesk_nrandom").battery.full = stream_of(104, 12, 0.000008);
-    rerun_suspects(line("tesk_nrandom").battery.full, 0.4711);
-    line("tesk_nrandom_opt").battery.sample =
+    line("original_nrandom").streams.sample = stream_of(101, 0, 0);
+    line("original_nrandom").streams.full = stream_of(102, 5, 1e-12);
+    line("fixed_nrandom").streams.full = stream_of(103, 7, 0.999995);
+    rerun_suspects(line("fixed_nrandom").streams.full, 0.0002);
+    line("tesk_nrandom").streams.full = stream_of(104, 12, 0.000008);
+    rerun_suspects(line("tesk_nrandom").streams.full, 0.4711);
+    line("tesk_nrandom_opt").streams.sample =
         died("dieharder died: test 201 -n 3: killed by signal 9 (Killed): <script>alert('not a script')</script> & "
              "a long text that goes on and on to show how the page wraps what a tool said without widening",
              stream_of(105));
     line("crt_rand").cost.figures = {18, 19, 31, 18, 19, 18, 19};
     summarise(line("crt_rand").cost);
-    line("crt_rand_asm").battery.sample = stream_of(106, 2, 0);
-    line("crt_rand_asm").battery.full = stream_of(108, 4, 0.000004);
-    rerun_suspects(line("crt_rand_asm").battery.full, 0.0000001);
-    line("crt_rand_asm_opt").battery.sample = stream_of(107, 9, 0.00001);
-    rerun_suspects(line("crt_rand_asm_opt").battery.sample, 0, "stopped: test 204: timed out after 60 s");
-    dieharder(line("pd_rand_base_div").battery.full).judged = verdict::not_run;
-    dieharder(line("pd_rand_base_div").battery.full).problem = "not run";
-    dieharder(line("pd_rand_base_div").battery.full).tests.clear();
-    line("pd_rand").battery.full = listed_stream();
-    dieharder(line("pd_rand").battery.full).judged = dieharder(line("pd_rand").battery.sample).judged;
-    dieharder(line("pd_rand").battery.full).problem.clear();
-    line("pd_rand").battery.full.same_as = "pd_rand, sample";
+    line("crt_rand_asm").streams.sample = stream_of(106, 2, 0);
+    line("crt_rand_asm").streams.full = stream_of(108, 4, 0.000004);
+    rerun_suspects(line("crt_rand_asm").streams.full, 0.0000001);
+    line("crt_rand_asm_opt").streams.sample = stream_of(107, 9, 0.00001);
+    rerun_suspects(line("crt_rand_asm_opt").streams.sample, 0, "stopped: test 204: timed out after 60 s");
+    dieharder(line("pd_rand_base_div").streams.full).judged = verdict::not_run;
+    dieharder(line("pd_rand_base_div").streams.full).problem.clear();
+    dieharder(line("pd_rand_base_div").streams.full).tests.clear();
+    line("pd_rand").streams.full = listed_stream();
+    dieharder(line("pd_rand").streams.full).judged = dieharder(line("pd_rand").streams.sample).judged;
+    dieharder(line("pd_rand").streams.full).problem.clear();
+    line("pd_rand").streams.full.same_as = "pd_rand, sample";
     line("csp_rand").cost = cost_figures{};
     line("csp_rand").cost.problem = "cost not measured: the timing child was killed by signal 9";
     line("csp_rand").ent.state = ent_figures::failed;
     line("csp_rand").ent.problem = "ent failed: exit status 3: \xff\xfe not UTF-8";
     // The other engines: a failure with long findings, one of PractRand's,
     // one not installed.
-    engine_result& ours = streamtest(line("original_nrandom").battery.sample);
+    engine_result& ours = streamtest(line("original_nrandom").streams.sample);
     ours.judged = verdict::failed;
     ours.problem.clear();
     ours.fails_at = uint64_t(256) << 20;
     ours.bytes_tested = uint64_t(256) << 20;
     ours.findings = {"[Low1/32] matrix rank 64x64 over the words' low bits, p = 3.1e-12",
                      "[Low8/32] gap test of the byte values <16>, p = 4.0e-9", "runs up and down, p = 2.2e-7"};
-    engine_result& theirs = practrand(line("original_nrandom").battery.full);
+    engine_result& theirs = practrand(line("original_nrandom").streams.full);
     theirs.judged = verdict::failed;
     theirs.problem.clear();
     theirs.fails_at = uint64_t(512) << 20;
     theirs.bytes_tested = uint64_t(512) << 20;
     theirs.findings = {"BCFN(2+0,13-3,T) R=+2431 p = 1.4e-1154 FAIL !!!!!!!!"};
     for (generator_report& each : whole.generators)
-        for (stream_outcome* stream : {&each.battery.sample, &each.battery.full})
+        for (stream_outcome* stream : {&each.streams.sample, &each.streams.full})
             if (practrand(*stream).judged == verdict::not_run)
                 practrand(*stream).problem = "RNG_test not found on PATH (or give --practrand PATH)";
     for (generator_report& each : whole.generators)
         for (const bool full_form : {false, true})
-            note_hand_commands(each, full_form, dieharder(full_form ? each.battery.full : each.battery.sample),
+            note_hand_commands(each, full_form, dieharder(full_form ? each.streams.full : each.streams.sample),
                                whole.battery);
     settle_verdicts(whole.generators);
     return whole;

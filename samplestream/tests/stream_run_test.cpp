@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "samplestream/stream_form.h"
 #include "samplestream/tests/run_fixture.h"
+#include "streams/stream_form.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "stream_tests/byte_pairs.h"
 #include "stream_tests/distributions.h"
 #include "stream_tests/frequency_tests.h"
-#include "stream_tests/gap_test.h"
+#include "stream_tests/gaps.h"
 #include "stream_tests/pair_fourier.h"
 #include "stream_tests/tests/ideal_stream.h"
 #include "stream_tests/tests/uniformity.h"

@@ -7,6 +7,7 @@
 
 #include "generators/shift_register.h"
 #include "stream_tests/linear_complexity.h"
+#include "stream_tests/tests/ideal_stream.h"
 #include "stream_tests/tests/reference_streams.h"
 
 namespace {
@@ -16,7 +17,7 @@ namespace {
 // sums of them, and the rows are then shuffled.
 std::vector<uint64_t> matrix_of_rank(int size, int rank, uint64_t seed)
 {
-    splitmix64_words random(seed);
+    ideal_stream random{seed};
     const int words = (size + 63) / 64;
     std::vector<uint64_t> rows(size_t(size) * words, 0);
     for (int r = 0; r < rank; ++r) {
@@ -130,7 +131,7 @@ TEST(gf2, complexity_of_known_registers)
 TEST(gf2, complexity_as_massey_states_it)
 {
     // Lengths across word ends, random runs and runs of short period.
-    splitmix64_words random(5);
+    ideal_stream random{5};
     linear_complexity_finder find;
     for (int trial = 0; trial < 400; ++trial) {
         const size_t length = 1 + random.next() % 300;

@@ -10,7 +10,7 @@
 #include "stream_tests/linear_complexity.h"
 #include "stream_tests/linear_statistics.h"
 #include "stream_tests/matrix_rank.h"
-#include "stream_tests/tests/reference_streams.h"
+#include "stream_tests/tests/ideal_stream.h"
 
 TEST(linear_nulls, rank_classes_as_published)
 {
@@ -81,7 +81,7 @@ TEST(linear_nulls, classes_of_ideal_matrices_and_blocks)
 {
     // 20,000 ideal matrices or blocks of each size fall into the classes as
     // their null says.
-    splitmix64_words random(13);
+    ideal_stream random{13};
     for (int size : {32, 64, 128}) {
         const int words = (size + 63) / 64;
         std::vector<uint64_t> rows(size_t(size) * words);
@@ -144,7 +144,7 @@ TEST(linear_nulls, p_values_on_ideal_streams)
         {"complexity 64 bit 3", [] { return make_linear_complexity_test({8}, 64, 1, false); }, 1000 * 64},
         {"complexity 128 lowest", [] { return make_linear_complexity_test({32}, 128, 1, true); }, 40 * 512},
     };
-    splitmix64_words random(11);
+    ideal_stream random{11};
     for (const small_test& c : cases) {
         std::vector<double> p_values;
         std::vector<uint8_t> bytes(c.bytes);

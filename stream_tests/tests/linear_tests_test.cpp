@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "generators/shift_register.h"
+#include "stream_tests/tests/ideal_stream.h"
 #include "stream_tests/tests/reference_streams.h"
 
 namespace {
@@ -68,7 +69,7 @@ TEST(linear_tests, linear_streams_fail_within_a_mebibyte)
 TEST(linear_tests, an_ideal_stream_passes)
 {
     std::vector<uint8_t> bytes(8 << 20);
-    splitmix64_words(7).fill(bytes.data(), bytes.size());
+    ideal_stream{7}.fill(bytes.data(), bytes.size());
     for (int word_bits : {8, 64}) {
         const std::vector<test_result> results = linear_results(word_bits, bytes);
         // Each test has its lowest figure; the small ones their chi-squares.
@@ -91,7 +92,7 @@ TEST(linear_tests, results_do_not_depend_on_how_the_stream_is_cut)
     // the same units, the same results; a unit cut at the end counts for
     // nothing until its rest comes.
     std::vector<uint8_t> bytes((2 << 20) + 1000);
-    splitmix64_words(9).fill(bytes.data(), bytes.size() - 1000);
+    ideal_stream{9}.fill(bytes.data(), bytes.size() - 1000);
     mt19937_words().fill(bytes.data() + bytes.size() - 1000, 1000);
     for (int word_bits : {8, 32}) {
         stream_tests whole, small, large;

@@ -1,6 +1,7 @@
 #pragma once
-// Streams for the linear tests' own tests and benchmark: MT19937, linear
-// over GF(2) with 19937 bits of state, and SplitMix64, which is not.
+// A stream for the linear tests' own tests and benchmark: MT19937, linear
+// over GF(2) with 19937 bits of state, beside SplitMix64 (ideal_stream.h),
+// which is not.
 #include <cstddef>
 #include <cstdint>
 
@@ -53,32 +54,4 @@ private:
 
     uint32_t state_[624];
     int index_ = 624;
-};
-
-// SplitMix64 (Steele, Lea and Flood 2014): a Weyl sequence through a
-// multiplying mixer, far from linear over GF(2); an ideal source here.
-class splitmix64_words {
-public:
-    explicit splitmix64_words(uint64_t seed) : state_(seed) {}
-
-    uint64_t next()
-    {
-        uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-        return z ^ (z >> 31);
-    }
-
-    // `count` a multiple of 8.
-    void fill(uint8_t* bytes, size_t count)
-    {
-        for (size_t i = 0; i < count; i += 8) {
-            const uint64_t z = next();
-            for (int b = 0; b < 8; ++b)
-                bytes[i + b] = uint8_t(z >> (8 * b));
-        }
-    }
-
-private:
-    uint64_t state_;
 };

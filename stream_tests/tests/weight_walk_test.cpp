@@ -9,38 +9,10 @@
 
 #include "stream_tests/binomial_half.h"
 #include "stream_tests/distributions.h"
+#include "stream_tests/tests/ideal_stream.h"
 #include "stream_tests/walk_excursion.h"
 
 namespace {
-
-// An ideal stream for these sizes: splitmix64 (Steele, Lea and Flood).
-class splitmix {
-public:
-    explicit splitmix(uint64_t seed) : state_(seed) {}
-    uint64_t next()
-    {
-        uint64_t z = (state_ += 0x9e3779b97f4a7c15u);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-        return z ^ (z >> 31);
-    }
-    double uniform() { return static_cast<double>(next() >> 11) * 0x1p-53; }
-
-private:
-    uint64_t state_;
-};
-
-std::vector<uint8_t> ideal_bytes(size_t count, uint64_t seed)
-{
-    splitmix random(seed);
-    std::vector<uint8_t> bytes(count);
-    for (size_t i = 0; i < count; i += 8) {
-        const uint64_t word = random.next();
-        for (size_t j = i; j < std::min(count, i + 8); ++j)
-            bytes[j] = static_cast<uint8_t>(word >> (8 * (j - i)));
-    }
-    return bytes;
-}
 
 using named_results = std::map<std::string, test_result>;
 
@@ -88,7 +60,7 @@ std::vector<uint8_t> repeated(const std::vector<uint8_t>& pattern, size_t times)
 
 TEST(weight_walk_tests, results_do_not_depend_on_where_blocks_end)
 {
-    const std::vector<uint8_t> bytes = ideal_bytes(300 * 1024 + 5, 1);
+    const std::vector<uint8_t> bytes = ideal_stream{1}.bytes(300 * 1024 + 5);
     for (int word_bits : {8, 16, 32, 64}) {
         const named_results whole = results_of(word_bits, bytes, bytes.size());
         EXPECT_GE(whole.size(), 14u);
@@ -188,7 +160,8 @@ TEST(weight_walk_tests, p_values_are_uniform_on_ideal_streams)
     for (const sample_plan& plan : plans) {
         std::map<std::string, std::vector<double>> p_values;
         for (int s = 0; s < plan.streams; ++s)
-            for (const auto& [name, r] : results_of(plan.word_bits, ideal_bytes(plan.bytes, 1000 + s)))
+            for (const auto& [name, r] :
+                 results_of(plan.word_bits, ideal_stream{static_cast<uint64_t>(1000 + s)}.bytes(plan.bytes)))
                 p_values[name].push_back(r.p);
         EXPECT_GE(p_values.size(), 14u);
         for (auto& [name, ps] : p_values) {
@@ -211,41 +184,41 @@ TEST(weight_walk_tests, faulty_streams_are_rejected)
         size_t bytes;
         const char* caught_by;
         // The byte at i, given the bytes before it and a source of ideal bits.
-        uint8_t (*next)(const std::vector<uint8_t>& before, splitmix& random);
+        uint8_t (*next)(const std::vector<uint8_t>& before, ideal_stream& random);
     };
     const faulty streams[] = {
         {"ones at 0.505", 256 * 1024, "walk end",
-         [](const std::vector<uint8_t>&, splitmix& random) {
+         [](const std::vector<uint8_t>&, ideal_stream& random) {
              uint8_t b = 0;
              for (int bit = 0; bit < 8; ++bit)
                  b |= static_cast<uint8_t>((random.uniform() < 0.505) << bit);
              return b;
          }},
         {"one byte in ten repeats the last", 256 * 1024, "weight correlation 8-bit",
-         [](const std::vector<uint8_t>& before, splitmix& random) {
+         [](const std::vector<uint8_t>& before, ideal_stream& random) {
              const uint8_t fresh = static_cast<uint8_t>(random.next());
              return !before.empty() && random.uniform() < 0.1 ? before.back() : fresh;
          }},
         {"one byte in ten repeats the one three back", 256 * 1024, "weight 4-tuples 8-bit",
-         [](const std::vector<uint8_t>& before, splitmix& random) {
+         [](const std::vector<uint8_t>& before, ideal_stream& random) {
              const uint8_t fresh = static_cast<uint8_t>(random.next());
              return before.size() >= 3 && random.uniform() < 0.1 ? before[before.size() - 3] : fresh;
          }},
         {"4 KiB over and over", 256 * 1024, "weight runs 8-bit",
-         [](const std::vector<uint8_t>& before, splitmix& random) {
+         [](const std::vector<uint8_t>& before, ideal_stream& random) {
              const uint8_t fresh = static_cast<uint8_t>(random.next());
              return before.size() >= 4096 ? before[before.size() - 4096] : fresh;
          }},
         {"density 0.5 +- 0.005 by blocks of 4096 bits", 2 * 1024 * 1024, "bit sums 2^12",
-         [](const std::vector<uint8_t>& before, splitmix& random) {
-             const double density = splitmix(before.size() / 512).next() & 1 ? 0.505 : 0.495;
+         [](const std::vector<uint8_t>& before, ideal_stream& random) {
+             const double density = ideal_stream{before.size() / 512}.next() & 1 ? 0.505 : 0.495;
              uint8_t b = 0;
              for (int bit = 0; bit < 8; ++bit)
                  b |= static_cast<uint8_t>((random.uniform() < density) << bit);
              return b;
          }},
         {"density 0.5 + 0.003 and - 0.003 by turns, blocks of 4096 bits", 2 * 1024 * 1024, "bit sum correlation 2^12",
-         [](const std::vector<uint8_t>& before, splitmix& random) {
+         [](const std::vector<uint8_t>& before, ideal_stream& random) {
              const double density = before.size() / 512 % 2 ? 0.503 : 0.497;
              uint8_t b = 0;
              for (int bit = 0; bit < 8; ++bit)
@@ -254,7 +227,7 @@ TEST(weight_walk_tests, faulty_streams_are_rejected)
          }},
     };
     for (const faulty& stream : streams) {
-        splitmix random(5);
+        ideal_stream random{5};
         std::vector<uint8_t> bytes;
         bytes.reserve(stream.bytes);
         while (bytes.size() < stream.bytes)

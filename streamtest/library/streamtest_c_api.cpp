@@ -11,10 +11,10 @@
 #include <string>
 #include <thread>
 
+#include "streams/lengths.h"
 #include "streamtest/arguments.h"
 #include "streamtest/figures.h"
 #include "streamtest/judgement.h"
-#include "streamtest/lengths.h"
 #include "streamtest/report.h"
 #include "streamtest/run_tests.h"
 

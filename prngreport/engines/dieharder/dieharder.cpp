@@ -165,11 +165,8 @@ void gather(engine_result& outcome, const std::vector<const test_run*>& runs, co
         outcome.problem = outcome.too_short;
     }
     // Results still to come: no verdict but how far it has got.
-    if (missing > 0 && problems == 0) {
-        outcome.judged = verdict::incomplete;
-        outcome.missing = std::to_string(missing) + " of " + std::to_string(runs.size()) + " tests missing";
-        outcome.problem = "incomplete: " + outcome.missing;
-    }
+    if (missing > 0 && problems == 0)
+        mark_incomplete(outcome, std::to_string(missing) + " of " + std::to_string(runs.size()) + " tests missing");
 }
 
 // A re-run's results laid beside the suspect results of the run it repeats,
@@ -289,7 +286,7 @@ public:
                 outcomes.push_back(place.outcome);
         const engine_setup& setup = work_.setup;
         if (setup.battery == battery_choice::none || !dieharder_available()) {
-            same_for_all(outcomes, verdict::not_run, "not run");
+            same_for_all(outcomes, verdict::not_run, "");
             return {};
         }
         tests_ = battery_tests(setup.battery,
@@ -500,9 +497,7 @@ void dieharder_session::judge_runs(const std::vector<engine_job>& work, const st
         const std::string missing = retests_missing[s] == 1
                                         ? "1 re-test of a suspect result missing"
                                         : std::to_string(retests_missing[s]) + " re-tests of suspect results missing";
-        outcome.missing = outcome.judged == verdict::incomplete ? outcome.missing + "; " + missing : missing;
-        outcome.judged = verdict::incomplete;
-        outcome.problem = "incomplete: " + outcome.missing;
+        mark_incomplete(outcome, outcome.judged == verdict::incomplete ? outcome.missing + "; " + missing : missing);
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The report's battery: dieharder's tests as child processes, each fed
+// dieharder's battery: its tests as child processes, each fed
 // through a pipe by samplestream from the generator's state at load, on two
 // streams per generator (the sample form and the full form). dieharder is a
 // command on PATH, never a library linked in.
@@ -35,7 +35,7 @@ dieharder_listing list_dieharder(double seconds);
 // The run of the choice's tests, `jobs` at once within the deadlines.
 engine_run engine_run_of(battery_choice choice, unsigned jobs, const deadlines& limits);
 
-// Fills each line's battery: every test of the choice on both streams of its
+// Fills dieharder's result on each line's streams: every test of the choice on both streams of its
 // row, `jobs` tests at once (at least one), each within its deadline, with
 // progress on standard error while it runs. Only the results of the test
 // asked for count. With no battery chosen, or no dieharder, every stream is

@@ -77,8 +77,7 @@ engine_job make_job(const stream_source& source, const test_request& request, ba
     if (request.psamples > 0)
         job.arguments.insert(job.arguments.begin() + 1, {"-p", std::to_string(request.psamples)});
     job.expected = request.scale * expected_seconds(request.test);
-    job.deadline =
-        choice == battery_choice::full ? limits.full_battery_test(job.expected) : limits.battery_test(job.expected);
+    job.deadline = choice == battery_choice::full ? limits.full_battery_job(job.expected) : limits.job(job.expected);
     return job;
 }
 

@@ -433,7 +433,7 @@ TEST(engine_table, an_engine_is_one_file_and_one_row)
             EXPECT_EQ(counted->bytes_tested, mib);
             EXPECT_EQ(stream->engines.back().engine, "stand_in") << "shown in the table's order";
         }
-        EXPECT_EQ(find_engine(whole.generators[1].battery.full, "stand_in")->problem,
+        EXPECT_EQ(find_engine(whole.generators[1].streams.full, "stand_in")->problem,
                   "a stream of bytes has no other form");
     }
     const measured_durations measured = kept_durations(folder);
@@ -441,9 +441,9 @@ TEST(engine_table, an_engine_is_one_file_and_one_row)
     EXPECT_GT(measured.at("mine.stream.stand_in.1048576").wall, 0);
 
     // A stream that fails it fails.
-    put_engine(whole.generators[1].battery.sample, "stand_in", engine_result{}).judged = verdict::failed;
+    put_engine(whole.generators[1].streams.sample, "stand_in", engine_result{}).judged = verdict::failed;
     settle_verdicts(whole.generators);
-    EXPECT_EQ(whole.generators[1].battery.sample.overall, verdict::failed);
+    EXPECT_EQ(whole.generators[1].streams.sample.overall, verdict::failed);
     const nlohmann::json json = nlohmann::json::parse(format_json(whole));
     EXPECT_EQ(json["generators"][0]["battery"]["sample"]["engines"]["stand_in"]["bytes_tested"], mib);
     EXPECT_EQ(json["generators"][1]["battery"]["sample"]["engines"]["stand_in"]["verdict"], "FAILED");

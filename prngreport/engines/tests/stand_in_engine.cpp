@@ -44,9 +44,9 @@ bool read(const std::string& record, uint64_t, const engine_job&, test_run& run)
 engine_result result(const engine_job& job, const test_run& run, generator_report*, bool)
 {
     engine_result judged;
-    if (!run.problem.empty() || run.missing) {
-        judged.judged = run.missing ? verdict::incomplete : verdict::error;
-        judged.problem = run.missing ? "incomplete: its result is missing" : run.problem;
+    if (!run.problem.empty()) {
+        judged.judged = verdict::error;
+        judged.problem = run.problem;
         return judged;
     }
     judged.bytes_tested = std::stoull(run.output);

@@ -222,8 +222,9 @@ TEST(schedule, the_estimate_follows_the_processor_time_and_the_load)
               "dieharder: 4 tests, about 48 s of processor time,\n"
               "  about 52 s on 2 jobs (by durations kept here, else the list's),\n"
               "  beside other work that keeps 2.0 threads runnable on 2 processors");
-    EXPECT_EQ(estimate_line("dieharder", "tests", {unmeasured(120), unmeasured(60), unmeasured(60)}, 2, beside(2, 2)),
-              estimate_line("dieharder", "tests", {120, 60, 60}, 2));
+    EXPECT_EQ(
+        estimate_line("dieharder", "tests", {unmeasured(120), unmeasured(60), unmeasured(60)}, 2, beside(2, 2)),
+        estimate_line("dieharder", "tests", {unmeasured(120), unmeasured(60), unmeasured(60)}, 2, machine_share{}));
 }
 
 // Groups share the processors evenly, none given more than it asks.

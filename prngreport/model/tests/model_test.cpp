@@ -100,15 +100,15 @@ TEST(model_test, deadlines)
     const deadlines fitted, given{5}, long_given{1000};
     EXPECT_EQ(fitted.query(), 10);
     EXPECT_EQ(fitted.ent(), 60);
-    EXPECT_EQ(fitted.battery_test(1.2), 60);
-    EXPECT_EQ(fitted.battery_test(260), 2600);
-    EXPECT_EQ(fitted.full_battery_test(1.2), 360);
-    EXPECT_EQ(given.full_battery_test(260), 5);
+    EXPECT_EQ(fitted.job(1.2), 60);
+    EXPECT_EQ(fitted.job(260), 2600);
+    EXPECT_EQ(fitted.full_battery_job(1.2), 360);
+    EXPECT_EQ(given.full_battery_job(260), 5);
     EXPECT_EQ(given.query(), 5);
     EXPECT_EQ(given.ent(), 5);
-    EXPECT_EQ(given.battery_test(260), 5);
+    EXPECT_EQ(given.job(260), 5);
     EXPECT_EQ(long_given.query(), 10);
-    EXPECT_EQ(long_given.battery_test(1.2), 1000);
+    EXPECT_EQ(long_given.job(1.2), 1000);
 }
 
 }  // namespace

@@ -14,7 +14,6 @@ engine_result engine(verdict judged, std::optional<uint64_t> fails_at = std::nul
 {
     engine_result result;
     result.judged = judged;
-    result.problem = judged == N ? "not run" : "";
     result.fails_at = fails_at;
     return result;
 }
@@ -70,11 +69,11 @@ TEST(verdicts_test, a_stream_takes_the_worst_of_its_engines_and_the_shortest_fai
                                         << verdict_name(each.practrand));
         std::vector<generator_report> lines(1);
         lines[0].row = find_generator("crt_rand");
-        stream_outcome& stream = lines[0].battery.sample;
+        stream_outcome& stream = lines[0].streams.sample;
         put_engine(stream, "streamtest", engine(each.streamtest, each.streamtest_fails));
         dieharder(stream, each.die, 3 * MiB);
         put_engine(stream, "practrand", engine(each.practrand, each.practrand_fails));
-        lines[0].battery.full = stream;
+        lines[0].streams.full = stream;
         settle_verdicts(lines);
         EXPECT_EQ(verdict_name(stream.overall), std::string(verdict_name(each.overall)));
         EXPECT_EQ(stream.fails_at, each.fails_at);
@@ -114,12 +113,12 @@ TEST(verdicts_test, a_generator_takes_the_worst_of_its_streams_and_strict_asks_a
 {
     std::vector<generator_report> lines(2);
     lines[0].row = find_generator("pd_rand");
-    put_engine(lines[0].battery.sample, "streamtest", engine(F, 512 * MiB));
-    put_engine(lines[0].battery.full, "streamtest", engine(F, 128 * MiB));
-    put_engine(lines[0].battery.full, "practrand", engine(S));
+    put_engine(lines[0].streams.sample, "streamtest", engine(F, 512 * MiB));
+    put_engine(lines[0].streams.full, "streamtest", engine(F, 128 * MiB));
+    put_engine(lines[0].streams.full, "practrand", engine(S));
     // A user's stream has no full form: its full stream counts for nothing.
     lines[1].name = "mine";
-    put_engine(lines[1].battery.sample, "streamtest", engine(P));
+    put_engine(lines[1].streams.sample, "streamtest", engine(P));
     settle_verdicts(lines);
     EXPECT_EQ(lines[0].judged, F);
     EXPECT_EQ(lines[0].fails_at, 128 * MiB);
@@ -129,9 +128,9 @@ TEST(verdicts_test, a_generator_takes_the_worst_of_its_streams_and_strict_asks_a
     EXPECT_TRUE(all_passed({lines[1]}));
 
     // A suite row with a stream not run is not all passed.
-    put_engine(lines[0].battery.sample, "streamtest", engine(P));
-    put_engine(lines[0].battery.full, "streamtest", engine(N));
-    put_engine(lines[0].battery.full, "practrand", engine(N));
+    put_engine(lines[0].streams.sample, "streamtest", engine(P));
+    put_engine(lines[0].streams.full, "streamtest", engine(N));
+    put_engine(lines[0].streams.full, "practrand", engine(N));
     settle_verdicts(lines);
     EXPECT_EQ(lines[0].judged, P);
     EXPECT_FALSE(all_passed(lines));
@@ -145,14 +144,14 @@ TEST(verdicts_test, an_engine_s_error_is_a_failure_of_the_report)
     line.name = "mine";
     line.rate.measured = true;
     EXPECT_FALSE(has_failure(line));
-    engine_named(line.battery.full, "practrand").problem = "RNG_test not found on PATH";
+    engine_named(line.streams.full, "practrand").problem = "RNG_test not found on PATH";
     EXPECT_FALSE(has_failure(line));
     for (const verdict judged : {E, I}) {
         generator_report broken = line;
-        put_engine(broken.battery.sample, "streamtest", engine(judged));
+        put_engine(broken.streams.sample, "streamtest", engine(judged));
         EXPECT_TRUE(has_failure(broken)) << verdict_name(judged);
         broken = line;
-        put_engine(broken.battery.full, "practrand", engine(judged));
+        put_engine(broken.streams.full, "practrand", engine(judged));
         EXPECT_TRUE(has_failure(broken)) << verdict_name(judged);
     }
 }
@@ -194,21 +193,21 @@ TEST(verdicts_test, a_verdict_that_holds_says_how_far)
     };
     std::vector<generator_report> lines(1);
     lines[0].row = find_generator("pd_rand");
-    put_engine(lines[0].battery.sample, "streamtest", tested(P, 64 * MiB));
-    put_engine(lines[0].battery.sample, "practrand", tested(S, 64 * MiB));
-    dieharder(lines[0].battery.sample, P, 200 * MiB);
-    put_engine(lines[0].battery.full, "streamtest", tested(P, 64 * MiB));
-    put_engine(lines[0].battery.full, "practrand", tested(N, 0));
+    put_engine(lines[0].streams.sample, "streamtest", tested(P, 64 * MiB));
+    put_engine(lines[0].streams.sample, "practrand", tested(S, 64 * MiB));
+    dieharder(lines[0].streams.sample, P, 200 * MiB);
+    put_engine(lines[0].streams.full, "streamtest", tested(P, 64 * MiB));
+    put_engine(lines[0].streams.full, "practrand", tested(N, 0));
     settle_verdicts(lines);
-    EXPECT_EQ(lines[0].battery.sample.tested_to, 200 * MiB);
-    EXPECT_EQ(lines[0].battery.full.tested_to, 64 * MiB);
+    EXPECT_EQ(lines[0].streams.sample.tested_to, 200 * MiB);
+    EXPECT_EQ(lines[0].streams.full.tested_to, 64 * MiB);
     EXPECT_EQ(lines[0].judged, S);
     EXPECT_EQ(lines[0].tested_to, 64 * MiB);
 
-    put_engine(lines[0].battery.full, "practrand", tested(F, 32 * MiB)).fails_at = 32 * MiB;
+    put_engine(lines[0].streams.full, "practrand", tested(F, 32 * MiB)).fails_at = 32 * MiB;
     settle_verdicts(lines);
-    EXPECT_EQ(lines[0].battery.sample.tested_to, 200 * MiB);
-    EXPECT_FALSE(lines[0].battery.full.tested_to);
+    EXPECT_EQ(lines[0].streams.sample.tested_to, 200 * MiB);
+    EXPECT_FALSE(lines[0].streams.full.tested_to);
     EXPECT_FALSE(lines[0].tested_to);
     EXPECT_EQ(lines[0].fails_at, 32 * MiB);
 }

@@ -31,7 +31,7 @@ inline engine_result& practrand(stream_outcome& stream)
 inline generator_report measured_line(const char* name)
 {
     generator_report line;
-    line.battery = {listed_stream(), listed_stream()};
+    line.streams = {listed_stream(), listed_stream()};
     line.row = find_generator(name);
     line.name = name;
     line.cost.measured = true;

@@ -80,13 +80,13 @@ TEST(table_test, the_verdict_leads_each_line_and_below_it_what_each_engine_found
 {
     report whole;
     generator_report line = pictured_line("original_nrandom");
-    line.battery.sample = judged_from({verdict::failed, verdict::passed, verdict::failed, verdict::suspect});
-    dieharder(line.battery.sample).tests[2].test = "test_0";
-    dieharder(line.battery.sample).tests[0].bytes_drawn = 3 << 20;
-    put_engine(line.battery.sample, "streamtest",
+    line.streams.sample = judged_from({verdict::failed, verdict::passed, verdict::failed, verdict::suspect});
+    dieharder(line.streams.sample).tests[2].test = "test_0";
+    dieharder(line.streams.sample).tests[0].bytes_drawn = 3 << 20;
+    put_engine(line.streams.sample, "streamtest",
                failed_at(256 << 20, {"[Low1/8] matrix rank 64x64, p = 3e-12", "gap, p = 1e-9", "runs, p = 2e-8",
                                      "weight, p = 1e-7", "serial, p = 1e-7"}));
-    line.battery.full = died("dieharder died: killed by signal 9 (Killed)");
+    line.streams.full = died("dieharder died: killed by signal 9 (Killed)");
     whole.generators.push_back(line);
     settle_verdicts(whole.generators);
 
@@ -117,10 +117,10 @@ TEST(table_test, eleven_generators_failing_at_long_lengths_stay_within_eighty_co
         line.ent.chi_square_p = 1.23456789e-100;
         line.ent.serial_correlation = -0.123456;
         line.picture.large.z = -302.3;
-        line.battery.sample = judged_from(std::vector<verdict>(12, verdict::failed));
-        dieharder(line.battery.sample).tests[0].bytes_drawn = (1023ull << 20) + 1000;
-        line.battery.full = died(long_problem + " (full)");
-        put_engine(line.battery.full, "practrand", failed_at(1ull << 40, {std::string(70, 'z')}));
+        line.streams.sample = judged_from(std::vector<verdict>(12, verdict::failed));
+        dieharder(line.streams.sample).tests[0].bytes_drawn = (1023ull << 20) + 1000;
+        line.streams.full = died(long_problem + " (full)");
+        put_engine(line.streams.full, "practrand", failed_at(1ull << 40, {std::string(70, 'z')}));
         whole.generators.push_back(line);
     }
     generator_report named;  // a stream's, with the longest name it may have
@@ -162,8 +162,8 @@ TEST(table_test, verdicts_counted_worst_first_and_coloured_for_a_terminal)
                                 verdict::error,  verdict::failed, verdict::incomplete};
     for (const verdict judged : verdicts) {
         generator_report line = measured_line("csp_rand");
-        streamtest(line.battery.sample).judged = judged;
-        streamtest(line.battery.full).judged = judged;
+        streamtest(line.streams.sample).judged = judged;
+        streamtest(line.streams.full).judged = judged;
         whole.generators.push_back(line);
     }
     settle_verdicts(whole.generators);
@@ -188,7 +188,7 @@ TEST(json_test, every_string_is_utf8_and_every_figure_a_json_number_or_null)
     line.ent.state = ent_figures::ran;
     line.ent.problem.clear();
     line.ent.monte_carlo_pi = line.ent.pi_error = std::nan("");
-    line.battery.sample = died("dieharder died: test 0: exit status 1: caf\xc3 au lait");
+    line.streams.sample = died("dieharder died: test 0: exit status 1: caf\xc3 au lait");
     whole.generators.push_back(line);
     settle_verdicts(whole.generators);
 
@@ -251,14 +251,14 @@ TEST(json_test, each_generator_and_stream_has_its_verdict_and_each_engine_its_ow
     line.picture.large.z = -302.3;
     line.picture.large.judged = verdict::failed;
     line.ent.chi_square_judged = verdict::passed;
-    line.battery.sample = judged_from({verdict::failed, verdict::passed});
-    dieharder(line.battery.sample).tests[0].bytes_drawn = 6480000;
-    put_engine(line.battery.sample, "streamtest", failed_at(1 << 20, {"[Low1/8] matrix rank 64x64, p = 3e-12"}));
-    streamtest(line.battery.sample).bytes_tested = 1 << 20;
-    practrand(line.battery.sample).problem = "RNG_test not found on PATH";
-    line.battery.full = judged_from({verdict::passed});
-    streamtest(line.battery.full).judged = verdict::error;
-    streamtest(line.battery.full).problem = "the stream ended after 0 bytes";
+    line.streams.sample = judged_from({verdict::failed, verdict::passed});
+    dieharder(line.streams.sample).tests[0].bytes_drawn = 6480000;
+    put_engine(line.streams.sample, "streamtest", failed_at(1 << 20, {"[Low1/8] matrix rank 64x64, p = 3e-12"}));
+    streamtest(line.streams.sample).bytes_tested = 1 << 20;
+    practrand(line.streams.sample).problem = "RNG_test not found on PATH";
+    line.streams.full = judged_from({verdict::passed});
+    streamtest(line.streams.full).judged = verdict::error;
+    streamtest(line.streams.full).problem = "the stream ended after 0 bytes";
     whole.generators.push_back(line);
     settle_verdicts(whole.generators);
 

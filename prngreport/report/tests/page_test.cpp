@@ -67,7 +67,7 @@ void with_hand_commands(report& whole)
 {
     for (generator_report& line : whole.generators)
         for (const bool full_form : {false, true})
-            note_hand_commands(line, full_form, dieharder(full_form ? line.battery.full : line.battery.sample),
+            note_hand_commands(line, full_form, dieharder(full_form ? line.streams.full : line.streams.sample),
                                whole.battery);
 }
 
@@ -84,17 +84,17 @@ report small_report()
     original.picture.made = true;
     original.picture.png = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5};
     original.picture.spectrum_png = {0x89, 'P', 'N', 'G', 's', 1};
-    original.battery.sample = judged({result(0, "diehard_birthdays", 0), result(15, "diehard_runs", 0.00001),
+    original.streams.sample = judged({result(0, "diehard_birthdays", 0), result(15, "diehard_runs", 0.00001),
                                       result(201, "rgb_minimum_distance", 0.5, 3), result(102, "sts_serial", 0.5, 5)});
-    rerun(original.battery.sample, 0.5);
-    dieharder(original.battery.full).judged = verdict::error;
-    dieharder(original.battery.full).problem = hostile;
+    rerun(original.streams.sample, 0.5);
+    dieharder(original.streams.full).judged = verdict::error;
+    dieharder(original.streams.full).problem = hostile;
 
     generator_report pd = measured_line("pd_rand");
-    pd.battery.sample = judged({result(0, "diehard_birthdays", 0.5)});
-    pd.battery.full = pd.battery.sample;
-    dieharder(pd.battery.full).tests.clear();
-    pd.battery.full.same_as = "pd_rand, sample";
+    pd.streams.sample = judged({result(0, "diehard_birthdays", 0.5)});
+    pd.streams.full = pd.streams.sample;
+    dieharder(pd.streams.full).tests.clear();
+    pd.streams.full.same_as = "pd_rand, sample";
 
     generator_report csp = measured_line("csp_rand");
     csp.cost.figures = {30, 40, 31};
@@ -103,8 +103,8 @@ report small_report()
     csp.picture.png = {0x89, 'P', 'N', 'G', 9, 8, 7};
     csp.picture.spectrum_png = {0x89, 'P', 'N', 'G', 's', 2};
     csp.picture.large.z = -5.5;
-    csp.battery.sample = judged({result(4, "diehard_bitstream", 0.999996), result(8, "diehard_count_1s_str", 0.5)});
-    rerun(csp.battery.sample, 0, "stopped: test 4: timed out after 60 s");
+    csp.streams.sample = judged({result(4, "diehard_bitstream", 0.999996), result(8, "diehard_count_1s_str", 0.5)});
+    rerun(csp.streams.sample, 0, "stopped: test 4: timed out after 60 s");
 
     whole.generators = {original, pd, csp};
     with_hand_commands(whole);
@@ -192,13 +192,13 @@ TEST(page_test, each_generator_s_verdict_leads_and_each_engine_has_its_say)
 {
     report whole = small_report();
     generator_report& original = whole.generators[0];
-    streamtest(original.battery.sample).judged = verdict::failed;
-    streamtest(original.battery.sample).problem.clear();
-    streamtest(original.battery.sample).fails_at = 1 << 20;
-    streamtest(original.battery.sample).bytes_tested = 1 << 20;
-    streamtest(original.battery.sample).findings = {"[Low1/8] gap <16>, p = 3e-12", "runs, p = 1e-9"};
-    practrand(original.battery.sample).problem = "RNG_test <not> found";
-    dieharder(original.battery.sample).tests[0].bytes_drawn = 3 << 20;
+    streamtest(original.streams.sample).judged = verdict::failed;
+    streamtest(original.streams.sample).problem.clear();
+    streamtest(original.streams.sample).fails_at = 1 << 20;
+    streamtest(original.streams.sample).bytes_tested = 1 << 20;
+    streamtest(original.streams.sample).findings = {"[Low1/8] gap <16>, p = 3e-12", "runs, p = 1e-9"};
+    practrand(original.streams.sample).problem = "RNG_test <not> found";
+    dieharder(original.streams.sample).tests[0].bytes_drawn = 3 << 20;
     // csp_rand's white counts judged: the large one passed despite its z,
     // the picture's suspect.
     generator_report& csp = whole.generators[2];
@@ -265,7 +265,7 @@ TEST(page_test, each_test_gives_the_command_that_repeats_it_by_hand)
 
     report brief = small_report();
     brief.battery = battery_choice::brief;
-    brief.generators[1].battery.full = brief.generators[1].battery.sample;
+    brief.generators[1].streams.full = brief.generators[1].streams.sample;
     with_hand_commands(brief);
     EXPECT_NE(format_html(brief).find("<code>" + samplestream + " pd_rand --form full | dieharder -g 200 -d 0" + flags +
                                       "</code>"),

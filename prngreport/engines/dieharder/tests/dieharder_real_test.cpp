@@ -20,7 +20,7 @@ TEST(real_battery, brief_battery_of_one_generator)
         "diehard_birthdays", "diehard_bitstream", "diehard_count_1s_str", "diehard_parking_lot", "diehard_2dsphere",
         "diehard_runs",      "diehard_runs",      "sts_monobit",          "rgb_kstest_test",     "dab_dct"};
     for (const engine_result* stream :
-         {&dieharder_result_of(lines[0].battery.sample), &dieharder_result_of(lines[0].battery.full)}) {
+         {&dieharder_result_of(lines[0].streams.sample), &dieharder_result_of(lines[0].streams.full)}) {
         EXPECT_NE(stream->judged, verdict::error) << stream->problem;
         EXPECT_NE(stream->judged, verdict::not_run) << stream->problem;
         std::vector<std::string> names;

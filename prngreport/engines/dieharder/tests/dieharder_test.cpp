@@ -34,10 +34,19 @@ struct dieharder_results {
     std::string sample_same_as, full_same_as;
 };
 
+// Jobs of the list's expected seconds, none measured here.
+std::vector<engine_job> listed(const std::vector<double>& seconds)
+{
+    std::vector<engine_job> jobs(seconds.size());
+    for (size_t i = 0; i < seconds.size(); ++i)
+        jobs[i].expected = seconds[i];
+    return jobs;
+}
+
 dieharder_results dieharder_results_of(const generator_report& line)
 {
-    return {dieharder_result_of(line.battery.sample), dieharder_result_of(line.battery.full),
-            line.battery.sample.same_as, line.battery.full.same_as};
+    return {dieharder_result_of(line.streams.sample), dieharder_result_of(line.streams.full),
+            line.streams.sample.same_as, line.streams.full.same_as};
 }
 
 TEST(dieharder_lines, result_lines_and_what_is_not_one)
@@ -126,16 +135,16 @@ TEST(battery_progress, lines_and_time_left)
               "dieharder: 198 of 198 tests done, 1 h 02 min elapsed");
     EXPECT_EQ(describe_duration(59.4), "59 s");
     // Longest first, each to the processor free soonest.
-    EXPECT_EQ(expected_wall_seconds({1, 5, 10, 4, 5}, 2), 14);
-    EXPECT_EQ(expected_wall_seconds({1, 5, 10, 4, 5}, 8), 10);
-    EXPECT_EQ(estimate_line("dieharder", "tests", {120, 60, 60}, 2),
+    EXPECT_EQ(expected_wall_seconds(as_expected(listed({1, 5, 10, 4, 5})), 2, {}), 14);
+    EXPECT_EQ(expected_wall_seconds(as_expected(listed({1, 5, 10, 4, 5})), 8, {}), 10);
+    EXPECT_EQ(estimate_line("dieharder", "tests", listed({120, 60, 60}), 2, {}),
               "dieharder: 3 tests, about 4 min 0 s of processor time,\n"
               "  about 2 min 0 s on 2 jobs (by durations kept here, else the list's)");
     EXPECT_EQ(describe_duration(200), "3 min 20 s");
     // Each line fits 80 columns, with the longest figures a full battery gives.
     const std::string lines[] = {progress_line("dieharder", "re-tests", 1234, 1580, 3725, 1, 3),
                                  progress_line("dieharder", "tests", 1234, 1580, 36000, 1, 3),
-                                 estimate_line("plan", "jobs", std::vector<double>(1580, 3600), 4096)};
+                                 estimate_line("plan", "jobs", listed(std::vector<double>(1580, 3600)), 4096, {})};
     for (const std::string& text : lines)
         for (size_t start = 0, end; start <= text.size(); start = end + 1) {
             end = std::min(text.find('\n', start), text.size());
@@ -635,7 +644,7 @@ TEST_F(stand_in_battery, without_dieharder_nothing_runs)
     for (const dieharder_results& battery : batteries)
         for (const engine_result* stream : {&battery.sample, &battery.full}) {
             EXPECT_EQ(stream->judged, verdict::not_run);
-            EXPECT_EQ(stream->problem, "not run");
+            EXPECT_EQ(stream->problem, "") << "not run, with no reason said";
             EXPECT_TRUE(stream->tests.empty());
         }
 }

@@ -1,4 +1,4 @@
-#include "streamtest/lengths.h"
+#include "streams/lengths.h"
 
 #include <cstdio>
 #include <cstring>

@@ -6,6 +6,6 @@
 // cumulative sums test, 2.13, with the walk's exact distribution).
 #include <memory>
 
-#include "stream_tests/stream_test.h"
+#include "stream_tests/interface.h"
 
 std::unique_ptr<stream_test> make_random_walk_test();

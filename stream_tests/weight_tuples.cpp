@@ -1,4 +1,4 @@
-#include "stream_tests/weight_tuples_test.h"
+#include "stream_tests/weight_tuples.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "stream_tests/block_sum_test.h"
+#include "stream_tests/block_sums.h"
 
 #include <algorithm>
 #include <array>

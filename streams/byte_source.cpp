@@ -1,4 +1,4 @@
-#include "streamtest/byte_source.h"
+#include "streams/byte_source.h"
 
 #include "generators/output_forms.h"
 #include "generators/source_held.h"

@@ -4,7 +4,7 @@
 // its neighbours'. PractRand's DC6 looks at the same thing.
 #include <memory>
 
-#include "stream_tests/stream_test.h"
+#include "stream_tests/interface.h"
 
 // Each weight in one of five classes (exact probabilities), and Good's
 // serial statistics of the overlapping tuples of successive classes: the

@@ -1,4 +1,4 @@
-#include "stream_tests/random_walk_test.h"
+#include "stream_tests/random_walk.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "stream_tests/gap_test.h"
+#include "stream_tests/gaps.h"
 
 #include <bit>
 #include <cmath>

@@ -9,6 +9,6 @@
 // PractRand's BCFN looks for the same wandering.
 #include <memory>
 
-#include "stream_tests/stream_test.h"
+#include "stream_tests/interface.h"
 
 std::unique_ptr<stream_test> make_block_sum_test();

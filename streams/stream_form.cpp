@@ -1,4 +1,4 @@
-#include "samplestream/stream_form.h"
+#include "streams/stream_form.h"
 
 #include <cstring>
 #include <initializer_list>

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "generators/generator_table.h"
-#include "samplestream/stream_form.h"
+#include "streams/stream_form.h"
 
 class byte_source {
 public:

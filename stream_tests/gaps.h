@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "stream_tests/stream_test.h"
+#include "stream_tests/interface.h"
 
 // The test of the byte values below `below`, a power of two from 1 to 128,
 // named `name`.
