@@ -2,10 +2,21 @@
 
 #include <algorithm>
 
+#include "prngreport/process/find_program.h"
+
 namespace {
 
 // streamtest and RNG_test take some 12 s of processor time a GiB here.
 constexpr double engine_seconds_per_gib = 12;
+
+// The job's command as a user types it from the project's root: the
+// suite's samplestream by its path from there, as the README's commands are.
+std::string typed_hand_command(engine_job job)
+{
+    if (job.source.row != nullptr)
+        job.source.program = suite_program_from_root("samplestream");
+    return hand_command(job);
+}
 
 class whole_stream_session : public engine_session {
 public:
@@ -37,6 +48,7 @@ public:
                     engine_result& result = put_engine(*place.outcome, kind_.row->name,
                                                        kind_.result(jobs[i], runs[i], place.line, place.full_form));
                     result.bad_result = runs[i].bad;
+                    result.command = typed_hand_command(jobs[i]);
                     if (runs[i].missing)
                         result.missing = "its result";
                 }

@@ -146,7 +146,8 @@ json engine_of(const engine_result& result)
             {"fails_at", length_or_null(result.judged == verdict::failed ? result.fails_at : std::nullopt)},
             {"bytes_tested", result.bytes_tested},
             {"problem", text_or_null(judges(result.judged) ? "" : result.problem)},
-            {"findings", result.findings}};
+            {"findings", result.findings},
+            {"command", text_or_null(result.command)}};
 }
 
 json tests_of(const engine_result& result)
