@@ -226,33 +226,66 @@ std::string details(const generator_report& line)
     return text;
 }
 
-// The text cut at a blank to at most `room` columns, "..." after it.
+// The text cut at a blank to at most `room` columns, " ..." after it (a
+// word longer than that cut within).
 std::string cut_to(const std::string& text, size_t room)
 {
     if (text.size() <= room)
         return text;
-    const size_t blank = text.rfind(' ', room - 3);
-    return text.substr(0, blank == std::string::npos || blank == 0 ? room - 3 : blank) + "...";
+    const size_t blank = text.rfind(' ', room - 4);
+    return text.substr(0, blank == std::string::npos || blank == 0 ? room - 4 : blank) + " ...";
 }
 
-// The one line of why below a generator that is not PASSED: what the
-// engine that decides its verdict found first, in words, with the stream
-// and the engine where there is room; for an ERROR, its problem.
-std::string why_line(const generator_report& line)
+// The one line of why: `found`, of the stream `form`, said.
+std::string why_line(const generator_report& line, const engine_result* found, size_t form)
 {
-    size_t form = 0;
-    const engine_result* found = deciding_result(line, &form);
     if (found == nullptr)
         return "";
     // A user's stream has the one: its name is enough.
     const std::string where = (line.row ? std::string(form == 0 ? "sample " : "full ") : "") + found->engine;
     if (!statistic_flagged(found->judged))
-        return "  " + cut_to(where + ": " + found->problem, width - 2) + "\n";
+        return "  " + cut_to(where + " " + verdict_name(found->judged) + ": " + found->problem, width - 2) + "\n";
     if (found->findings.empty())
         return "  " + where + " " + verdict_text(found->judged, found->fails_at, length_tested(*found)) + "\n";
     const std::string said = words_of_finding(found->engine, found->findings.front()).said;
     const std::string whole = said + " (" + where + ")";
     return "  " + (whole.size() <= width - 2 ? whole : cut_to(said, width - 2)) + "\n";
+}
+
+// A line for each part of the row that failed but `said`, its problem cut
+// to the width: whatever makes the exit code 1 is named in the table too.
+std::string failed_parts(const generator_report& line, const engine_result* said)
+{
+    std::vector<std::string> parts;
+    if (!line.cost.measured && !line.cost.problem.empty())
+        parts.push_back("cost: " + line.cost.problem);
+    if (!line.rate.measured && !line.rate.problem.empty())
+        parts.push_back("rate: " + line.rate.problem);
+    if (!line.picture.made && !line.picture.problem.empty())
+        parts.push_back("picture: " + line.picture.problem);
+    if (line.ent.state == ent_figures::failed)
+        parts.push_back("sample figures: " + line.ent.problem);
+    const std::vector<const stream_outcome*> streams = streams_of(line);
+    for (size_t i = 0; i < streams.size(); ++i)
+        for (const engine_result& result : streams[i]->engines)
+            if (&result != said && (result.judged == verdict::error || result.judged == verdict::incomplete))
+                parts.push_back((line.row ? std::string(i == 0 ? "sample " : "full ") : "") + result.engine + " " +
+                                verdict_name(result.judged) + ": " + result.problem);
+    std::string text;
+    for (const std::string& part : parts)
+        text += "  " + cut_to(part, width - 2) + "\n";
+    return text;
+}
+
+// The one line of why below a generator that is not PASSED: what the
+// engine that decides its verdict found first, in words, with the stream
+// and the engine where there is room; for an ERROR, its problem. Then a
+// line for each other part that failed.
+std::string why_lines(const generator_report& line)
+{
+    size_t form = 0;
+    const engine_result* found = deciding_result(line, &form);
+    return why_line(line, found, form) + failed_parts(line, found);
 }
 
 // "7 FAILED, 4 PASSED of 11 generators": the verdicts that occur, worst
@@ -296,7 +329,7 @@ std::string format_table(const report& whole, bool colour, bool detail)
                              verdict_cell(g.battery.sample.overall),
                              g.row ? verdict_cell(g.battery.full.overall) : cell{"-"}},
                             verdict_width, colour) +
-                 (detail ? details(g) : why_line(g));
+                 (detail ? details(g) : why_lines(g));
     }
     if (any_unstable)
         table += "* unstable: " + unstable_rule() + "\n";

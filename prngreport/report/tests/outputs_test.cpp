@@ -90,10 +90,12 @@ TEST(table_test, the_verdict_leads_each_line_and_below_it_what_each_engine_found
     whole.generators.push_back(line);
     settle_verdicts(whole.generators);
 
-    // By default one line of why: what failed soonest, in words.
+    // By default one line of why, what failed soonest, in words, and one
+    // for each part that failed.
     EXPECT_EQ(format_table(whole), "verdict         generator        cycles  MB/s chi2 p  serial  sample  full\n"
                                    "FAILED at 3 MiB original_nrandom     15   201 not run not run FAILED  ERROR\n"
                                    "  the stream fails dieharder's test test_0 (sample dieharder)\n"
+                                   "  full dieharder ERROR: dieharder died: killed by signal 9 (Killed)\n"
                                    "1 FAILED of 1 generator\n");
     const std::string table = format_table(whole, false, true);
     EXPECT_EQ(table, "verdict         generator        cycles  MB/s chi2 p  serial  sample  full\n"
@@ -139,9 +141,10 @@ TEST(table_test, eleven_generators_failing_at_long_lengths_stay_within_eighty_co
         const std::vector<std::string> brief = shown_lines(format_table(whole, colour));
         for (const std::string& each : brief)
             EXPECT_LE(each.size(), 80u) << each;
-        EXPECT_EQ(brief.size(), 27u) << "the header, eleven generators with a line of why each, the stream's name and "
-                                        "line, the footnote and the count";
+        EXPECT_EQ(brief.size(), 38u) << "the header, eleven generators with a line of why each and one for the full "
+                                        "stream's error, the stream's name and line, the footnote and the count";
         EXPECT_EQ(brief[2], "  the stream fails dieharder's test test_0 (sample dieharder)");
+        EXPECT_EQ(brief[3], "  full dieharder ERROR: dieharder died: test 17: exit status 1: ...");
 
         const std::string table = format_table(whole, colour, true);
         const std::vector<std::string> lines = shown_lines(table);
