@@ -1,6 +1,7 @@
 #include "prngreport/report/finding_words.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -8,26 +9,32 @@ namespace {
 // A family of tests: the names that begin with `start` (a whole word of
 // it; a leading count in the name reads as N: "N-bit words"), what its
 // words are about where the finding names no fold of the words, what they
-// show, and the heading of docs/findings.md that describes the family. The
-// first family that fits is taken, so a longer start comes before the
-// shorter one it begins with.
+// show, and the heading of docs/findings.md that describes the family;
+// where a figure too low means something else than one too high (a χ² too
+// small: values spread too evenly), what a p near 0 shows. The first family
+// that fits is taken, so a longer start comes before the shorter one it
+// begins with.
 struct family {
     std::string_view start;
     const char* subject;
     const char* words;
     const char* anchor;
+    const char* low_words = nullptr;
 };
 
 // streamtest's tests, and the report's own statistics judged among them.
 constexpr family streamtest_families[] = {
-    {"bytes", "the bytes", "take some values more often than others", "byte-frequencies"},
-    {"N-bit words", "the 16-bit words", "take some values more often than others", "byte-frequencies"},
-    {"byte pairs", "the bytes", "depend on the byte before them", "byte-pairs"},
+    {"bytes", "the bytes", "take some values more often than others", "byte-frequencies",
+     "are spread over their values too evenly"},
+    {"N-bit words", "the 16-bit words", "take some values more often than others", "byte-frequencies",
+     "are spread over their values too evenly"},
+    {"byte pairs", "the bytes", "depend on the byte before them", "byte-pairs",
+     "follow the byte before them too evenly"},
     {"byte pair spectrum at distance", "the bytes", "follow the same byte of the word before by a rule",
      "byte-pairs"},
     {"byte pair spectrum", "the bytes", "follow the byte before them by a rule", "byte-pairs"},
     {"gaps", "the bytes", "come back at gaps of the wrong lengths", "gaps"},
-    {"weights", "the words", "hold too many or too few 1 bits", "weights"},
+    {"weights", "the words", "hold too many or too few 1 bits", "weights", "hold counts of 1 bits too even"},
     {"weight", "the words", "have 1-bit counts tied to the words before", "weights"},
     {"bit sums", "the blocks of bits", "hold too many or too few 1s", "bit-sums-and-the-walk"},
     {"bit sum", "the blocks of bits", "have 1-bit counts tied to the block before", "bit-sums-and-the-walk"},
@@ -37,12 +44,13 @@ constexpr family streamtest_families[] = {
     {"Nth differences", "the words", "follow a congruential step modulo a power of 2", "differences-at-a-lag"},
     {"collisions", "the words", "tell the next word: their pairs collide too rarely or too often", "collisions"},
     {"ent chi-square", "the first 1,000,000 bytes", "take some values more often than others (ent)",
-     "the-reports-own-statistics"},
+     "the-reports-own-statistics", "are spread over their values too evenly (ent)"},
     {"ent serial correlation", "the first 1,000,000 bytes", "correlate with the byte before them (ent)",
      "the-reports-own-statistics"},
-    {"white count 512x512", "the pairs of draws", "leave too many or too few of the picture's pixels white",
-     "the-reports-own-statistics"},
-    {"white count 4096x4096", "the pairs of draws", "keep to a lattice or a short cycle", "the-reports-own-statistics"},
+    {"white count 512x512", "the pairs of draws", "leave too much of the picture white: a short cycle",
+     "the-reports-own-statistics", "leave too little of the picture white: a lattice"},
+    {"white count 4096x4096", "the pairs of draws", "leave too much of a large area white: a short cycle",
+     "the-reports-own-statistics", "keep to a lattice"},
 };
 
 // RNG_test's, by the name of its test before the parameters.
@@ -127,6 +135,17 @@ std::string family_name(std::string_view name)
     return digits > 0 ? "N" + text.substr(digits) : text;
 }
 
+// Whether the finding's p, as streamtest says it, lies near 0: "p = 3e-12",
+// not "p = 1 - 3e-12".
+bool low_tail(std::string_view finding)
+{
+    const size_t at = finding.rfind(", p = ");
+    if (at == std::string_view::npos)
+        return false;
+    const std::string figure(finding.substr(at + 6));
+    return !figure.starts_with("1 -") && std::strtod(figure.c_str(), nullptr) < 0.5;
+}
+
 }  // namespace
 
 finding_words words_of_finding(const std::string& engine, const std::string& finding)
@@ -150,5 +169,6 @@ finding_words words_of_finding(const std::string& engine, const std::string& fin
         return {"the stream fails " + engine + "'s test " + named + of, doc};
     }
     const std::string subject = folded.bits > 0 ? fold_subject(folded) : known->subject;
-    return {subject + " " + known->words, std::string("findings.md#") + known->anchor};
+    const char* words = known->low_words != nullptr && low_tail(finding) ? known->low_words : known->words;
+    return {subject + " " + words, std::string("findings.md#") + known->anchor};
 }

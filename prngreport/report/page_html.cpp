@@ -97,14 +97,19 @@ std::string verdict_badge(verdict judged, const std::string& href, const std::st
            ">";
 }
 
+std::string described(const std::string& text, const std::string& doc, const std::string& docs)
+{
+    return docs.empty() ? text : "<a href=\"" + html_escaped(docs + doc) + "\">" + text + "</a>";
+}
+
 std::string finding_html(const std::string& engine, const std::string& finding, const std::string& docs)
 {
     const finding_words words = words_of_finding(engine, finding);
     const std::string said = html_escaped(words.said);
-    const std::string described =
+    const std::string shown =
         docs.empty() ? "<span class=\"said\" title=\"docs/" + html_escaped(words.doc) + "\">" + said + "</span>"
                      : "<a class=\"said\" href=\"" + html_escaped(docs + words.doc) + "\">" + said + "</a>";
-    return described + " <small class=\"finding\">" + html_escaped(finding) + "</small>";
+    return shown + " <small class=\"finding\">" + html_escaped(finding) + "</small>";
 }
 
 std::string command_html(const std::string& command)

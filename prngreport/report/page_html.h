@@ -35,6 +35,10 @@ std::string verdict_badge(verdict judged, const std::string& href = "", const st
 std::string fails_at_note(verdict judged, const std::optional<uint64_t>& fails_at,
                           const std::optional<uint64_t>& tested_to = std::nullopt);
 
+// The text (already made safe for the page) as a link to `doc`, a page of
+// docs/ and its heading, where the docs are known (`docs`, the report's).
+std::string described(const std::string& text, const std::string& doc, const std::string& docs);
+
 // An engine's finding in words, a link to its description where the docs
 // are known (`docs`, the report's), then the finding as the engine gave it.
 std::string finding_html(const std::string& engine, const std::string& finding, const std::string& docs);

@@ -10,6 +10,7 @@
 #include "prngreport/columns/picture.h"
 #include "prngreport/model/verdicts.h"
 #include "prngreport/process/shell_words.h"
+#include "prngreport/report/finding_words.h"
 #include "prngreport/report/outputs.h"
 #include "prngreport/report/page_html.h"
 
@@ -234,10 +235,12 @@ std::string tests_run(const report& whole)
     std::string text = "<div class=\"tests-run\">\n<h2>Tests run</h2>\n";
     if (whole.to != 0) {
         text +=
-            "<p>streamtest, the suite's own battery, on every stream at each doubling of its length from 1 MiB to " +
+            "<p>" + described("streamtest", "streamtest.md#the-tests", whole.docs) +
+            ", the suite's own battery, on every stream at each doubling of its length from 1 MiB to " +
             byte_length(whole.to);
         if (!whole.practrand_version.empty())
-            text += "; PractRand's RNG_test " + html_escaped(whole.practrand_version) +
+            text += "; PractRand's " + described("RNG_test", "findings.md#practrands-tests", whole.docs) + " " +
+                    html_escaped(whole.practrand_version) +
                     " to the same length, with its expanded tests (<code>-te 1</code>)";
         text += ".</p>\n";
     }
@@ -253,7 +256,8 @@ std::string tests_run(const report& whole)
                         feeders(whole));
     for (test_run& test : tests) {
         std::sort(test.ntuples.begin(), test.ntuples.end());
-        text += fmt::format("<li><b>{}</b> {}", test.number, html_escaped(test.name));
+        text += fmt::format("<li><b>{}</b> {}", test.number,
+                            described(html_escaped(test.name), words_of_finding("dieharder", test.name).doc, whole.docs));
         if (test.ntuples.size() > 1)
             text += fmt::format(" <small>ntuple {}</small>", fmt::join(test.ntuples, ", "));
         text += "</li>\n";
