@@ -131,8 +131,8 @@ const engine_result* deciding_result(const generator_report& line, size_t* form)
         for (const engine_result& result : streams[i]->engines) {
             if (result.judged != line.judged)
                 continue;
-            const bool sooner = found != nullptr && result.fails_at && found->fails_at &&
-                                *result.fails_at < *found->fails_at;
+            const bool sooner =
+                found != nullptr && result.fails_at && found->fails_at && *result.fails_at < *found->fails_at;
             if (found == nullptr || sooner) {
                 found = &result;
                 if (form != nullptr)

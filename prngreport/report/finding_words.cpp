@@ -30,8 +30,7 @@ constexpr family streamtest_families[] = {
      "are spread over their values too evenly"},
     {"byte pairs", "the bytes", "depend on the byte before them", "byte-pairs",
      "follow the byte before them too evenly"},
-    {"byte pair spectrum at distance", "the bytes", "follow the same byte of the word before by a rule",
-     "byte-pairs"},
+    {"byte pair spectrum at distance", "the bytes", "follow the same byte of the word before by a rule", "byte-pairs"},
     {"byte pair spectrum", "the bytes", "follow the byte before them by a rule", "byte-pairs"},
     {"gaps", "the bytes", "come back at gaps of the wrong lengths", "gaps"},
     {"weights", "the words", "hold too many or too few 1 bits", "weights", "hold counts of 1 bits too even"},
@@ -119,7 +118,8 @@ fold fold_of(std::string_view& name)
 // "the lowest bits of the bytes", "the low 8 bits of the 64-bit words".
 std::string fold_subject(const fold& folded)
 {
-    const std::string words = folded.word_bits == 8 ? "the bytes" : "the " + std::to_string(folded.word_bits) + "-bit words";
+    const std::string words =
+        folded.word_bits == 8 ? "the bytes" : "the " + std::to_string(folded.word_bits) + "-bit words";
     return (folded.bits == 1 ? std::string("the lowest bits") : "the low " + std::to_string(folded.bits) + " bits") +
            " of " + words;
 }

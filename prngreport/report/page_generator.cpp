@@ -289,6 +289,5 @@ std::string generator_section(const generator_report& line, const std::string& d
            " <a class=\"up\" href=\"#summary\" title=\"back to the summary\">&uarr;</a></h2>\n<div "
            "class=\"figures\">\n" +
            picture_part(line) + figures_part(line) + "</div>\n" + stream_part(line, false, docs) +
-           stream_part(line, true, docs) +
-           "</section>\n";
+           stream_part(line, true, docs) + "</section>\n";
 }

@@ -129,9 +129,11 @@ std::string why_row(const generator_report& line, const std::string& docs)
     const char* stream = form == 0 ? "sample" : "full";
     const std::string where = fmt::format("<a href=\"#{}-{}\">{}{}</a>", html_escaped(line.name), stream,
                                           line.row ? std::string(stream) + " stream, " : "", found->engine);
-    const std::string why = statistic_flagged(found->judged) ? finding_html(found->engine, found->findings.front(), docs)
-                                                             : html_escaped(found->problem);
-    return "<tr class=\"why\"><td></td><td colspan=\"7\"><div>" + why + " <small>(" + where + ")</small></div></td></tr>\n";
+    const std::string why = statistic_flagged(found->judged)
+                                ? finding_html(found->engine, found->findings.front(), docs)
+                                : html_escaped(found->problem);
+    return "<tr class=\"why\"><td></td><td colspan=\"7\"><div>" + why + " <small>(" + where +
+           ")</small></div></td></tr>\n";
 }
 
 std::string summary(const report& whole)
@@ -144,8 +146,8 @@ std::string summary(const report& whole)
         picture_side, large_side);
     for (const generator_report& line : whole.generators) {
         const std::string name = html_escaped(line.name);
-        table += "<tbody>\n<tr id=\"summary-" + name + "\">" + verdict_cell(line) + "<th scope=\"row\"><a href=\"#" + name +
-                 "\">" + breakable(line.name) + "</a></th>" + stream_cell(line, line.battery.sample, "sample") +
+        table += "<tbody>\n<tr id=\"summary-" + name + "\">" + verdict_cell(line) + "<th scope=\"row\"><a href=\"#" +
+                 name + "\">" + breakable(line.name) + "</a></th>" + stream_cell(line, line.battery.sample, "sample") +
                  (line.row ? stream_cell(line, line.battery.full, "full")
                            : "<td class=\"stream none\" title=\"a stream of bytes has no other form\">&ndash;</td>") +
                  cost_cell(line) + rate_cell(line.rate) + z_cell(line, line.picture.count) +
@@ -234,10 +236,9 @@ std::string tests_run(const report& whole)
                 }
     std::string text = "<div class=\"tests-run\">\n<h2>Tests run</h2>\n";
     if (whole.to != 0) {
-        text +=
-            "<p>" + described("streamtest", "streamtest.md#the-tests", whole.docs) +
-            ", the suite's own battery, on every stream at each doubling of its length from 1 MiB to " +
-            byte_length(whole.to);
+        text += "<p>" + described("streamtest", "streamtest.md#the-tests", whole.docs) +
+                ", the suite's own battery, on every stream at each doubling of its length from 1 MiB to " +
+                byte_length(whole.to);
         if (!whole.practrand_version.empty())
             text += "; PractRand's " + described("RNG_test", "findings.md#practrands-tests", whole.docs) + " " +
                     html_escaped(whole.practrand_version) +
@@ -250,14 +251,14 @@ std::string tests_run(const report& whole)
                                                                 : "every stream ended in an error";
         return text + "<p>dieharder: none run, " + std::string(why) + ".</p>\n</div>\n";
     }
-    text += fmt::format("<p>dieharder, {} battery{}, fed over a pipe by {}:</p>\n<ul>\n",
-                        battery_choice_name(whole.battery),
-                        whole.battery == battery_choice::full ? ", each test at its fixed p-value samples (-k 2)" : "",
-                        feeders(whole));
+    text += fmt::format(
+        "<p>dieharder, {} battery{}, fed over a pipe by {}:</p>\n<ul>\n", battery_choice_name(whole.battery),
+        whole.battery == battery_choice::full ? ", each test at its fixed p-value samples (-k 2)" : "", feeders(whole));
     for (test_run& test : tests) {
         std::sort(test.ntuples.begin(), test.ntuples.end());
-        text += fmt::format("<li><b>{}</b> {}", test.number,
-                            described(html_escaped(test.name), words_of_finding("dieharder", test.name).doc, whole.docs));
+        text +=
+            fmt::format("<li><b>{}</b> {}", test.number,
+                        described(html_escaped(test.name), words_of_finding("dieharder", test.name).doc, whole.docs));
         if (test.ntuples.size() > 1)
             text += fmt::format(" <small>ntuple {}</small>", fmt::join(test.ntuples, ", "));
         text += "</li>\n";

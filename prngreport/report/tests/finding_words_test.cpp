@@ -46,10 +46,14 @@ TEST(finding_words_test, each_family_is_said_in_words_and_linked_to_its_descript
          "the lowest bits of the bytes follow a short linear recurrence", "findings.md#linear-complexity"},
         {"streamtest", "complexity 1024 bit 3, p = 1e-9", "the bits follow a short linear recurrence",
          "findings.md#linear-complexity"},
-        {"streamtest", "[Low4/16] 16-bit words, p = 1 - 1.9e-20", "the low 4 bits of the 16-bit words take some "
-         "values more often than others", "findings.md#byte-frequencies"},
-        {"streamtest", "[Low4/16] 16-bit words, p = 1.9e-20", "the low 4 bits of the 16-bit words are spread over "
-         "their values too evenly", "findings.md#byte-frequencies"},
+        {"streamtest", "[Low4/16] 16-bit words, p = 1 - 1.9e-20",
+         "the low 4 bits of the 16-bit words take some "
+         "values more often than others",
+         "findings.md#byte-frequencies"},
+        {"streamtest", "[Low4/16] 16-bit words, p = 1.9e-20",
+         "the low 4 bits of the 16-bit words are spread over "
+         "their values too evenly",
+         "findings.md#byte-frequencies"},
         {"streamtest", "bytes, p = 1 - 1e-30", "the bytes take some values more often than others",
          "findings.md#byte-frequencies"},
         {"streamtest", "byte pairs, p = 1 - 2e-308 or nearer 1", "the bytes depend on the byte before them",
@@ -63,7 +67,8 @@ TEST(finding_words_test, each_family_is_said_in_words_and_linked_to_its_descript
          "findings.md#byte-pairs"},
         {"streamtest", "gaps of 0, p = 1 - 7.7e-21", "the bytes come back at gaps of the wrong lengths",
          "findings.md#gaps"},
-        {"streamtest", "weights 32-bit, p = 1 - 1e-12", "the words hold too many or too few 1 bits", "findings.md#weights"},
+        {"streamtest", "weights 32-bit, p = 1 - 1e-12", "the words hold too many or too few 1 bits",
+         "findings.md#weights"},
         {"streamtest", "[Low1/64] weight runs 8-bit, p = 1 - 2e-308 or nearer 1",
          "the lowest bits of the 64-bit words have 1-bit counts tied to the words before", "findings.md#weights"},
         {"streamtest", "bit sums 2^6, p = 1e-9", "the blocks of bits hold too many or too few 1s",
@@ -88,8 +93,10 @@ TEST(finding_words_test, each_family_is_said_in_words_and_linked_to_its_descript
         {"streamtest", "white count 4096x4096, p = 1 - 2e-308 or nearer 1",
          "the pairs of draws leave too much of a large area white: a short cycle",
          "findings.md#the-reports-own-statistics"},
-        {"streamtest", "[Low1/8] bytes, p = 2.1e-9", "the lowest bits of the bytes are spread over their values too "
-         "evenly", "findings.md#byte-frequencies"},
+        {"streamtest", "[Low1/8] bytes, p = 2.1e-9",
+         "the lowest bits of the bytes are spread over their values too "
+         "evenly",
+         "findings.md#byte-frequencies"},
         {"practrand", "[Low1/8]DC6-9x1Bytes-1, p = 3.8e-35",
          "the lowest bits of the bytes have 1-bit counts tied to the words before", "findings.md#practrands-tests"},
         {"practrand", "BRank(18):512(1), p ~= 2e-3073", "the bits are xor sums of earlier bits",
