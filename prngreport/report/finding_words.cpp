@@ -105,8 +105,11 @@ fold fold_of(std::string_view& name)
     if (slash == std::string_view::npos || close == std::string_view::npos || slash > close)
         return found;
     const std::string bits(name.substr(4, slash - 4)), word(name.substr(slash + 1, close - slash - 1));
-    if (bits.empty() || word.empty() || bits.find_first_not_of("0123456789") != std::string::npos ||
-        word.find_first_not_of("0123456789") != std::string::npos)
+    // A fold's widths have at most two digits (64): anything else is no fold.
+    const auto width = [](const std::string& digits) {
+        return !digits.empty() && digits.size() <= 2 && digits.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!width(bits) || !width(word))
         return found;
     found = {std::stoi(bits), std::stoi(word)};
     name.remove_prefix(close + 1);

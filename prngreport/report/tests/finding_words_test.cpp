@@ -114,6 +114,9 @@ TEST(finding_words_test, each_family_is_said_in_words_and_linked_to_its_descript
         {"dieharder", "rgb_lagged_sum", "the stream fails dieharder's test rgb_lagged_sum",
          "findings.md#dieharders-tests"},
         {"stand_in", "odd, p = 0", "the stream fails stand_in's test odd", "engines.md"},
+        // A name like a fold's that is none is the test's own.
+        {"streamtest", "[Low123456789012/8] bytes, p = 0.1",
+         "the stream fails streamtest's test [Low123456789012/8] bytes", "streamtest.md#the-tests"},
     };
     for (const said_case& each : cases) {
         const finding_words words = words_of_finding(each.engine, each.finding);
