@@ -287,6 +287,15 @@ TEST(json_test, each_generator_and_stream_has_its_verdict_and_each_engine_its_ow
     EXPECT_EQ(generator["picture"]["large"]["verdict"], "FAILED");
     EXPECT_EQ(generator["picture"]["count"]["verdict"], nullptr);
     EXPECT_EQ(generator["sample"]["chi_square_verdict"], "PASSED");
+    // Why, as the table says it: the finding that fails a stream soonest
+    // (of a test the words know no family of).
+    EXPECT_EQ(generator["why"],
+              nlohmann::ordered_json({{"stream", "sample"},
+                                      {"engine", "streamtest"},
+                                      {"finding", "[Low1/8] matrix rank 64x64, p = 3e-12"},
+                                      {"said", "the stream fails streamtest's test matrix rank 64x64 on the lowest "
+                                               "bits of the bytes"},
+                                      {"doc", "docs/streamtest.md#the-tests"}}));
 
     const nlohmann::ordered_json& sample = generator["battery"]["sample"];
     EXPECT_EQ(sample["verdict"], "FAILED");
@@ -295,7 +304,7 @@ TEST(json_test, each_generator_and_stream_has_its_verdict_and_each_engine_its_ow
     std::vector<std::string> engines;
     for (const auto& [name, engine] : sample["engines"].items()) {
         engines.push_back(name);
-        for (const char* key : {"verdict", "fails_at", "bytes_tested", "problem", "findings"})
+        for (const char* key : {"verdict", "fails_at", "bytes_tested", "problem", "findings", "command"})
             EXPECT_TRUE(engine.contains(key)) << name << " " << key;
     }
     EXPECT_EQ(engines, (std::vector<std::string>{"streamtest", "dieharder", "practrand"}));
