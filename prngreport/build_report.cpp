@@ -78,6 +78,7 @@ report begun_report(const options& chosen, const dieharder_listing& listing, con
     whole.jobs = chosen.jobs;
     whole.processor = processor_name();
     whole.date = local_date();
+    whole.docs = project_docs_url();
     std::string why;
     whole.ent_version = ent.empty() ? "" : ent_version(ent, chosen.limits.query(), why);
     if (!why.empty())

@@ -128,7 +128,7 @@ int main(int argc, char** argv)
         dieharder_available() ? list_dieharder(chosen.limits.query()) : dieharder_listing{};
     std::vector<engine_job> still_to_run;
     const report whole = build_report(chosen, listing, &still_to_run);
-    bool failed = !print(format_table(whole, colour_wanted()), "table") || !whole.problems.empty();
+    bool failed = !print(format_table(whole, colour_wanted(), chosen.detail), "table") || !whole.problems.empty();
     // What a plan says once its columns are in (its jobs and how to run
     // them), and a collect of a plan not done.
     std::string said;

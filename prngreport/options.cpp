@@ -27,7 +27,7 @@
 
 const char* const usage_line = "usage: prngreport [--out DIR | --plan DIR | --collect DIR] [--jobs N]\n"
                                "                  [--battery brief|full|none] [--epochs N] [--timeout S]\n"
-                               "                  [--to BYTES] [--practrand PATH|none] [--strict]\n"
+                               "                  [--to BYTES] [--practrand PATH|none] [--strict] [--detail]\n"
                                "                  [--stream NAME[:W]=COMMAND]... [--file NAME[:W]=PATH]...\n"
                                "                  [NAME...]";
 
@@ -92,6 +92,9 @@ std::string help_text()
                        "                   to gate a build on a generator:\n"
                        "                     prngreport --strict --stream mine=./mygen\n"
                        "                   (a plan's streams are judged, and gated, by --collect)\n"
+                       "  --detail         below each generator in the table all that its engines\n"
+                       "                   found on each stream, its flagged figures and errors, in\n"
+                       "                   place of one line of why (the page has them all too)\n"
                        "  --help           this text\n"
                        "  --version        the version and the commit it was built from\n"
                        "\n"
@@ -126,20 +129,30 @@ enum option_id {
     collect_option,
     run_job_option,
     strict_option,
+    detail_option,
     to_option,
     practrand_option,
     help_option,
     version_option
 };
 
-const gnu_option prngreport_options[] = {
-    {"--out", true, out_option},          {"--battery", true, battery_option}, {"--jobs", true, jobs_option},
-    {"--epochs", true, epochs_option},    {"--timeout", true, timeout_option}, {"--stream", true, stream_option},
-    {"--file", true, file_option},        {"--plan", true, plan_option},       {"--collect", true, collect_option},
-    {"--run-job", true, run_job_option},  {"--to", true, to_option},           {"--practrand", true, practrand_option},
-    {"--strict", false, strict_option},   {"--help", false, help_option},      {"-h", false, help_option},
-    {"--version", false, version_option},
-};
+const gnu_option prngreport_options[] = {{"--out", true, out_option},
+                                         {"--battery", true, battery_option},
+                                         {"--jobs", true, jobs_option},
+                                         {"--epochs", true, epochs_option},
+                                         {"--timeout", true, timeout_option},
+                                         {"--stream", true, stream_option},
+                                         {"--file", true, file_option},
+                                         {"--plan", true, plan_option},
+                                         {"--collect", true, collect_option},
+                                         {"--run-job", true, run_job_option},
+                                         {"--to", true, to_option},
+                                         {"--practrand", true, practrand_option},
+                                         {"--strict", false, strict_option},
+                                         {"--detail", false, detail_option},
+                                         {"--help", false, help_option},
+                                         {"-h", false, help_option},
+                                         {"--version", false, version_option}};
 
 constexpr size_t longest_stream_name = 40;
 
@@ -374,6 +387,7 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
             break;
         }
         case strict_option: chosen.strict = true; break;
+        case detail_option: chosen.detail = true; break;
         case to_option:
             // A length of at least streamtest's first, so that every engine
             // tests the stream at one length at least.
@@ -395,8 +409,8 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
     }
     if (!walk.fault.empty())
         return bad(walk.fault);
-    if (chosen.mode == battery_mode::collect && walk.arguments.size() != (chosen.strict ? 2u : 1u))
-        return bad("--collect DIR takes nothing else but --strict: the plan in DIR says what to report");
+    if (chosen.mode == battery_mode::collect && walk.arguments.size() != 1u + chosen.strict + chosen.detail)
+        return bad("--collect DIR takes nothing else but --strict and --detail: the plan in DIR says what to report");
     if (chosen.mode == battery_mode::run_job && (walk.arguments.size() != 2 || chosen.job.empty()))
         return bad("--run-job DIR KEY takes a KEY of DIR/jobs.txt and nothing else");
     if (chosen.mode == battery_mode::plan) {

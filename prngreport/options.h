@@ -29,6 +29,7 @@ struct options {
     std::vector<const generator_row*> rows;          // named, or all in table order when neither rows nor streams are
     std::vector<user_stream> streams;                // --stream NAME=COMMAND, in the order given
     bool strict = false;                             // --strict: exit 3 unless every stream is PASSED
+    bool detail = false;                             // --detail: the table says all each engine found
     uint64_t to = uint64_t{1} << 30;                 // --to BYTES: how far streamtest and RNG_test test a stream
     std::string practrand;                           // --practrand PATH|none; "": RNG_test where it is on PATH
 };

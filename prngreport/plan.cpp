@@ -422,10 +422,11 @@ bool collected_options(options& chosen, std::string& why)
         return false;
     }
     const std::string folder = chosen.out;
-    const bool strict = chosen.strict;
+    const bool strict = chosen.strict, detail = chosen.detail;
     chosen = planned.chosen;
     chosen.out = folder;
     chosen.strict = chosen.strict || strict;
+    chosen.detail = chosen.detail || detail;
     chosen.mode = battery_mode::collect;
     return true;
 }

@@ -5,6 +5,8 @@
 
 #include "prngreport/engines/streamtest_engine.h"
 
+#include "prngreport/process/find_program.h"
+
 namespace {
 
 // The length a stream is tested to: `to`, or for a file the longest
@@ -21,6 +23,15 @@ uint64_t length_for(const stream_source& source, uint64_t to)
 
 // streamtest and RNG_test take some 12 s of processor time a GiB here.
 constexpr double engine_seconds_per_gib = 12;
+
+// The job's command as a user types it from the project's root: the
+// suite's samplestream by its path from there, as the README's commands are.
+std::string typed_hand_command(engine_job job)
+{
+    if (job.source.row != nullptr)
+        job.source.program = suite_program_from_root("samplestream");
+    return hand_command(job);
+}
 
 class whole_stream_session : public engine_session {
 public:
@@ -61,6 +72,7 @@ public:
                     else
                         result = kind_.result(jobs[i], runs[i], place.line, place.full_form);
                     result.bad_result = runs[i].bad;
+                    result.command = typed_hand_command(jobs[i]);
                     put_engine(*place.outcome, kind_.row->name, std::move(result));
                 }
         }

@@ -175,6 +175,10 @@ struct engine_result {
     // has 1000000" (the whole engine, not run), or its tests that met the
     // file's end; "" for none.
     std::string too_short;
+    // The command that repeats the engine's run on the stream by hand, from
+    // the project's root, for an engine that tests a stream in one run;
+    // dieharder's are its tests'.
+    std::string command;
 };
 
 // Every engine's judgement of one stream of a generator.
@@ -302,6 +306,9 @@ struct report {
     unsigned timeout = 0;           // --timeout S; 0 when not given
     std::string processor;
     std::string date;  // ISO 8601, local time with its offset
+    // The project's docs/ as a URL ending in '/', that the page's words on
+    // each finding link to; "" where the docs are not known here.
+    std::string docs;
     // What failed outside every row: a version query that timed out.
     std::vector<std::string> problems;
     // The engines' results kept by earlier runs and taken again, in the

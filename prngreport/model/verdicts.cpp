@@ -121,6 +121,27 @@ std::vector<const stream_outcome*> streams_of(const generator_report& line)
     return {&line.streams.sample, &line.streams.full};
 }
 
+const engine_result* deciding_result(const generator_report& line, size_t* form)
+{
+    if (line.judged == verdict::passed || line.judged == verdict::not_run)
+        return nullptr;
+    const engine_result* found = nullptr;
+    const std::vector<const stream_outcome*> streams = streams_of(line);
+    for (size_t i = 0; i < streams.size(); ++i)
+        for (const engine_result& result : streams[i]->engines) {
+            if (result.judged != line.judged)
+                continue;
+            const bool sooner =
+                found != nullptr && result.fails_at && found->fails_at && *result.fails_at < *found->fails_at;
+            if (found == nullptr || sooner) {
+                found = &result;
+                if (form != nullptr)
+                    *form = i;
+            }
+        }
+    return found;
+}
+
 bool all_passed(const std::vector<generator_report>& generators)
 {
     for (const generator_report& line : generators)

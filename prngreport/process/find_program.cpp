@@ -1,9 +1,21 @@
 #include "prngreport/process/find_program.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+std::string percent_byte(unsigned char c)
+{
+    const char digits[] = "0123456789ABCDEF";
+    return {'%', digits[c >> 4], digits[c & 15]};
+}
+
+}  // namespace
 
 std::string find_program(const std::string& name)
 {
@@ -53,4 +65,26 @@ std::string suite_program_from_root(const std::string& name)
             return "build/" + preset + "/bin/" + name;
     }
     return suite_program(name);
+}
+
+std::string project_docs_url()
+{
+    const std::string directory = own_directory();
+    const size_t build = directory.rfind("/build/");
+    if (build == std::string::npos)
+        return "";
+    const std::string docs = directory.substr(0, build) + "/docs/";
+    struct stat status;
+    if (stat((docs + "findings.md").c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return "";
+    // Every byte of the path but the unreserved ones and '/' escaped, so
+    // that a blank or a '#' in it stays part of the path.
+    std::string url = "file://";
+    for (const unsigned char c : docs) {
+        if (std::isalnum(c) || std::string_view("-._~/").find(static_cast<char>(c)) != std::string_view::npos)
+            url += static_cast<char>(c);
+        else
+            url += percent_byte(c);
+    }
+    return url;
 }

@@ -15,3 +15,8 @@ std::string suite_program(const std::string& name);
 // under the project's build/PRESET/ ("build/linux/bin/samplestream"); else
 // its whole path.
 std::string suite_program_from_root(const std::string& name);
+
+// The project's docs/ folder as a file: URL ending in '/', where this
+// program runs from the project's build/PRESET/ and the folder is there;
+// "" elsewhere (an installed program has no docs beside it).
+std::string project_docs_url();

@@ -7,9 +7,10 @@
 #include "generators/generator_table.h"
 #include "prngreport/model/report.h"
 
-// The text table for standard output, a line per generator; its verdicts
-// in colour where `colour` (for a terminal).
-std::string format_table(const report& whole, bool colour = false);
+// The text table for standard output, a line per generator and one of why
+// below one that is not PASSED, or in `detail` all each engine found; its
+// verdicts in colour where `colour` (for a terminal).
+std::string format_table(const report& whole, bool colour = false, bool detail = false);
 
 // report.json.
 std::string format_json(const report& whole);

@@ -217,9 +217,10 @@ std::string test_rows(const engine_result& result)
 }
 
 // Each engine's verdict on the stream, where it fails, how far it tested
-// and what it found; the problem and the results of an engine judged by its
-// tests follow in full.
-std::string engines_part(const stream_outcome& stream)
+// and what it found, each finding in words, and the command that repeats
+// its run; the problem and the results of an engine judged by its tests
+// follow in full.
+std::string engines_part(const stream_outcome& stream, const std::string& docs)
 {
     std::string list = "<ul class=\"engines\">\n";
     for (const engine_result& result : stream.engines) {
@@ -232,20 +233,27 @@ std::string engines_part(const stream_outcome& stream)
             list += " " + html_escaped(result.problem);
         if (!result.too_short.empty() && result.judged != verdict::not_run)
             list += " " + html_escaped(result.too_short);
-        if (result.by_test && !result.tests.empty())
+        if (result.by_test && !result.tests.empty()) {
             list += " <small>its results below</small>";
-        else if (!result.findings.empty()) {
-            std::string findings;
+            std::string named;
             for (const std::string& finding : result.findings)
-                findings += (findings.empty() ? "" : "; ") + html_escaped(finding);
-            list += ": " + findings;
+                named += "<li>" + finding_html(result.engine, finding, docs) + "</li>\n";
+            if (!named.empty())
+                list += "\n<ul class=\"findings\">\n" + named + "</ul>\n";
+        } else if (!result.findings.empty()) {
+            list += "\n<ul class=\"findings\">\n";
+            for (const std::string& finding : result.findings)
+                list += "<li>" + finding_html(result.engine, finding, docs) + "</li>\n";
+            list += "</ul>\n";
         }
+        if (!result.command.empty() && result.judged != verdict::not_run)
+            list += "<div class=\"by-hand\">" + command_html(result.command) + "</div>\n";
         list += "</li>\n";
     }
     return list + "</ul>\n";
 }
 
-std::string stream_part(const generator_report& line, bool full_form)
+std::string stream_part(const generator_report& line, bool full_form, const std::string& docs)
 {
     const stream_outcome& stream = full_form ? line.streams.full : line.streams.sample;
     std::string part =
@@ -256,7 +264,7 @@ std::string stream_part(const generator_report& line, bool full_form)
         part += fmt::format("<p>Read as {}-bit words, least significant byte first: the engines fold out the low "
                             "bits of each word.</p>\n",
                             stream.word_bits);
-    part += engines_part(stream);
+    part += engines_part(stream, docs);
     if (!stream.same_as.empty())
         part += "<p>The same stream as " + html_escaped(stream.same_as) + ": its bytes are tested once.</p>\n";
     for (const engine_result& result : stream.engines) {
@@ -283,13 +291,13 @@ std::string stream_part(const generator_report& line, bool full_form)
 
 }  // namespace
 
-std::string generator_section(const generator_report& line)
+std::string generator_section(const generator_report& line, const std::string& docs)
 {
     const std::string name = html_escaped(line.name);
     return "<section class=\"generator\" id=\"" + name + "\">\n<h2>" + verdict_badge(line.judged) +
            fails_at_note(line.judged, line.fails_at, line.tested_to) + " " + name +
            " <a class=\"up\" href=\"#summary\" title=\"back to the summary\">&uarr;</a></h2>\n<div "
            "class=\"figures\">\n" +
-           picture_part(line) + figures_part(line) + "</div>\n" + stream_part(line, false) + stream_part(line, true) +
-           "</section>\n";
+           picture_part(line) + figures_part(line) + "</div>\n" + stream_part(line, false, docs) +
+           stream_part(line, true, docs) + "</section>\n";
 }

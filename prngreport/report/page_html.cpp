@@ -2,6 +2,7 @@
 
 #include "prngreport/model/utf8_text.h"
 #include "prngreport/model/verdicts.h"
+#include "prngreport/report/finding_words.h"
 
 std::string html_escaped(const std::string& text)
 {
@@ -94,4 +95,24 @@ std::string verdict_badge(verdict judged, const std::string& href, const std::st
            (href.empty() ? "" : " href=\"" + html_escaped(href) + "\"") +
            (title.empty() ? "" : " title=\"" + html_escaped(title) + "\"") + ">" + verdict_name(judged) + "</" + tag +
            ">";
+}
+
+std::string described(const std::string& text, const std::string& doc, const std::string& docs)
+{
+    return docs.empty() ? text : "<a href=\"" + html_escaped(docs + doc) + "\">" + text + "</a>";
+}
+
+std::string finding_html(const std::string& engine, const std::string& finding, const std::string& docs)
+{
+    const finding_words words = words_of_finding(engine, finding);
+    const std::string said = html_escaped(words.said);
+    const std::string shown =
+        docs.empty() ? "<span class=\"said\" title=\"docs/" + html_escaped(words.doc) + "\">" + said + "</span>"
+                     : "<a class=\"said\" href=\"" + html_escaped(docs + words.doc) + "\">" + said + "</a>";
+    return shown + " <small class=\"finding\">" + html_escaped(finding) + "</small>";
+}
+
+std::string command_html(const std::string& command)
+{
+    return "<code class=\"by-hand\">" + html_escaped(command) + "</code>";
 }

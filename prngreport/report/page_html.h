@@ -35,10 +35,21 @@ std::string verdict_badge(verdict judged, const std::string& href = "", const st
 std::string fails_at_note(verdict judged, const std::optional<uint64_t>& fails_at,
                           const std::optional<uint64_t>& tested_to = std::nullopt);
 
+// The text (already made safe for the page) as a link to `doc`, a page of
+// docs/ and its heading, where the docs are known (`docs`, the report's).
+std::string described(const std::string& text, const std::string& doc, const std::string& docs);
+
+// An engine's finding in words, a link to its description where the docs
+// are known (`docs`, the report's), then the finding as the engine gave it.
+std::string finding_html(const std::string& engine, const std::string& finding, const std::string& docs);
+
+// The command that repeats a run by hand, to be copied whole.
+std::string command_html(const std::string& command);
+
 // A generator's section: its picture as a thumbnail that opens full size,
-// its figures, and for each stream a table of every test with the command
-// that repeats it by hand.
-std::string generator_section(const generator_report& line);
+// its figures, and for each stream what each engine found, in words, and a
+// table of every test, each with the command that repeats it by hand.
+std::string generator_section(const generator_report& line, const std::string& docs);
 
 // The page's style sheet: page.css, built in.
 extern const char page_style[];

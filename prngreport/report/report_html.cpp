@@ -10,6 +10,7 @@
 #include "prngreport/columns/picture.h"
 #include "prngreport/model/verdicts.h"
 #include "prngreport/process/shell_words.h"
+#include "prngreport/report/finding_words.h"
 #include "prngreport/report/outputs.h"
 #include "prngreport/report/page_html.h"
 
@@ -118,24 +119,43 @@ std::string breakable(const std::string& name)
     return text;
 }
 
+// Below the line of a generator that is not PASSED, why: what the engine
+// that decides its verdict found first, in words, linked to where the
+// stream's section says it all; for an ERROR, its problem.
+std::string why_row(const generator_report& line, const std::string& docs)
+{
+    size_t form = 0;
+    const engine_result* found = deciding_result(line, &form);
+    if (found == nullptr || (statistic_flagged(found->judged) && found->findings.empty()))
+        return "";
+    const char* stream = form == 0 ? "sample" : "full";
+    const std::string where = fmt::format("<a href=\"#{}-{}\">{}{}</a>", html_escaped(line.name), stream,
+                                          line.row ? std::string(stream) + " stream, " : "", found->engine);
+    const std::string why = statistic_flagged(found->judged)
+                                ? finding_html(found->engine, found->findings.front(), docs)
+                                : html_escaped(found->problem);
+    return "<tr class=\"why\"><td></td><td colspan=\"7\"><div>" + why + " <small>(" + where +
+           ")</small></div></td></tr>\n";
+}
+
 std::string summary(const report& whole)
 {
     std::string table = fmt::format(
         "<table class=\"summary\">\n<thead><tr><th>verdict</th><th>generator</th>"
         "<th class=\"stream\">sample stream</th><th class=\"stream\">full stream</th><th class=\"num\">cycles "
         "per call</th><th class=\"num rate\">MB/s</th>"
-        "<th class=\"num\">white z {0}&sup2;</th><th class=\"num\">white z {1}&sup2;</th></tr></thead>\n<tbody>\n",
+        "<th class=\"num\">white z {0}&sup2;</th><th class=\"num\">white z {1}&sup2;</th></tr></thead>\n",
         picture_side, large_side);
     for (const generator_report& line : whole.generators) {
         const std::string name = html_escaped(line.name);
-        table += "<tr id=\"summary-" + name + "\">" + verdict_cell(line) + "<th scope=\"row\"><a href=\"#" + name +
-                 "\">" + breakable(line.name) + "</a></th>" + stream_cell(line, line.streams.sample, "sample") +
+        table += "<tbody>\n<tr id=\"summary-" + name + "\">" + verdict_cell(line) + "<th scope=\"row\"><a href=\"#" +
+                 name + "\">" + breakable(line.name) + "</a></th>" + stream_cell(line, line.streams.sample, "sample") +
                  (line.row ? stream_cell(line, line.streams.full, "full")
                            : "<td class=\"stream none\" title=\"a stream of bytes has no other form\">&ndash;</td>") +
                  cost_cell(line) + rate_cell(line.rate) + z_cell(line, line.picture.count) +
-                 z_cell(line, line.picture.large) + "</tr>\n";
+                 z_cell(line, line.picture.large) + "</tr>\n" + why_row(line, whole.docs) + "</tbody>\n";
     }
-    return table + "</tbody>\n</table>\n";
+    return table + "</table>\n";
 }
 
 std::string legend()
@@ -170,12 +190,28 @@ std::string legend()
         "<p>Sample stream: the sample file's bytes and on in that form; full stream: each value at the "
         "generator's full width; = X: the same stream as X, tested once. Bytes drawn: how much of the stream "
         "a test read, to within what a pipe holds. "
-        "Each test's line gives the command that repeats it by hand (<code>samplestream</code> lies beside "
-        "prngreport).</p>\n</section>\n",
+        "Below a generator that is not PASSED, why, in words: what the engine that decides its verdict found "
+        "first, linked to the test's description; each stream's part says all each engine found, and gives the "
+        "command that repeats each engine's run (and each of dieharder's tests) by hand, from the project's "
+        "root.</p>\n</section>\n",
         verdict_badge(verdict::passed), verdict_badge(verdict::suspect), verdict_badge(verdict::failed),
         verdict_badge(verdict::error), verdict_badge(verdict::not_run), plain_number(failed_below),
         plain_number(suspect_below), html_escaped(unstable_rule()), white_z_flag, picture_side, picture_side,
         picture_density, large_side, large_side, large_side, large_side);
+}
+
+// What fed the streams: samplestream for the suite's generators, each
+// stream's own command for a --stream.
+std::string feeders(const report& whole)
+{
+    const bool rows = std::any_of(whole.generators.begin(), whole.generators.end(),
+                                  [](const generator_report& line) { return line.row != nullptr; });
+    const bool streams = std::any_of(whole.generators.begin(), whole.generators.end(),
+                                     [](const generator_report& line) { return line.row == nullptr; });
+    const std::string samplestream = "<code>samplestream</code>";
+    if (rows && streams)
+        return samplestream + " for the suite's generators, its own command for each stream given";
+    return streams ? "each stream's own command" : samplestream;
 }
 
 // The tests that gave results on any stream, in the order first met, with
@@ -202,11 +238,12 @@ std::string tests_run(const report& whole)
                 }
     std::string text = "<div class=\"tests-run\">\n<h2>Tests run</h2>\n";
     if (whole.to != 0) {
-        text +=
-            "<p>streamtest, the suite's own battery, on every stream at each doubling of its length from 1 MiB to " +
-            byte_length(whole.to);
+        text += "<p>" + described("streamtest", "streamtest.md#the-tests", whole.docs) +
+                ", the suite's own battery, on every stream at each doubling of its length from 1 MiB to " +
+                byte_length(whole.to);
         if (!whole.practrand_version.empty())
-            text += "; PractRand's RNG_test " + html_escaped(whole.practrand_version) +
+            text += "; PractRand's " + described("RNG_test", "findings.md#practrands-tests", whole.docs) + " " +
+                    html_escaped(whole.practrand_version) +
                     " to the same length, with its expanded tests (<code>-te 1</code>)";
         text += ".</p>\n";
     }
@@ -216,12 +253,14 @@ std::string tests_run(const report& whole)
                                                                 : "every stream ended in an error";
         return text + "<p>dieharder: none run, " + std::string(why) + ".</p>\n</div>\n";
     }
-    text += fmt::format("<p>dieharder, {} battery{}, fed by <code>samplestream</code> over a pipe:</p>\n<ul>\n",
-                        battery_choice_name(whole.battery),
-                        whole.battery == battery_choice::full ? ", each test at its fixed p-value samples (-k 2)" : "");
+    text += fmt::format(
+        "<p>dieharder, {} battery{}, fed over a pipe by {}:</p>\n<ul>\n", battery_choice_name(whole.battery),
+        whole.battery == battery_choice::full ? ", each test at its fixed p-value samples (-k 2)" : "", feeders(whole));
     for (test_run& test : tests) {
         std::sort(test.ntuples.begin(), test.ntuples.end());
-        text += fmt::format("<li><b>{}</b> {}", test.number, html_escaped(test.name));
+        text +=
+            fmt::format("<li><b>{}</b> {}", test.number,
+                        described(html_escaped(test.name), words_of_finding("dieharder", test.name).doc, whole.docs));
         if (test.ntuples.size() > 1)
             text += fmt::format(" <small>ntuple {}</small>", fmt::join(test.ntuples, ", "));
         text += "</li>\n";
@@ -237,6 +276,6 @@ std::string format_html(const report& whole)
                        "<div class=\"top\">\n<section id=\"summary\" class=\"summary\">\n" + summary(whole) +
                        tests_run(whole) + "</section>\n" + legend() + "</div>\n<main>\n";
     for (const generator_report& line : whole.generators)
-        page += generator_section(line);
+        page += generator_section(line, whole.docs);
     return page + "</main>\n</body>\n</html>\n";
 }

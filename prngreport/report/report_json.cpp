@@ -7,6 +7,7 @@
 
 #include "prngreport/columns/picture.h"
 #include "prngreport/model/verdicts.h"
+#include "prngreport/report/finding_words.h"
 #include "prngreport/report/outputs.h"
 
 namespace {
@@ -147,7 +148,8 @@ json engine_of(const engine_result& result)
             {"bytes_tested", result.bytes_tested},
             {"problem", text_or_null(judges(result.judged) ? "" : reason_or_not_run(result.problem))},
             {"findings", result.findings},
-            {"too_short", text_or_null(result.too_short)}};
+            {"too_short", text_or_null(result.too_short)},
+            {"command", text_or_null(result.command)}};
 }
 
 json tests_of(const engine_result& result)
@@ -196,6 +198,28 @@ json rate_of(const rate_figures& rate)
             {"problem", text_or_null(rate.problem)}};
 }
 
+// Why a generator is not PASSED, as the table's line below it says: the
+// stream and the engine that decide its verdict, the finding in words and
+// as the engine gave it, and the page of docs/ that describes its test;
+// for an ERROR, its problem. Null for one PASSED or not run.
+json why_of(const generator_report& line)
+{
+    size_t form = 0;
+    const engine_result* found = deciding_result(line, &form);
+    if (found == nullptr)
+        return nullptr;
+    json why = {{"stream", form == 0 ? "sample" : "full"}, {"engine", found->engine}};
+    if (!judges(found->judged) || found->findings.empty()) {
+        why["problem"] = text_or_null(judges(found->judged) ? "" : found->problem);
+        return why;
+    }
+    const finding_words words = words_of_finding(found->engine, found->findings.front());
+    why["finding"] = found->findings.front();
+    why["said"] = words.said;
+    why["doc"] = "docs/" + words.doc;
+    return why;
+}
+
 json generator_of(const generator_report& line)
 {
     return {{"name", line.name},
@@ -207,6 +231,7 @@ json generator_of(const generator_report& line)
             {"verdict", verdict_or_null(line.judged)},
             {"fails_at", length_or_null(line.fails_at)},
             {"tested_to", length_or_null(line.tested_to)},
+            {"why", why_of(line)},
             {"cycles", cost_of(line.cost)},
             {"rate", rate_of(line.rate)},
             {"picture", picture_of(line)},

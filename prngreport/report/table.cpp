@@ -1,8 +1,10 @@
 // The text table: a line per generator under one header line, its verdict
 // first, at most 80 columns wide (a stream's name too long for its column
-// on a line of its own above it); below a generator's line what it needs
-// said: what each engine found on each stream, its errors, a flagged
-// statistic; last a line that counts the verdicts. No line is wider than 80
+// on a line of its own above it); below the line of a generator that is not
+// PASSED one line of why, in words; last a line that counts the verdicts,
+// so that the suite's eleven fit a terminal of 80 by 30. In detail, below
+// each generator's line all it needs said: what each engine found on each
+// stream, its errors, a flagged statistic. No line is wider than 80
 // columns, and no verdict word is ever cut. On a terminal the verdicts are
 // in colour.
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/picture.h"
 #include "prngreport/model/verdicts.h"
+#include "prngreport/report/finding_words.h"
 #include "prngreport/report/outputs.h"
 
 namespace {
@@ -213,9 +216,9 @@ std::string details(const generator_report& line)
     }
     if (line.ent.state == ent_figures::ran) {
         std::vector<std::string> flagged;
+        // Its p is in its column: the verdict alone, judged by its q.
         if (statistic_flagged(line.ent.chi_square_judged))
-            flagged.push_back(
-                fmt::format("chi2 q {:.3g} {}", line.ent.chi_square_q, verdict_name(line.ent.chi_square_judged)));
+            flagged.push_back(fmt::format("chi2 {}", verdict_name(line.ent.chi_square_judged)));
         if (std::isnan(line.ent.serial_correlation))
             flagged.push_back("serial correlation undefined (every byte the same)");
         else if (statistic_flagged(line.ent.serial_judged))
@@ -229,6 +232,68 @@ std::string details(const generator_report& line)
     for (size_t i = 0; i < streams.size(); ++i)
         text += stream_details(labels[i], *streams[i]);
     return text;
+}
+
+// The text cut at a blank to at most `room` columns, " ..." after it (a
+// word longer than that cut within).
+std::string cut_to(const std::string& text, size_t room)
+{
+    if (text.size() <= room)
+        return text;
+    const size_t blank = text.rfind(' ', room - 4);
+    return text.substr(0, blank == std::string::npos || blank == 0 ? room - 4 : blank) + " ...";
+}
+
+// The one line of why: `found`, of the stream `form`, said.
+std::string why_line(const generator_report& line, const engine_result* found, size_t form)
+{
+    if (found == nullptr)
+        return "";
+    // A user's stream has the one: its name is enough.
+    const std::string where = (line.row ? std::string(form == 0 ? "sample " : "full ") : "") + found->engine;
+    if (!statistic_flagged(found->judged))
+        return "  " + cut_to(where + " " + verdict_name(found->judged) + ": " + found->problem, width - 2) + "\n";
+    if (found->findings.empty())
+        return "  " + where + " " + verdict_text(found->judged, found->fails_at, length_tested(*found)) + "\n";
+    const std::string said = words_of_finding(found->engine, found->findings.front()).said;
+    const std::string whole = said + " (" + where + ")";
+    return "  " + (whole.size() <= width - 2 ? whole : cut_to(said, width - 2)) + "\n";
+}
+
+// A line for each part of the row that failed but `said`, its problem cut
+// to the width: whatever makes the exit code 1 is named in the table too.
+std::string failed_parts(const generator_report& line, const engine_result* said)
+{
+    std::vector<std::string> parts;
+    if (!line.cost.measured && !line.cost.problem.empty())
+        parts.push_back("cost: " + line.cost.problem);
+    if (!line.rate.measured && !line.rate.problem.empty())
+        parts.push_back("rate: " + line.rate.problem);
+    if (!line.picture.made && !line.picture.problem.empty())
+        parts.push_back("picture: " + line.picture.problem);
+    if (line.ent.state == ent_figures::failed)
+        parts.push_back("sample figures: " + line.ent.problem);
+    const std::vector<const stream_outcome*> streams = streams_of(line);
+    for (size_t i = 0; i < streams.size(); ++i)
+        for (const engine_result& result : streams[i]->engines)
+            if (&result != said && (result.judged == verdict::error || result.judged == verdict::incomplete))
+                parts.push_back((line.row ? std::string(i == 0 ? "sample " : "full ") : "") + result.engine + " " +
+                                verdict_name(result.judged) + ": " + result.problem);
+    std::string text;
+    for (const std::string& part : parts)
+        text += "  " + cut_to(part, width - 2) + "\n";
+    return text;
+}
+
+// The one line of why below a generator that is not PASSED: what the
+// engine that decides its verdict found first, in words, with the stream
+// and the engine where there is room; for an ERROR, its problem. Then a
+// line for each other part that failed.
+std::string why_lines(const generator_report& line)
+{
+    size_t form = 0;
+    const engine_result* found = deciding_result(line, &form);
+    return why_line(line, found, form) + failed_parts(line, found);
 }
 
 // "7 FAILED, 4 PASSED of 11 generators": the verdicts that occur, worst
@@ -274,7 +339,7 @@ std::string reused_line(const std::vector<reused_result>& reused)
 
 }  // namespace
 
-std::string format_table(const report& whole, bool colour)
+std::string format_table(const report& whole, bool colour, bool detail)
 {
     size_t verdict_width = std::string_view("verdict").size();
     for (const generator_report& g : whole.generators)
@@ -297,7 +362,7 @@ std::string format_table(const report& whole, bool colour)
                              verdict_cell(g.streams.sample.overall),
                              g.row ? verdict_cell(g.streams.full.overall) : cell{"-"}},
                             verdict_width, colour) +
-                 details(g);
+                 (detail ? details(g) : why_lines(g));
     }
     if (any_unstable)
         table += "* unstable: " + unstable_rule() + "\n";

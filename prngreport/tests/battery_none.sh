@@ -17,7 +17,7 @@ path=$here/fake_ent:$scratch/bin
 names=(pd_rand crt_rand)
 options=(--battery none --epochs 1 --to 1MiB)
 
-run_report "${options[@]}" --out "$scratch/one" "${names[@]}"
+run_report --detail "${options[@]}" --out "$scratch/one" "${names[@]}"
 [ "$status" -eq 0 ] || fatal "the one-command run: exit status $status: $(cat "$scratch/err")"
 ran=$(cd "$scratch/one/results" && ls | grep '^pd_rand\.' | tr '\n' ' ')
 [ "$ran" = "pd_rand.sample.practrand.1048576.json pd_rand.sample.streamtest.1048576.json " ] ||
@@ -70,7 +70,7 @@ cmp -s "$scratch/one.engines" "$scratch/plan.engines" ||
 
 # RNG_test's own FAIL rows, as it prints them for a stream of zeros, fail the
 # stream: --strict exits 3, as for any failed stream, not 1 for an error.
-RNG_TEST_STAND_IN=zeros run_report --strict "${options[@]}" --stream 'zeros=cat /dev/zero'
+RNG_TEST_STAND_IN=zeros run_report --detail --strict "${options[@]}" --stream 'zeros=cat /dev/zero'
 [ "$status" -eq 3 ] || fail "RNG_test's FAIL rows: exit status $status: $(cat "$scratch/out")"
 grep -qxF '  sample practrand FAILED at 1 MiB: BCFN(2+0,13-7,T), p = 0; BCFN(2+4,13-8,T), p' "$scratch/out" ||
     fail "RNG_test's FAIL rows: $(cat "$scratch/out")"

@@ -48,11 +48,11 @@ EOS
 rm -rf "$scratch/F"
 tool dieharder 'exec sleep 987654'
 path=$scratch/F:$here/fake_ent:/usr/bin:/bin
-PRNGREPORT_TEST_TAG=$tag run_report --battery none --epochs 1 --timeout 1 "${engines[@]}" --out "$scratch/hang" pd_rand
+PRNGREPORT_TEST_TAG=$tag run_report --detail --battery none --epochs 1 --timeout 1 "${engines[@]}" --out "$scratch/hang" pd_rand
 [ "$status" -eq 1 ] || fail "hanging dieharder, no battery: exit status $status"
 python3 -c 'import json, sys; assert json.load(open(sys.argv[1]))["problems"] == ["dieharder -l: timed out after 1 s"]' \
     "$scratch/hang/report.json" || fail "hanging dieharder, no battery: report.json"
-PRNGREPORT_TEST_TAG=$tag run_report --battery brief --epochs 1 --timeout 1 "${engines[@]}" --out "$scratch/hang_brief" pd_rand
+PRNGREPORT_TEST_TAG=$tag run_report --detail --battery brief --epochs 1 --timeout 1 "${engines[@]}" --out "$scratch/hang_brief" pd_rand
 [ "$status" -eq 1 ] || fail "hanging dieharder: exit status $status"
 grep -q '^prngreport: dieharder -l: timed out after 1 s$' "$scratch/err" || fail "hanging dieharder: $(cat "$scratch/err")"
 row_of pd_rand | grep -Eq '^pd_rand .* FAILED +FAILED$' || fail "hanging dieharder: $(cat "$scratch/out")"
@@ -73,7 +73,7 @@ tr -s ' \n' '  ' <"$scratch/out" |
 rm -rf "$scratch/F"
 birthdays='echo "   diehard_birthdays,   0,     100,0.50000000,  PASSED  "'
 tool dieharder '[ "$1" = -l ] && exec '"$dieharder"' -l; head -c 4096 >/dev/null; '"$birthdays"
-PRNGREPORT_TEST_TAG=$tag run_report --battery brief --epochs 1 "${engines[@]}" --out "$scratch/foreign" csp_rand
+PRNGREPORT_TEST_TAG=$tag run_report --detail --battery brief --epochs 1 "${engines[@]}" --out "$scratch/foreign" csp_rand
 [ "$status" -eq 1 ] || fail "foreign results: exit status $status"
 row_of csp_rand | grep -Eq '^csp_rand .* ERROR +ERROR$' || fail "foreign results: $(cat "$scratch/out")"
 tr -s ' \n' '  ' <"$scratch/out" |
@@ -91,7 +91,7 @@ PY
 # dieharder that reads nothing of its stream and passes: no result, for
 # any test.
 tool dieharder '[ "$1" = -l ] && exec '"$dieharder"' -l; '"$birthdays"
-PRNGREPORT_TEST_TAG=$tag run_report --battery brief --epochs 1 "${engines[@]}" csp_rand
+PRNGREPORT_TEST_TAG=$tag run_report --detail --battery brief --epochs 1 "${engines[@]}" csp_rand
 [ "$status" -eq 1 ] || fail "dieharder that reads nothing: exit status $status"
 tr -s ' \n' '  ' <"$scratch/out" |
     grep -qF ' sample dieharder ERROR: no result: test 0: dieharder gave results having read none of the stream;' ||

@@ -27,7 +27,7 @@ done
 # Too few descriptors for the battery's pipes: the reason is the system's.
 path=$here/../engines/dieharder/tests/dieharder_stand_in:$here/fake_ent:/usr/bin:/bin
 status=0
-(ulimit -n 16 && PATH=$path exec $runner "$program" --epochs 1 --jobs 8 pd_rand) >"$scratch/out" 2>"$scratch/err" </dev/null ||
+(ulimit -n 16 && PATH=$path exec $runner "$program" --detail --epochs 1 --jobs 8 pd_rand) >"$scratch/out" 2>"$scratch/err" </dev/null ||
     status=$?
 [ "$status" -eq 1 ] || fail "ulimit -n 16: exit status $status: $(cat "$scratch/err")"
 # The table wraps its lines: read it as one text.

@@ -10,7 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
 # judges, here to a short length.
 mkdir "$scratch/empty"
 path=$scratch/empty
-run_report --epochs 1 --to 1MiB tesk_nrandom
+run_report --detail --epochs 1 --to 1MiB tesk_nrandom
 [ "$status" -eq 0 ] || fail "missing tools: exit status $status"
 grep -q '^prngreport: ent not found on PATH.*scripts/install-packages installs it' "$scratch/err" ||
     fail "no hint for ent: $(cat "$scratch/err")"
@@ -28,7 +28,7 @@ grep -Eq '^FAILED at 128 MiB +tesk_nrandom .* not run +not run +(PASSED|SUSPECT)
 # ent fails: its columns say so, and so does the exit status.
 path=$here/fake_ent
 for mode in die garbage; do
-    FAKE_ENT_MODE=$mode run_report --battery none --epochs 1 --to 1MiB --practrand none --out "$scratch/$mode" tesk_nrandom
+    FAKE_ENT_MODE=$mode run_report --detail --battery none --epochs 1 --to 1MiB --practrand none --out "$scratch/$mode" tesk_nrandom
     [ "$status" -eq 1 ] || fail "ent $mode: exit status $status"
     case $mode in
     die) problem='ent failed: exit status 3' ;;

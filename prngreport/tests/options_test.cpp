@@ -225,9 +225,9 @@ TEST(options_test, bad_usage_says_what_is_wrong)
          "--plan: the folder's name holds a control character, which no line of a job list or of a scheduler's "
          "script can hold"},
         {{"--collect", "a", "crt_rand"},
-         "--collect DIR takes nothing else but --strict: the plan in DIR says what to report"},
+         "--collect DIR takes nothing else but --strict and --detail: the plan in DIR says what to report"},
         {{"--collect", "a", "--epochs", "1"},
-         "--collect DIR takes nothing else but --strict: the plan in DIR says what to report"},
+         "--collect DIR takes nothing else but --strict and --detail: the plan in DIR says what to report"},
         {{"--collect="}, "--collect needs a directory"},
         {{"--run-job", "a"}, "--run-job DIR KEY takes a KEY of DIR/jobs.txt and nothing else"},
         {{"--run-job", "a", "k", "l"}, "--run-job DIR KEY takes one KEY, a job of DIR/jobs.txt"},

@@ -57,7 +57,10 @@ def png_size(path):
 SUMMARY_LINES = """
 return [...document.querySelectorAll('table.summary tbody tr')].map(row => {
     const box = row.getBoundingClientRect();
-    return {id: row.id, top: box.top, bottom: box.bottom, left: box.left, right: box.right};
+    const verdict = row.querySelector('td.verdict .v');
+    return {id: row.id, top: box.top, bottom: box.bottom, left: box.left, right: box.right,
+            why: row.classList.contains('why'), verdict: verdict ? verdict.className : '',
+            text: row.textContent.trim()};
 });"""
 
 OUTSIDE = """
@@ -79,11 +82,18 @@ def check_page(driver, page, number):
     open_at(driver, page, 1400, 900, False)
     view = driver.execute_script("return [innerWidth, innerHeight, scrollX, scrollY]")
     check(view == [1400, 900, 0, 0], f"{name}: a 1400 by 900 view from the top, not {view}")
-    lines = driver.execute_script(SUMMARY_LINES)
+    rows = driver.execute_script(SUMMARY_LINES)
+    lines = [row for row in rows if not row["why"]]
     # The eleven generators of the suite, and on the hand-made page one
     # stream given by its command beside them.
     expected = 11 if name == "index.html" else 12
     check(len(lines) == expected, f"{name}: {len(lines)} summary lines, expected {expected}")
+    # Below each generator that failed, a line of why, in words.
+    for line, after in zip(rows, rows[1:] + [None]):
+        if "failed" in line["verdict"]:
+            check(after is not None and after["why"] and len(after["text"]) > 20,
+                  f"{name}: {line['id']} failed with no line of why below it")
+    lines = rows
     for line in lines:
         check(line["top"] >= 0 and line["left"] >= 0 and line["bottom"] <= 900 and line["right"] <= 1400,
               f"{name}: {line['id']} lies outside the 1400 by 900 view: {line}")

@@ -196,6 +196,13 @@ report sample_report()
     theirs.fails_at = uint64_t(512) << 20;
     theirs.bytes_tested = uint64_t(512) << 20;
     theirs.findings = {"BCFN(2+0,13-3,T) R=+2431 p = 1.4e-1154 FAIL !!!!!!!!"};
+    // Each with the command that repeats it, a long one, and the docs it
+    // links its findings to.
+    ours.command = "build/linux/bin/streamtest original_nrandom --form sample --to 1073741824";
+    theirs.command = "build/linux/bin/samplestream original_nrandom --form full | "
+                     "/opt/a/rather/long/path/of/its/own/PractRand/bin/RNG_test stdin16 -te 1 -multithreaded -tlmin "
+                     "1MB -tlmax 1GB";
+    whole.docs = "file:///home/a%20user/generator-suite/docs/";
     for (generator_report& each : whole.generators)
         for (stream_outcome* stream : {&each.streams.sample, &each.streams.full})
             if (practrand(*stream).judged == verdict::not_run)

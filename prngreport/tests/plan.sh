@@ -173,7 +173,7 @@ grep -q "^prngreport: $scratch/again holds the results of another plan" "$scratc
 # What is missing is said a line a stream, with the command that runs the
 # rest; running it and collecting again gives the whole report.
 rm "$scratch/bash/results/crt_rand_asm.sample.d4.json" "$scratch/bash/results/tesk_nrandom.full.d15.json"
-run_report --collect "$scratch/bash"
+run_report --detail --collect "$scratch/bash"
 [ "$status" -eq 1 ] || fail "missing results: exit status $status"
 table=$(tr -s ' \n' '  ' <"$scratch/out")
 grep -qF 'sample dieharder PARTIAL: incomplete: 1 of 9 tests missing' <<<"$table" || fail "missing results: $(cat "$scratch/out")"

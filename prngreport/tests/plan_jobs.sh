@@ -110,7 +110,7 @@ while IFS='|' read -r make cause; do
     rm -f "$target"
     (cd "$results" && eval "$make")
     status=0
-    PATH=$path timeout 60 $runner "$program" --collect "$checked" >"$scratch/out" 2>"$scratch/err" </dev/null || status=$?
+    PATH=$path timeout 60 $runner "$program" --detail --collect "$checked" >"$scratch/out" 2>"$scratch/err" </dev/null || status=$?
     [ "$status" -eq 1 ] || fail "'$make': --collect: exit status $status"
     tr -s ' \n' '  ' <"$scratch/out" | grep -qF "sample dieharder ERROR: bad result: $target: $cause" ||
         fail "'$make': $(cat "$scratch/out")"
@@ -188,7 +188,7 @@ grep -qxF "    crt_rand, full: streamtest's result missing" "$scratch/err" || fa
 # over GF(2), which streamtest's linear complexity finds within 1 MiB.
 if command -v dieharder >/dev/null; then
     path=$here/fake_ent:/usr/bin:/bin
-    run_report --epochs 1 --to 1MiB --practrand none --out "$scratch/mt" --stream "mt=python3 $scratch/gen.py"
+    run_report --detail --epochs 1 --to 1MiB --practrand none --out "$scratch/mt" --stream "mt=python3 $scratch/gen.py"
     [ "$status" -eq 0 ] || fail "python: exit status $status: $(cat "$scratch/out")"
     row_of mt | grep -Eq '^mt .* FAILED +-$' && grep -q '^  sample streamtest FAILED at 1 MiB: complexity ' "$scratch/out" ||
         fail "python: $(cat "$scratch/out")"

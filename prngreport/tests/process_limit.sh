@@ -16,7 +16,7 @@ fi
 
 status=0
 PATH=$path PRNGREPORT_TEST_TAG=$tag "${as_user[@]}" bash -c 'ulimit -u 20 && exec "$@"' limit \
-    $runner "$program" --epochs 1 --jobs 15 tesk_nrandom pd_rand csp_rand \
+    $runner "$program" --detail --epochs 1 --jobs 15 tesk_nrandom pd_rand csp_rand \
     >"$scratch/out" 2>"$scratch/err" </dev/null || status=$?
 [ "$status" -eq 1 ] || fail "exit status $status, expected 1: $(tail -3 "$scratch/err")"
 ! grep -q 'terminate called' "$scratch/err" || fail "an uncaught exception: $(cat "$scratch/err")"

@@ -5,7 +5,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
 path=$here/fake_ent
 # Without dieharder and RNG_test, streamtest alone judges, to a short length.
-run_report --battery none --epochs 1 --to 1MiB --practrand none --out "$scratch/report" original_nrandom pd_rand csp_rand
+run_report --detail --battery none --epochs 1 --to 1MiB --practrand none --out "$scratch/report" original_nrandom pd_rand csp_rand
 [ "$status" -eq 0 ] || fail "exit status $status: $(cat "$scratch/err")"
 
 # The table: its header, a line per generator in the order named, led by its
@@ -28,7 +28,7 @@ import json, math, re, struct, sys, zlib
 directory = sys.argv[1]
 report = json.load(open(f"{directory}/report.json"))
 assert report["schema"] == 3 and report["battery"] == "none" and report["epochs"] == 1, report
-assert report["command_line"] == ["--battery", "none", "--epochs", "1", "--to", "1MiB", "--practrand", "none",
+assert report["command_line"] == ["--detail", "--battery", "none", "--epochs", "1", "--to", "1MiB", "--practrand", "none",
                                   "--out", directory,
                                   "original_nrandom", "pd_rand", "csp_rand"], report["command_line"]
 assert re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d", report["date"]), report["date"]

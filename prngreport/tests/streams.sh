@@ -16,7 +16,7 @@ command -v ent >/dev/null || skip "ent is not installed"
 # The deadline leaves the good row time to read its 64 MiB on a loaded machine.
 path=$here/fake_ent:/usr/bin:/bin
 while IFS='|' read -r command problem; do
-    run_report --battery none --epochs 1 --timeout 5 --stream "bad=$command" --stream "good=cat /dev/urandom"
+    run_report --detail --battery none --epochs 1 --timeout 5 --stream "bad=$command" --stream "good=cat /dev/urandom"
     [ "$status" -eq 1 ] || fail "'$command': exit status $status"
     table=$(tr -s ' \n' '  ' <"$scratch/out")
     grep -qF "rate: $problem" <<<"$table" || fail "'$command': no '$problem': $(cat "$scratch/out")"

@@ -7,7 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/report_run.sh"
 path=$here/fake_ent
 usage='usage: prngreport [--out DIR | --plan DIR | --collect DIR] [--jobs N]
                   [--battery brief|full|none] [--epochs N] [--timeout S]
-                  [--to BYTES] [--practrand PATH|none] [--strict]
+                  [--to BYTES] [--practrand PATH|none] [--strict] [--detail]
                   [--stream NAME[:W]=COMMAND]... [--file NAME[:W]=PATH]...
                   [NAME...]'
 try_help="Try 'prngreport --help'."

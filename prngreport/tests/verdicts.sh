@@ -31,7 +31,7 @@ run_report --strict --epochs 1 "${engines[@]}" --battery none --stream "good=cat
 row_of good | grep -Eq '^good .* PASSED +-$' || fail "streamtest alone, a good stream: $(cat "$scratch/out")"
 # A verdict that holds says how far: as far as --to has streamtest test.
 grep -Eq '^PASSED to 16 MiB +good ' "$scratch/out" || fail "a pass without its length: $(cat "$scratch/out")"
-run_report --strict --epochs 1 "${engines[@]}" --battery none --stream "bad=yes"
+run_report --detail --strict --epochs 1 "${engines[@]}" --battery none --stream "bad=yes"
 [ "$status" -eq 3 ] || fail "--strict, streamtest alone, a bad stream: exit status $status: $(cat "$scratch/out")"
 grep -q '^  sample streamtest FAILED at ' "$scratch/out" || fail "streamtest alone, a bad stream: $(cat "$scratch/out")"
 # A part that failed is said as such, not as a verdict.

@@ -447,7 +447,8 @@ TEST(engine_table, an_engine_is_one_file_and_one_row)
     const nlohmann::json json = nlohmann::json::parse(format_json(whole));
     EXPECT_EQ(json["generators"][0]["battery"]["sample"]["engines"]["stand_in"]["bytes_tested"], mib);
     EXPECT_EQ(json["generators"][1]["battery"]["sample"]["engines"]["stand_in"]["verdict"], "FAILED");
-    EXPECT_NE(format_table(whole).find("  sample stand_in FAILED"), std::string::npos) << format_table(whole);
+    EXPECT_NE(format_table(whole, false, true).find("  sample stand_in FAILED"), std::string::npos)
+        << format_table(whole, false, true);
     std::filesystem::remove_all(folder);
 }
 

@@ -90,7 +90,14 @@ TEST(table_test, the_verdict_leads_each_line_and_below_it_what_each_engine_found
     whole.generators.push_back(line);
     settle_verdicts(whole.generators);
 
-    const std::string table = format_table(whole);
+    // By default one line of why, what failed soonest, in words, and one
+    // for each part that failed.
+    EXPECT_EQ(format_table(whole), "verdict         generator        cycles  MB/s chi2 p  serial  sample  full\n"
+                                   "FAILED at 3 MiB original_nrandom     15   201 not run not run FAILED  ERROR\n"
+                                   "  the stream fails dieharder's test test_0 (sample dieharder)\n"
+                                   "  full dieharder ERROR: dieharder died: killed by signal 9 (Killed)\n"
+                                   "1 FAILED of 1 generator\n");
+    const std::string table = format_table(whole, false, true);
     EXPECT_EQ(table, "verdict         generator        cycles  MB/s chi2 p  serial  sample  full\n"
                      "FAILED at 3 MiB original_nrandom     15   201 not run not run FAILED  ERROR\n"
                      "  sample streamtest FAILED at 256 MiB: [Low1/8] matrix rank 64x64, p = 3e-12;\n"
@@ -130,7 +137,16 @@ TEST(table_test, eleven_generators_failing_at_long_lengths_stay_within_eighty_co
     settle_verdicts(whole.generators);
 
     for (const bool colour : {false, true}) {
-        const std::string table = format_table(whole, colour);
+        // By default a line of why below each generator, and no line wider.
+        const std::vector<std::string> brief = shown_lines(format_table(whole, colour));
+        for (const std::string& each : brief)
+            EXPECT_LE(each.size(), 80u) << each;
+        EXPECT_EQ(brief.size(), 38u) << "the header, eleven generators with a line of why each and one for the full "
+                                        "stream's error, the stream's name and line, the footnote and the count";
+        EXPECT_EQ(brief[2], "  the stream fails dieharder's test test_0 (sample dieharder)");
+        EXPECT_EQ(brief[3], "  full dieharder ERROR: dieharder died: test 17: exit status 1: ...");
+
+        const std::string table = format_table(whole, colour, true);
         const std::vector<std::string> lines = shown_lines(table);
         for (const std::string& each : lines)
             EXPECT_LE(each.size(), 80u) << each;
@@ -223,11 +239,11 @@ TEST(outputs_test, an_undefined_serial_correlation_is_shown_as_undefined)
     whole.generators.push_back(line);
     settle_verdicts(whole.generators);
 
-    const std::string table = format_table(whole);
+    const std::string table = format_table(whole, false, true);
     EXPECT_NE(table.find(" zeros                 -     - 0       undef   "), std::string::npos) << table;
-    EXPECT_NE(
-        table.find("\n  sample figures: chi2 q 0 FAILED,\n    serial correlation undefined (every byte the same)\n"),
-        std::string::npos)
+    // The χ²'s p is in its column: below it, its verdict alone.
+    EXPECT_NE(table.find("\n  sample figures: chi2 FAILED,\n    serial correlation undefined (every byte the same)\n"),
+              std::string::npos)
         << table;
     EXPECT_EQ(table.find("100000"), std::string::npos) << table;
 
@@ -271,6 +287,15 @@ TEST(json_test, each_generator_and_stream_has_its_verdict_and_each_engine_its_ow
     EXPECT_EQ(generator["picture"]["large"]["verdict"], "FAILED");
     EXPECT_EQ(generator["picture"]["count"]["verdict"], nullptr);
     EXPECT_EQ(generator["sample"]["chi_square_verdict"], "PASSED");
+    // Why, as the table says it: the finding that fails a stream soonest
+    // (of a test the words know no family of).
+    EXPECT_EQ(generator["why"],
+              nlohmann::ordered_json({{"stream", "sample"},
+                                      {"engine", "streamtest"},
+                                      {"finding", "[Low1/8] matrix rank 64x64, p = 3e-12"},
+                                      {"said", "the stream fails streamtest's test matrix rank 64x64 on the lowest "
+                                               "bits of the bytes"},
+                                      {"doc", "docs/streamtest.md#the-tests"}}));
 
     const nlohmann::ordered_json& sample = generator["battery"]["sample"];
     EXPECT_EQ(sample["verdict"], "FAILED");
@@ -279,7 +304,7 @@ TEST(json_test, each_generator_and_stream_has_its_verdict_and_each_engine_its_ow
     std::vector<std::string> engines;
     for (const auto& [name, engine] : sample["engines"].items()) {
         engines.push_back(name);
-        for (const char* key : {"verdict", "fails_at", "bytes_tested", "problem", "findings"})
+        for (const char* key : {"verdict", "fails_at", "bytes_tested", "problem", "findings", "command"})
             EXPECT_TRUE(engine.contains(key)) << name << " " << key;
     }
     EXPECT_EQ(engines, (std::vector<std::string>{"streamtest", "dieharder", "practrand"}));

@@ -196,7 +196,9 @@ TEST(page_test, each_generator_s_verdict_leads_and_each_engine_has_its_say)
     streamtest(original.streams.sample).problem.clear();
     streamtest(original.streams.sample).fails_at = 1 << 20;
     streamtest(original.streams.sample).bytes_tested = 1 << 20;
-    streamtest(original.streams.sample).findings = {"[Low1/8] gap <16>, p = 3e-12", "runs, p = 1e-9"};
+    streamtest(original.streams.sample).findings = {"[Low1/8] complexity 163840 lowest, p = 2e-308 or less",
+                                                    "gap <16>, p = 1e-9"};
+    streamtest(original.streams.sample).command = "build/linux/bin/streamtest original_nrandom --form sample --to 1MiB";
     practrand(original.streams.sample).problem = "RNG_test <not> found";
     dieharder(original.streams.sample).tests[0].bytes_drawn = 3 << 20;
     // csp_rand's white counts judged: the large one passed despite its z,
@@ -208,6 +210,7 @@ TEST(page_test, each_generator_s_verdict_leads_and_each_engine_has_its_say)
     csp.ent.state = ent_figures::ran;
     csp.ent.serial_judged = verdict::failed;
     settle_verdicts(whole.generators);
+    whole.docs = "file:///project/docs/";
     const std::string page = format_html(whole);
 
     const std::string row = part(page, "<tr id=\"summary-original_nrandom\">", "</tr>");
@@ -219,12 +222,33 @@ TEST(page_test, each_generator_s_verdict_leads_and_each_engine_has_its_say)
         section.find("<h2><b class=\"v failed\">FAILED</b> <small class=\"at\">at 1 MiB</small> original_nrandom"),
         std::string::npos)
         << section;
-    const std::string engines = part(section, "<ul class=\"engines\">", "</ul>");
+    // Each engine's line holds a list of its findings.
+    const std::string engines = part(section, "<ul class=\"engines\">", "<h3 id=\"original_nrandom-full\">");
+    // Each finding in words, linked to its description, beside the
+    // engine's own; a test the words do not know, by its engine's; the
+    // command that repeats the run.
     EXPECT_NE(
         engines.find("<li><b>streamtest</b> <b class=\"v failed\">FAILED</b> <small class=\"at\">at 1 MiB</small> "
-                     "<small>tested to 1 MiB</small>: [Low1/8] gap &lt;16&gt;, p = 3e-12; runs, p = 1e-9</li>"),
+                     "<small>tested to 1 MiB</small>\n<ul class=\"findings\">\n<li><a class=\"said\" "
+                     "href=\"file:///project/docs/findings.md#linear-complexity\">the lowest bits of the bytes follow "
+                     "a short linear recurrence</a> <small class=\"finding\">[Low1/8] complexity 163840 lowest, p = "
+                     "2e-308 or less</small></li>\n<li><a class=\"said\" href=\"file:///project/docs/"
+                     "streamtest.md#the-tests\">the stream fails streamtest&#39;s test gap &lt;16&gt;</a> <small "
+                     "class=\"finding\">gap &lt;16&gt;, p = 1e-9</small></li>\n</ul>\n<div class=\"by-hand\"><code "
+                     "class=\"by-hand\">build/linux/bin/streamtest original_nrandom --form sample --to 1MiB</code>"
+                     "</div>\n</li>"),
         std::string::npos)
         << engines;
+    // The summary says why below the generator's line, the soonest failure
+    // first: dieharder's at 1 MiB is no sooner than streamtest's.
+    const std::string why = part(page, "<tr id=\"summary-original_nrandom\">", "</tbody>");
+    EXPECT_NE(why.find("<tr class=\"why\"><td></td><td colspan=\"7\"><div><a class=\"said\" "
+                       "href=\"file:///project/docs/findings.md#linear-complexity\">the lowest bits of the bytes "
+                       "follow a short linear recurrence</a>"),
+              std::string::npos)
+        << why;
+    EXPECT_NE(why.find("(<a href=\"#original_nrandom-sample\">sample stream, streamtest</a>)"), std::string::npos)
+        << why;
     EXPECT_NE(
         engines.find("<li><b>dieharder</b> <b class=\"v failed\">FAILED</b> <small class=\"at\">at 3 MiB</small>"),
         std::string::npos)
