@@ -269,7 +269,7 @@ std::string failed_parts(const generator_report& line, const engine_result* said
         parts.push_back("cost: " + line.cost.problem);
     if (!line.rate.measured && !line.rate.problem.empty())
         parts.push_back("rate: " + line.rate.problem);
-    if (!line.picture.made && !line.picture.problem.empty())
+    if (!line.picture.made && !line.picture.problem.empty() && !line.picture.too_short)
         parts.push_back("picture: " + line.picture.problem);
     if (line.ent.state == ent_figures::failed)
         parts.push_back("sample figures: " + line.ent.problem);
@@ -285,6 +285,24 @@ std::string failed_parts(const generator_report& line, const engine_result* said
     return text;
 }
 
+// Why a generator of a file is not run: the first of its engines that the
+// file is too short for, and what it needs.
+std::string too_short_line(const generator_report& line)
+{
+    if (line.judged != verdict::not_run)
+        return "";
+    const std::vector<const stream_outcome*> streams = streams_of(line);
+    for (size_t i = 0; i < streams.size(); ++i)
+        for (const engine_result& result : streams[i]->engines)
+            if (result.judged == verdict::not_run && !result.too_short.empty())
+                return "  " +
+                       cut_to((line.row ? std::string(i == 0 ? "sample " : "full ") : "") + result.engine +
+                                  " not run: " + result.too_short,
+                              width - 2) +
+                       "\n";
+    return "";
+}
+
 // The one line of why below a generator that is not PASSED: what the
 // engine that decides its verdict found first, in words, with the stream
 // and the engine where there is room; for an ERROR, its problem. Then a
@@ -293,7 +311,7 @@ std::string why_lines(const generator_report& line)
 {
     size_t form = 0;
     const engine_result* found = deciding_result(line, &form);
-    return why_line(line, found, form) + failed_parts(line, found);
+    return why_line(line, found, form) + too_short_line(line) + failed_parts(line, found);
 }
 
 // "7 FAILED, 4 PASSED of 11 generators": the verdicts that occur, worst
@@ -327,14 +345,15 @@ std::string reused_line(const std::vector<reused_result>& reused)
         checked += each.bytes_checked ? 1 : 0;
     }
     std::string line = reused.size() == 1
-                           ? "reused: 1 result kept here by an earlier run, of " + first
-                           : fmt::format("reused: {} results kept here by earlier runs, {}", reused.size(),
+                           ? "1 result kept here by an earlier run, of " + first
+                           : fmt::format("{} results kept here by earlier runs, {}", reused.size(),
                                          first == last ? "of " + first : "from " + first + " to " + last);
     if (checked == 1)
         line += " (1 of a --stream's command, its bytes read again and found the same)";
     else if (checked > 1)
         line += fmt::format(" ({} of a --stream's command, their bytes read again and found the same)", checked);
-    return line + "\n";
+    // Within the table's width, as its other lines are.
+    return wrapped("reused:", words_of(line), false).substr(2);
 }
 
 }  // namespace

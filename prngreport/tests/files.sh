@@ -92,10 +92,11 @@ if battery == "brief":
         assert d["too_short"] == f"each of its 9 tests needs more than {lines[name]['file_bytes']} bytes, " \
             f"the file has {lines[name]['file_bytes']}", d
 PY
-grep -qF 'sample streamtest not run: needs 1048576 bytes, the file has 1000000' "$scratch/out" ||
+grep -A1 '^not run  *sample ' "$scratch/out" | grep -qxF '  streamtest not run: needs 1048576 bytes, the file has 1000000' ||
     fail "the table: $(cat "$scratch/out")"
 row_of three | grep -Eq '^three +- +- ' || fail "the file's row: $(row_of three)"
 grep -qF "PASSED to 2 MiB" "$scratch/out" || fail "the verdict's length: $(cat "$scratch/out")"
+! grep -q '^  picture: ' "$scratch/out" || fail "a picture the file is too short for, said as a failure: $(cat "$scratch/out")"
 grep -qF "$files/csp_rand.bin</code>, 1000000 bytes" "$scratch/f/index.html" || fail "the page does not name the file"
 
 # The same command again resumes, even from another folder: the kept

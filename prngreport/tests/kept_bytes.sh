@@ -53,8 +53,10 @@ run_report "${run[@]}"
 run_report "${run[@]}"
 [ "$status" -eq 0 ] || fail "the same bytes again: exit status $status: $(cat "$scratch/err")"
 grep -qx 'resuming: 2 of 2 engine runs already done' "$scratch/err" || fail "the same bytes again: $(cat "$scratch/err")"
-grep -Eqx 'reused: 2 results kept here by earlier runs, (of|from [0-9T:-]+Z to) [0-9T:-]+Z \(2 of a --stream.s command, their bytes read again and found the same\)' \
-    "$scratch/out" || fail "the table does not say what it reused: $(cat "$scratch/out")"
+# (The line is wrapped to the table's width: read it whole.)
+sed -n '/^reused: /,$p' "$scratch/out" | sed 's/^    / /' | tr -d '\n' |
+    grep -Eqx 'reused: 2 results kept here by earlier runs, (of|from [0-9T:-]+Z to) [0-9T:-]+Z \(2 of a --stream.s command, their bytes read again and found the same\)' ||
+    fail "the table does not say what it reused: $(cat "$scratch/out")"
 python3 - "$scratch/o/report.json" <<'PY' || fail "report.json's reused: $(reused)"
 import json, sys
 reused = json.load(open(sys.argv[1]))["reused"]

@@ -25,7 +25,7 @@ done
 "$interleave" --word 8 -- 'head -c 3 /dev/zero; echo {seed} >/dev/null' >/dev/null 2>"$scratch/err" && fail "an ended stream"
 grep -qF "interleave_seeds: the stream of seed 1 ended after 3 bytes" "$scratch/err" || fail "$(cat "$scratch/err")"
 
-run_report --battery none --practrand none --epochs 1 --jobs 2 --to 2MiB --strict --out "$scratch/s" \
+run_report --battery none --practrand none --epochs 1 --jobs 2 --to 2MiB --strict --detail --out "$scratch/s" \
     --stream "overlapping:64=$writer counter_mix {seed}" --stream "good:64=$writer counter_mix_splitmix {seed}"
 [ "$status" -eq 3 ] || fail "exit status $status: $(cat "$scratch/err")"
 python3 - "$scratch/s/report.json" "$writer" <<'PY' || fail "report.json: $(cat "$scratch/out")"

@@ -37,7 +37,7 @@ grep -q 'resuming' "$scratch/err" || fail "--detail ran the engines again: $(cat
 grep -q '^  sample streamtest FAILED at 1 MiB: ' "$scratch/out" || fail "--detail: no findings: $(cat "$scratch/out")"
 grep -q '^  white: z ' "$scratch/out" || fail "--detail: no white counts: $(cat "$scratch/out")"
 # (The columns are measured again; the verdicts are the kept results'.)
-verdicts() { grep -v '^ ' "$1" | awk '{ print substr($0, 1, 35), $(NF - 1), $NF }'; }
+verdicts() { grep -v '^ \|^reused: ' "$1" | awk '{ print substr($0, 1, 35), $(NF - 1), $NF }'; }
 diff <(verdicts "$scratch/brief") <(verdicts "$scratch/out") >/dev/null ||
     fail "--detail changed the verdicts: $(cat "$scratch/out")"
 # The χ², in its column, is not said again below it.
