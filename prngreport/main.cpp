@@ -12,6 +12,7 @@
 #include "prngreport/build_report.h"
 #include "prngreport/engines/dieharder/dieharder.h"
 #include "prngreport/engines/practrand_engine.h"
+#include "prngreport/engines/streamtest_engine.h"
 #include "prngreport/jobs/result_files.h"
 #include "prngreport/messages/say.h"
 #include "prngreport/model/verdicts.h"
@@ -87,6 +88,10 @@ int usage_error(const std::string& message)
 
 int main(int argc, char** argv)
 {
+    // streamtest's child, started by a report: a mode of no command line
+    // of a user's.
+    if (argc > 1 && std::string(argv[1]) == streamtest_child_mode)
+        streamtest_child(std::vector<std::string>(argv + 2, argv + argc));
     end_children_with_this_process();
     const parsed_command_line parsed = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.outcome == parsed_command_line::help)

@@ -1,8 +1,10 @@
 #include "prngreport/engines/streamtest_engine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <exception>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
@@ -11,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "generators/find_generator.h"
 #include "prngreport/process/ending.h"
+#include "prngreport/process/find_program.h"
 #include "prngreport/process/spawn.h"
 #include "prngreport/process/strays.h"
 #include "streamtest/byte_source.h"
@@ -45,6 +49,12 @@ constexpr char child_failed[] = "cannot run: ";
 constexpr int child_failed_status = 3;
 int child_output = -1;
 
+[[noreturn]] void fail_in_child(const std::string& why)
+{
+    write_all(child_output, child_failed + why);
+    _exit(child_failed_status);
+}
+
 [[noreturn]] void end_child_on_exception()
 {
     std::string why = "an unknown failure";
@@ -55,67 +65,42 @@ int child_output = -1;
         why = failure.what();
     } catch (...) {
     }
-    write_all(child_output, child_failed + why);
-    _exit(child_failed_status);
+    fail_in_child(why);
 }
 
-// In the forked child: the run, its record written to `out`.
-[[noreturn]] void run_in_child(const engine_stream& stream, uint64_t to, unsigned threads, int out)
+// The child's command line read back: false for one that is not as
+// streamtest_child_command makes it.
+bool read_child_command(const std::vector<std::string>& arguments, engine_stream& stream, uint64_t& to,
+                        unsigned& threads)
 {
-    child_output = out;
-    std::set_terminate(end_child_on_exception);
-    std::shared_ptr<byte_source> source;
-    if (stream.row != nullptr) {
-        source = generator_source(*stream.row, stream.full_form ? stream_form::full : stream_form::sample);
-    } else {
-        int pipe_ends[2];
-        if (pipe2(pipe_ends, O_CLOEXEC) != 0)
-            _exit(1);
-        const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
-        std::string why;
-        // In this child's group, which the report ends as a whole; its
-        // complaints once its reader has gone (a traceback of a closed
-        // pipe) are no part of the report.
-        if (nothing < 0 || start_program({"/bin/sh", "-c", stream.shell_command}, {nothing, pipe_ends[1], nothing},
-                                         getpid(), why) < 0) {
-            write_all(out, child_failed + ("cannot start the stream's command: " + why));
-            _exit(child_failed_status);
+    bool word_given = false, to_given = false, stream_given = false;
+    for (size_t i = 0; i + 1 < arguments.size(); i += 2) {
+        const std::string& name = arguments[i];
+        const std::string& value = arguments[i + 1];
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long number = std::strtoull(value.c_str(), &end, 10);
+        const bool counted = !value.empty() && value[0] != '-' && *end == '\0' && errno == 0;
+        if (name == "--word" && counted && (number == 8 || number == 16 || number == 32 || number == 64)) {
+            stream.word_bits = static_cast<int>(number);
+            word_given = true;
+        } else if (name == "--to" && counted && number > 0) {
+            to = number;
+            to_given = true;
+        } else if (name == "--jobs" && counted && number > 0 && number <= 1024) {
+            threads = static_cast<unsigned>(number);
+        } else if (name == "--generator" && !stream_given && (stream.row = find_generator(value.c_str()))) {
+            stream_given = true;
+        } else if (name == "--form" && stream.row != nullptr && (value == "sample" || value == "full")) {
+            stream.full_form = value == "full";
+        } else if (name == "--command" && !stream_given) {
+            stream.shell_command = value;
+            stream_given = true;
+        } else {
+            return false;
         }
-        close(pipe_ends[1]);
-        if (dup2(pipe_ends[0], 0) < 0)
-            _exit(1);
-        source = standard_input_source();
     }
-    run_plan plan;
-    plan.lengths = doublings(streamtest_first_length, to);
-    plan.word_bits = engine_word_bits(stream);
-    plan.jobs = std::max(1u, threads);
-    std::vector<length_results> seen;
-    run_hooks hooks;
-    hooks.length_done = [&](const length_results& length) {
-        seen.push_back(length);
-        return !judge_run(seen, plan.lengths.size() - seen.size()).fails_at;
-    };
-    const run_outcome outcome = run_tests(std::move(source), plan, hooks);
-    // Short of memory or threads the run stops where it is: no record of a
-    // run that went to its end.
-    if (outcome.aborted) {
-        write_all(out, child_failed + outcome.problem);
-        _exit(child_failed_status);
-    }
-    streamtest_record record;
-    record.word_bits = plan.word_bits;
-    record.to = to;
-    // The bytes its tests took: what the stream gave past them, read ahead
-    // while the last length's results were gathered, depends on timing.
-    record.bytes_read =
-        outcome.ended_early || outcome.lengths.empty() ? outcome.bytes_read : outcome.lengths.back().bytes;
-    record.ended_early = outcome.ended_early;
-    record.problem = outcome.problem;
-    record.untested = outcome.ended_early ? 0 : plan.lengths.size() - outcome.lengths.size();
-    record.lengths = outcome.lengths;
-    write_all(out, streamtest_record_text(record));
-    _exit(0);
+    return arguments.size() % 2 == 0 && word_given && to_given && stream_given;
 }
 
 }  // namespace
@@ -127,7 +112,100 @@ int engine_word_bits(const engine_stream& stream)
     return form_word_bits(stream.row, stream.full_form ? stream_form::full : stream_form::sample);
 }
 
-bool run_streamtest_engine(const engine_stream& stream, uint64_t to, unsigned threads, double deadline,
+namespace {
+
+std::string& child_program()
+{
+    static std::string program = suite_program("prngreport");
+    return program;
+}
+
+}  // namespace
+
+const std::string& streamtest_child_program()
+{
+    return child_program();
+}
+
+void use_streamtest_child_program(const std::string& program)
+{
+    child_program() = program;
+}
+
+std::vector<std::string> streamtest_child_command(const std::string& program, const engine_stream& stream,
+                                                  uint64_t to)
+{
+    std::vector<std::string> command = {program, streamtest_child_mode, "--word",
+                                        std::to_string(engine_word_bits(stream)), "--to", std::to_string(to)};
+    if (stream.row != nullptr)
+        command.insert(command.end(), {"--generator", stream.row->name, "--form", stream.full_form ? "full" : "sample"});
+    else
+        command.insert(command.end(), {"--command", stream.shell_command});
+    return command;
+}
+
+[[noreturn]] void streamtest_child(const std::vector<std::string>& arguments)
+{
+    child_output = STDOUT_FILENO;
+    std::set_terminate(end_child_on_exception);
+    engine_stream stream;
+    uint64_t to = 0;
+    unsigned threads = 1;
+    if (!read_child_command(arguments, stream, to, threads))
+        fail_in_child("not a command line of streamtest's child");
+    std::shared_ptr<byte_source> source;
+    if (stream.row != nullptr) {
+        source = generator_source(*stream.row, stream.full_form ? stream_form::full : stream_form::sample);
+    } else {
+        int pipe_ends[2];
+        if (pipe2(pipe_ends, O_CLOEXEC) != 0)
+            fail_in_child("no pipe: " + system_reason(errno));
+        const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
+        std::string why;
+        // In this child's group, which the report ends as a whole; its
+        // complaints once its reader has gone (a traceback of a closed
+        // pipe) are no part of the report. Started before the tests'
+        // threads, while this process has only one.
+        if (nothing < 0 || start_program({"/bin/sh", "-c", stream.shell_command}, {nothing, pipe_ends[1], nothing},
+                                         getpid(), why) < 0)
+            fail_in_child("cannot start the stream's command: " + why);
+        close(pipe_ends[1]);
+        if (dup2(pipe_ends[0], STDIN_FILENO) < 0)
+            fail_in_child("cannot read the stream's command: " + system_reason(errno));
+        source = standard_input_source();
+    }
+    run_plan plan;
+    plan.lengths = doublings(streamtest_first_length, to);
+    plan.word_bits = engine_word_bits(stream);
+    plan.jobs = threads;
+    std::vector<length_results> seen;
+    run_hooks hooks;
+    hooks.length_done = [&](const length_results& length) {
+        seen.push_back(length);
+        return !judge_run(seen, plan.lengths.size() - seen.size()).fails_at;
+    };
+    const run_outcome outcome = run_tests(std::move(source), plan, hooks);
+    // Short of memory or threads the run stops where it is: no record of a
+    // run that went to its end.
+    if (outcome.aborted)
+        fail_in_child(outcome.problem);
+    streamtest_record record;
+    record.word_bits = plan.word_bits;
+    record.to = to;
+    // The bytes its tests took: what the stream gave past them, read ahead
+    // while the last length's results were gathered, depends on timing.
+    record.bytes_read =
+        outcome.ended_early || outcome.lengths.empty() ? outcome.bytes_read : outcome.lengths.back().bytes;
+    record.ended_early = outcome.ended_early;
+    record.problem = outcome.problem;
+    record.untested = outcome.ended_early ? 0 : plan.lengths.size() - outcome.lengths.size();
+    record.lengths = outcome.lengths;
+    write_all(STDOUT_FILENO, streamtest_record_text(record));
+    // No destructors: the tests' threads may still hold what they read.
+    _exit(0);
+}
+
+bool run_streamtest_engine(const std::vector<std::string>& command, unsigned threads, double deadline,
                            streamtest_record& record, std::string& why, double* processor_seconds)
 {
     int pipe_ends[2];
@@ -135,22 +213,23 @@ bool run_streamtest_engine(const engine_stream& stream, uint64_t to, unsigned th
         why = "could not be started: " + system_reason(errno);
         return false;
     }
-    const pid_t parent = getpid();
+    const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    std::vector<std::string> arguments = command;
+    arguments.insert(arguments.end(), {"--jobs", std::to_string(std::max(1u, threads))});
     const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork_child();
-    if (child == 0) {
-        settle_forked_child(parent);
-        close(pipe_ends[0]);
-        run_in_child(stream, to, threads, pipe_ends[1]);
-    }
+    // A program of its own, not a fork of this one, which runs threads:
+    // the child starts threads of its own, which a fork of a process with
+    // threads cannot be trusted to do.
+    std::string reason = "no /dev/null";
+    const pid_t child = nothing < 0 ? -1 : start_program(arguments, {nothing, pipe_ends[1], STDERR_FILENO}, 0, reason);
+    if (nothing >= 0)
+        close(nothing);
     close(pipe_ends[1]);
     if (child < 0) {
         close(pipe_ends[0]);
-        why = "could not be started: " + system_reason(errno);
+        why = "could not be started: " + reason;
         return false;
     }
-    // Its group from the start, whichever of the two runs first.
-    setpgid(child, child);
     keep_group(child);
 
     std::string text;

@@ -62,10 +62,13 @@ bool alive(pid_t process)
     return true;
 }
 
+// streamtest's child is prngreport's hidden mode, which this binary has not.
+const bool child_named = (use_streamtest_child_program(PRNGREPORT), true);
+
 streamtest_record run_on(const engine_stream& stream, uint64_t to, double deadline, std::string& why, bool& ran)
 {
     streamtest_record record;
-    ran = run_streamtest_engine(stream, to, 2, deadline, record, why);
+    ran = run_streamtest_engine(streamtest_child_command(PRNGREPORT, stream, to), 2, deadline, record, why);
     return record;
 }
 
