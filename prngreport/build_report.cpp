@@ -12,8 +12,7 @@
 
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/ent.h"
-#include "prngreport/columns/load_state_draws.h"
-#include "prngreport/columns/stream_columns.h"
+#include "prngreport/columns_beside.h"
 #include "prngreport/engines/dieharder/dieharder.h"
 #include "prngreport/engines/practrand_engine.h"
 #include "prngreport/engines/run_engines.h"
@@ -101,22 +100,19 @@ report begun_report(const options& chosen, const dieharder_listing& listing, con
     return whole;
 }
 
-// The columns this process measures: the cost first and alone (nothing
-// else of the report runs beside it), then the pictures and samples, then
-// the rates.
-void measure_columns(report& whole, const options& chosen, const std::string& ent)
+// The cost, first and alone: nothing else of the report runs beside it.
+void measure_cost(report& whole, const options& chosen)
 {
     timed(whole, "cost", [&] { measure_costs(whole.generators, chosen.epochs); });
     whole.cost_seconds = whole.timings.back().seconds;
-    timed(whole, "pictures", [&] {
-        say("pictures and samples");
-        draw_pictures_and_samples(whole.generators, chosen.jobs, ent, chosen.limits.ent());
-    });
-    timed(whole, "rates", [&] {
-        say("rates, and the columns of the streams given");
-        measure_streams(whole.generators, suite_program("samplestream"), chosen.epochs, ent, chosen.limits,
-                        streams_at_once(chosen.jobs));
-    });
+}
+
+// The columns this process measures, one after another: the cost, then the
+// pictures and samples, then the rates.
+void measure_columns(report& whole, const options& chosen, const std::string& ent)
+{
+    measure_cost(whole, chosen);
+    measure_pictures_and_rates(whole, chosen, ent);
 }
 
 // The columns a collect measures again: the suite's own generators'. A
@@ -141,16 +137,24 @@ void measure_own_columns(report& whole, const options& chosen, const std::string
 }
 
 // Every engine's phase on the streams, the results kept in the store (or,
-// without `run_missing`, only read from it).
-void judge_streams(report& whole, const engine_run& run)
+// without `run_missing`, only read from it). Columns measured `beside` the
+// engines are in before any stream is judged, and the engines' phase
+// leaves out the time it waited for them.
+void judge_streams(report& whole, engine_run run, columns_beside* beside = nullptr)
 {
-    for (const std::string& phase : engine_phases())
+    double waited = 0;
+    if (beside != nullptr)
+        run.before_judging = [&] { waited += beside->finish(); };
+    for (const std::string& phase : engine_phases()) {
         timed(whole, phase.c_str(), [&] {
             if (phase == "engines")
                 say("streamtest" + std::string(run.setup.practrand.empty() ? "" : " and RNG_test") +
                     " on every stream");
             run_phase(phase, whole.generators, suite_program("samplestream"), run);
         });
+        whole.timings.back().seconds -= waited;
+        waited = 0;
+    }
 }
 
 }  // namespace
@@ -183,10 +187,13 @@ report build_report(const options& chosen, const dieharder_listing& listing, std
     report whole = begun_report(chosen, listing, ent, engines.setup.practrand);
     switch (chosen.mode) {
     case battery_mode::run:
-    case battery_mode::run_job:
-        measure_columns(whole, chosen, ent);
-        judge_streams(whole, engines);
+    case battery_mode::run_job: {
+        measure_cost(whole, chosen);
+        columns_beside beside(whole, chosen, ent);
+        judge_streams(whole, engines, &beside);
+        beside.finish();
         break;
+    }
     case battery_mode::plan: {
         // The engines run elsewhere; the columns are kept for the collect.
         measure_columns(whole, chosen, ent);

@@ -204,7 +204,7 @@ size_t columns_file_bound(size_t lines)
     return (16 << 10) + lines * line_bound;
 }
 
-bool store_columns(const std::string& directory, const std::string& plan, const report& whole, std::string& why)
+std::string columns_text(const std::string& plan, const report& whole)
 {
     json lines = json::array();
     for (const generator_report& line : whole.generators)
@@ -219,23 +219,20 @@ bool store_columns(const std::string& directory, const std::string& plan, const 
                        // What RNG_test said of itself to the plan: a collect asks no
                        // program the plan names.
                        {"practrand_version", json_of_bytes(whole.practrand_version)}};
-    return write_text_file(columns_path(directory), kept.dump(1, ' ', false, json::error_handler_t::replace) + "\n",
-                           why);
+    return kept.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-bool load_columns(const std::string& directory, const std::string& plan, report& whole, std::string& why)
+bool store_columns(const std::string& directory, const std::string& plan, const report& whole, std::string& why)
 {
-    const std::string path = columns_path(directory);
+    return write_text_file(columns_path(directory), columns_text(plan, whole), why);
+}
+
+bool columns_of_text(const std::string& text, const std::string& plan, report& whole, std::string& why)
+{
     auto refuse = [&](const std::string& cause) {
-        why = path + ": " + cause;
+        why = cause;
         return false;
     };
-    std::string text;
-    const file_read read = read_checked_file(path, columns_file_bound(whole.generators.size()), text, why);
-    if (read == file_read::absent)
-        return refuse("not there");
-    if (read == file_read::refused)
-        return refuse(why);
     const json kept = json::parse(text, nullptr, false);
     if (kept.is_discarded() || !kept.is_object() || kept.value("columns", json()) != columns_schema ||
         !kept.contains("generators") || !kept["generators"].is_array())
@@ -265,6 +262,22 @@ bool load_columns(const std::string& directory, const std::string& plan, report&
     } catch (const std::exception& error) {
         return refuse(std::string("not the columns of a plan of prngreport: ") + error.what());
     }
-    whole.generators = std::move(read_back);
+    // Line by line: each stays where it is, for what points at it.
+    for (size_t i = 0; i < read_back.size(); ++i)
+        whole.generators[i] = std::move(read_back[i]);
+    return true;
+}
+
+bool load_columns(const std::string& directory, const std::string& plan, report& whole, std::string& why)
+{
+    const std::string path = columns_path(directory);
+    std::string text;
+    const file_read read = read_checked_file(path, columns_file_bound(whole.generators.size()), text, why);
+    if (read == file_read::absent)
+        why = "not there";
+    if (read != file_read::read || !columns_of_text(text, plan, whole, why)) {
+        why = path + ": " + why;
+        return false;
+    }
     return true;
 }
