@@ -157,8 +157,12 @@ void judge_streams(report& whole, engine_run run, columns_beside* beside = nullp
     }
 }
 
-}  // namespace
-
+// The report on the rows chosen, every column from the generators' state at
+// load, each mode's course taken at one switch. Progress and problems go to
+// standard error as it goes. `listing` is dieharder's own (empty without
+// dieharder). A collect tells `still_to_run` the jobs its kept results call
+// for beyond the plan's first ones (a suspect result's re-test): it runs
+// none itself.
 report build_report(const options& chosen, const dieharder_listing& listing, std::vector<engine_job>* still_to_run)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -229,4 +233,61 @@ report build_report(const options& chosen, const dieharder_listing& listing, std
     settle_verdicts(whole.generators);
     whole.seconds = seconds_since(start);
     return whole;
+}
+
+// A flow that ends before any report: with its exit status and what it says.
+report_flow ended(int status, const std::string& message)
+{
+    report_flow flow;
+    flow.ended = status;
+    flow.message = message;
+    return flow;
+}
+
+}  // namespace
+
+report_flow report_of(options chosen)
+{
+    std::string why;
+    switch (chosen.mode) {
+    case battery_mode::run_job: return ended(run_planned_job(chosen.out, chosen.job), "");
+    case battery_mode::collect:
+        // The plan says what it reports on.
+        if (!collected_options(chosen, why))
+            return ended(1, why);
+        break;
+    case battery_mode::plan:
+    case battery_mode::run: {
+        // RNG_test asked for by name and not there is a mistake of the
+        // command line, found before any work; one merely not on PATH is
+        // only said.
+        std::string missing;
+        if (!chosen.practrand.empty() && chosen.practrand != "none" &&
+            practrand_program(chosen.practrand, missing).empty()) {
+            report_flow flow =
+                ended(2, "--practrand " + chosen.practrand + ": no such program; give the path of RNG_test, or none");
+            flow.usage_error = true;
+            return flow;
+        }
+        break;
+    }
+    }
+    if (!chosen.out.empty() && !prepare_output(chosen, why))
+        return ended(1, why);
+    if (chosen.mode == battery_mode::plan && chosen.battery != battery_choice::none && !dieharder_available())
+        return ended(1, "dieharder not found on PATH: a plan runs it by its path here; scripts/install-packages "
+                        "installs it");
+
+    const dieharder_listing listing =
+        dieharder_available() ? list_dieharder(chosen.limits.query()) : dieharder_listing{};
+    std::vector<engine_job> still_to_run;
+    report_flow flow;
+    flow.whole = build_report(chosen, listing, &still_to_run);
+    // What a plan says once its columns are in (its jobs and how to run
+    // them), and a collect of a plan not done.
+    if (!after_report(chosen, listing, flow.whole, still_to_run, flow.said, why))
+        flow.unwritten = why;
+    // A plan's streams are judged when it is collected.
+    flow.strict = chosen.strict && chosen.mode != battery_mode::plan;
+    return flow;
 }
