@@ -1,9 +1,10 @@
 // This process never draws from a generator. The cost is timed in one child
 // and each picture and each sample in another, every child forked from this
-// untouched process, so each starts from the state at load (crt_rand's,
-// which lives in the C runtime, and csp_rand's empty pool included) and no
-// state has to be saved or restored. The battery's children are programs of
-// their own, which start from the state at load anyway.
+// untouched process (or from the child that measures the pictures and rates
+// beside the engines, itself forked so), so each starts from the state at
+// load (crt_rand's, which lives in the C runtime, and csp_rand's empty pool
+// included) and no state has to be saved or restored. The engines' children
+// are programs of their own, which start from the state at load anyway.
 #include "prngreport/build_report.h"
 
 #include <chrono>

@@ -12,6 +12,7 @@
 #include "prngreport/messages/say.h"
 #include "prngreport/process/ending.h"
 #include "prngreport/process/find_program.h"
+#include "prngreport/process/forked.h"
 #include "prngreport/process/spawn.h"
 #include "prngreport/process/strays.h"
 #include "prngreport/stored_columns.h"
@@ -21,19 +22,6 @@ namespace {
 double seconds_since(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void write_all(int descriptor, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t count = write(descriptor, text.data() + done, text.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return;
-        done += static_cast<size_t>(count);
-    }
 }
 
 // The two phases' seconds on the first line, then the columns as a plan

@@ -60,9 +60,22 @@ def phases_line(label, timings):
 phases_line("this build's", timings)
 if "engines" not in timings[0]:
     print("(no engines phase in this build: the goal below is measured without streamtest and PractRand)")
+def rates_of(kind):
+    rates = {}
+    for run in range(1, runs + 1):
+        for line in json.load(open(f"{work}/{kind}.{run}/report.json"))["generators"]:
+            if line["rate"]["median"]:
+                rates.setdefault(line["name"], []).append(line["rate"]["median"])
+    return {name: statistics.median(figures) for name, figures in rates.items()}
 if baseline:
     phases_line("baseline's", timings_of("baseline"))
     columns_line("baseline's", timings_of("baseline"))
+    # What the rates lose where they are read beside other work.
+    ours, theirs = rates_of("this"), rates_of("baseline")
+    shares = sorted(ours[name] / theirs[name] for name in ours if name in theirs)
+    if shares:
+        print(f"rates: this build's {statistics.median(shares):.2f} of the baseline's (median of {len(shares)} rows, "
+              f"{shares[0]:.2f} to {shares[-1]:.2f})")
 columns_line("this build's", timings)
 whole = statistics.median(this)
 goal = "met" if whole <= 90 else "missed"

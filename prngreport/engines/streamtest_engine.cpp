@@ -16,6 +16,7 @@
 #include "generators/find_generator.h"
 #include "prngreport/process/ending.h"
 #include "prngreport/process/find_program.h"
+#include "prngreport/process/forked.h"
 #include "prngreport/process/spawn.h"
 #include "prngreport/process/strays.h"
 #include "streamtest/byte_source.h"
@@ -28,19 +29,6 @@ using json = nlohmann::json;
 
 // A record is a few hundred results a length: far below this.
 constexpr size_t record_cap = size_t{64} << 20;
-
-void write_all(int descriptor, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t count = write(descriptor, text.data() + done, text.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return;
-        done += static_cast<size_t>(count);
-    }
-}
 
 // What the child says instead of a record where it cannot run: a thread
 // or a process it cannot start (a limit on processes) ends it with this
