@@ -128,6 +128,29 @@ TEST(streamtest_engine, ends_a_hung_stream_at_its_deadline_with_all_it_started)
     EXPECT_FALSE(alive(writer)) << "the hung writer outlived its run";
 }
 
+// Many runs at once, each child started beside the runner's other threads
+// and RNG_test's (a stand-in's) pipelines: a child forked from those threads
+// that started threads of its own hung in the sanitizers' allocator.
+TEST(streamtest_engine, many_runs_at_once_each_in_a_child_of_its_own)
+{
+    std::vector<generator_report> lines =
+        records_of({find_generator("crt_rand"), find_generator("csp_rand"), find_generator("pd_rand")},
+                   {{"a", "cat /dev/urandom"}, {"b", "cat /dev/urandom"}});
+    engines_listed(lines);
+    engine_run run;
+    run.setup = setup_for(mib, 12);
+    run_phase("engines", lines, SAMPLESTREAM, run);
+    for (const generator_report& line : lines)
+        for (const stream_outcome* stream : streams_of(line)) {
+            const engine_result* result = find_engine(*stream, "streamtest");
+            ASSERT_NE(result, nullptr);
+            if (line.row == nullptr && stream == &line.battery.full)
+                continue;
+            EXPECT_NE(result->judged, verdict::error) << line.name << ": " << result->problem;
+            EXPECT_NE(result->judged, verdict::not_run) << line.name;
+        }
+}
+
 TEST(streamtest_engine, a_stream_that_ends_short_without_failing_is_an_error)
 {
     std::string why;
