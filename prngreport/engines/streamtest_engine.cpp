@@ -91,6 +91,12 @@ bool read_child_command(const std::vector<std::string>& arguments, engine_stream
     return arguments.size() % 2 == 0 && word_given && to_given && stream_given;
 }
 
+std::string& child_program()
+{
+    static std::string program = suite_program("prngreport");
+    return program;
+}
+
 }  // namespace
 
 int engine_word_bits(const engine_stream& stream)
@@ -99,16 +105,6 @@ int engine_word_bits(const engine_stream& stream)
         return stream.word_bits;
     return form_word_bits(stream.row, stream.full_form ? stream_form::full : stream_form::sample);
 }
-
-namespace {
-
-std::string& child_program()
-{
-    static std::string program = suite_program("prngreport");
-    return program;
-}
-
-}  // namespace
 
 const std::string& streamtest_child_program()
 {
