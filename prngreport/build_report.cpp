@@ -1,9 +1,10 @@
 // This process never draws from a generator. The cost is timed in one child
 // and each picture and each sample in another, every child forked from this
-// untouched process, so each starts from the state at load (crt_rand's,
-// which lives in the C runtime, and csp_rand's empty pool included) and no
-// state has to be saved or restored. The battery's children are programs of
-// their own, which start from the state at load anyway.
+// untouched process (or from the child that measures the pictures and rates
+// beside the engines, itself forked so), so each starts from the state at
+// load (crt_rand's, which lives in the C runtime, and csp_rand's empty pool
+// included) and no state has to be saved or restored. The engines' children
+// are programs of their own, which start from the state at load anyway.
 #include "prngreport/build_report.h"
 
 #include <chrono>
@@ -12,8 +13,7 @@
 
 #include "prngreport/columns/cost.h"
 #include "prngreport/columns/ent.h"
-#include "prngreport/columns/load_state_draws.h"
-#include "prngreport/columns/stream_columns.h"
+#include "prngreport/columns_beside.h"
 #include "prngreport/engines/dieharder/dieharder.h"
 #include "prngreport/engines/practrand_engine.h"
 #include "prngreport/engines/run_engines.h"
@@ -102,22 +102,19 @@ report begun_report(const options& chosen, const dieharder_listing& listing, con
     return whole;
 }
 
-// The columns this process measures: the cost first and alone (nothing
-// else of the report runs beside it), then the pictures and samples, then
-// the rates.
-void measure_columns(report& whole, const options& chosen, const std::string& ent)
+// The cost, first and alone: nothing else of the report runs beside it.
+void measure_cost(report& whole, const options& chosen)
 {
     timed(whole, "cost", [&] { measure_costs(whole.generators, chosen.epochs); });
     whole.cost_seconds = whole.timings.back().seconds;
-    timed(whole, "pictures", [&] {
-        say("pictures and samples");
-        draw_pictures_and_samples(whole.generators, chosen.jobs, ent, chosen.limits.ent());
-    });
-    timed(whole, "rates", [&] {
-        say("rates, and the columns of the streams given");
-        measure_streams(whole.generators, suite_program("samplestream"), chosen.epochs, ent, chosen.limits,
-                        streams_at_once(chosen.jobs));
-    });
+}
+
+// The columns this process measures, one after another: the cost, then the
+// pictures and samples, then the rates.
+void measure_columns(report& whole, const options& chosen, const std::string& ent)
+{
+    measure_cost(whole, chosen);
+    measure_pictures_and_rates(whole, chosen, ent);
 }
 
 // The columns a collect measures again: the suite's own generators'. A
@@ -156,20 +153,32 @@ void measure_own_columns(report& whole, const options& chosen, const std::string
 }
 
 // Every engine's phase on the streams, the results kept in the store (or,
-// without `run_missing`, only read from it).
-void judge_streams(report& whole, const engine_run& run)
+// without `run_missing`, only read from it). Columns measured `beside` the
+// engines are in before any stream is judged, and the engines' phase
+// leaves out the time it waited for them.
+void judge_streams(report& whole, engine_run run, columns_beside* beside = nullptr)
 {
-    for (const std::string& phase : engine_phases())
+    double waited = 0;
+    if (beside != nullptr)
+        run.before_judging = [&] { waited += beside->finish(); };
+    for (const std::string& phase : engine_phases()) {
         timed(whole, phase.c_str(), [&] {
             if (phase == "engines")
                 say("streamtest" + std::string(run.setup.practrand.empty() ? "" : " and RNG_test") +
                     " on every stream");
             run_phase(phase, whole.generators, suite_program("samplestream"), run);
         });
+        whole.timings.back().seconds -= waited;
+        waited = 0;
+    }
 }
 
-}  // namespace
-
+// The report on the rows chosen, every column from the generators' state at
+// load, each mode's course taken at one switch. Progress and problems go to
+// standard error as it goes. `listing` is dieharder's own (empty without
+// dieharder). A collect tells `still_to_run` the jobs its kept results call
+// for beyond the plan's first ones (a suspect result's re-test): it runs
+// none itself.
 report build_report(const options& chosen, const dieharder_listing& listing, std::vector<engine_job>* still_to_run)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -200,10 +209,13 @@ report build_report(const options& chosen, const dieharder_listing& listing, std
     report whole = begun_report(chosen, listing, ent, engines.setup.practrand);
     switch (chosen.mode) {
     case battery_mode::run:
-    case battery_mode::run_job:
-        measure_columns(whole, chosen, ent);
-        judge_streams(whole, engines);
+    case battery_mode::run_job: {
+        measure_cost(whole, chosen);
+        columns_beside beside(whole, chosen, ent);
+        judge_streams(whole, engines, &beside);
+        beside.finish();
         break;
+    }
     case battery_mode::plan: {
         // The engines run elsewhere; the columns are kept for the collect.
         measure_columns(whole, chosen, ent);
@@ -240,4 +252,61 @@ report build_report(const options& chosen, const dieharder_listing& listing, std
     settle_verdicts(whole.generators);
     whole.seconds = seconds_since(start);
     return whole;
+}
+
+// A flow that ends before any report: with its exit status and what it says.
+report_flow ended(int status, const std::string& message)
+{
+    report_flow flow;
+    flow.ended = status;
+    flow.message = message;
+    return flow;
+}
+
+}  // namespace
+
+report_flow report_of(options chosen)
+{
+    std::string why;
+    switch (chosen.mode) {
+    case battery_mode::run_job: return ended(run_planned_job(chosen.out, chosen.job), "");
+    case battery_mode::collect:
+        // The plan says what it reports on.
+        if (!collected_options(chosen, why))
+            return ended(1, why);
+        break;
+    case battery_mode::plan:
+    case battery_mode::run: {
+        // RNG_test asked for by name and not there is a mistake of the
+        // command line, found before any work; one merely not on PATH is
+        // only said.
+        std::string missing;
+        if (!chosen.practrand.empty() && chosen.practrand != "none" &&
+            practrand_program(chosen.practrand, missing).empty()) {
+            report_flow flow =
+                ended(2, "--practrand " + chosen.practrand + ": no such program; give the path of RNG_test, or none");
+            flow.usage_error = true;
+            return flow;
+        }
+        break;
+    }
+    }
+    if (!chosen.out.empty() && !prepare_output(chosen, why))
+        return ended(1, why);
+    if (chosen.mode == battery_mode::plan && chosen.battery != battery_choice::none && !dieharder_available())
+        return ended(1, "dieharder not found on PATH: a plan runs it by its path here; scripts/install-packages "
+                        "installs it");
+
+    const dieharder_listing listing =
+        dieharder_available() ? list_dieharder(chosen.limits.query()) : dieharder_listing{};
+    std::vector<engine_job> still_to_run;
+    report_flow flow;
+    flow.whole = build_report(chosen, listing, &still_to_run);
+    // What a plan says once its columns are in (its jobs and how to run
+    // them), and a collect of a plan not done.
+    if (!after_report(chosen, listing, flow.whole, still_to_run, flow.said, why))
+        flow.unwritten = why;
+    // A plan's streams are judged when it is collected.
+    flow.strict = chosen.strict && chosen.mode != battery_mode::plan;
+    return flow;
 }

@@ -10,15 +10,12 @@
 #include "platform/error_output.h"
 #include "platform/output_stream.h"
 #include "prngreport/build_report.h"
-#include "prngreport/engines/dieharder/dieharder.h"
-#include "prngreport/engines/practrand_engine.h"
+#include "prngreport/engines/streamtest_engine.h"
 #include "prngreport/jobs/result_files.h"
 #include "prngreport/messages/say.h"
 #include "prngreport/model/verdicts.h"
 #include "prngreport/options.h"
-#include "prngreport/plan.h"
 #include "prngreport/process/ending.h"
-#include "prngreport/process/find_program.h"
 #include "prngreport/report/outputs.h"
 
 namespace {
@@ -87,6 +84,10 @@ int usage_error(const std::string& message)
 
 int main(int argc, char** argv)
 {
+    // streamtest's child, started by a report: a mode of no command line
+    // of a user's.
+    if (argc > 1 && std::string(argv[1]) == streamtest_child_mode)
+        streamtest_child(std::vector<std::string>(argv + 2, argv + argc));
     end_children_with_this_process();
     const parsed_command_line parsed = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.outcome == parsed_command_line::help)
@@ -95,57 +96,31 @@ int main(int argc, char** argv)
         return print(version_line("prngreport") + "\n", "version") ? 0 : 1;
     if (parsed.outcome == parsed_command_line::bad)
         return usage_error(parsed.message);
-    options chosen = parsed.chosen;
-    // RNG_test asked for by name and not there is a mistake of the command
-    // line, found before any work; one merely not on PATH is only said.
-    std::string practrand_missing;
-    if ((chosen.mode == battery_mode::run || chosen.mode == battery_mode::plan) && !chosen.practrand.empty() &&
-        chosen.practrand != "none" && practrand_program(chosen.practrand, practrand_missing).empty())
-        return usage_error("--practrand " + chosen.practrand + ": no such program; give the path of RNG_test, or none");
-    std::string why;
-    switch (chosen.mode) {
-    case battery_mode::run_job: return run_planned_job(chosen.out, chosen.job);
-    case battery_mode::collect:
-        // The plan says what it reports on.
-        if (!collected_options(chosen, why)) {
-            say(why);
-            return 1;
-        }
-        break;
-    case battery_mode::plan:
-    case battery_mode::run: break;
+    const report_flow flow = report_of(parsed.chosen);
+    if (flow.ended) {
+        if (flow.usage_error)
+            return usage_error(flow.message);
+        if (!flow.message.empty())
+            say(flow.message);
+        return *flow.ended;
     }
-    if (!chosen.out.empty() && !prepare_output(chosen, why)) {
-        say(why);
+    const report& whole = flow.whole;
+    bool failed = !print(format_table(whole, colour_wanted(), parsed.chosen.detail), "table") || !whole.problems.empty();
+    if (!flow.unwritten.empty()) {
+        say(flow.unwritten);
         return 1;
     }
-    if (chosen.mode == battery_mode::plan && chosen.battery != battery_choice::none && !dieharder_available()) {
-        say("dieharder not found on PATH: a plan runs it by its path here; scripts/install-packages installs it");
-        return 1;
-    }
-
-    const dieharder_listing listing =
-        dieharder_available() ? list_dieharder(chosen.limits.query()) : dieharder_listing{};
-    std::vector<engine_job> still_to_run;
-    const report whole = build_report(chosen, listing, &still_to_run);
-    bool failed = !print(format_table(whole, colour_wanted(), chosen.detail), "table") || !whole.problems.empty();
-    // What a plan says once its columns are in (its jobs and how to run
-    // them), and a collect of a plan not done.
-    std::string said;
-    if (!after_report(chosen, listing, whole, still_to_run, said, why)) {
-        say(why);
-        return 1;
-    }
-    if (!said.empty())
-        say(said);
+    if (!flow.said.empty())
+        say(flow.said);
     for (const generator_report& line : whole.generators)
         failed = failed || has_failure(line);
-    if (!chosen.out.empty() && !write_output(chosen.out, whole))
+    // A collect's folder is the one it names.
+    const std::string& out = parsed.chosen.out;
+    if (!out.empty() && !write_output(out, whole))
         failed = true;
     if (failed)
         return 1;
-    // A plan's streams are judged when it is collected.
-    if (chosen.strict && chosen.mode != battery_mode::plan && !all_passed(whole.generators)) {
+    if (flow.strict && !all_passed(whole.generators)) {
         say("--strict: " + not_passed(whole.generators));
         return 3;
     }

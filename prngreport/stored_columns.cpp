@@ -217,17 +217,7 @@ std::string stream_columns_path(const std::string& directory, const std::string&
     return directory + "/results/" + stream_columns_key(name) + ".json";
 }
 
-bool store_columns(const std::string& directory, const std::string& plan, const report& whole, std::string& why)
-{
-    return store_columns_file(columns_path(directory), plan, whole, why);
-}
-
-bool load_columns(const std::string& directory, const std::string& plan, report& whole, std::string& why)
-{
-    return load_columns_file(columns_path(directory), plan, whole, why);
-}
-
-bool store_columns_file(const std::string& path, const std::string& plan, const report& whole, std::string& why)
+std::string columns_text(const std::string& plan, const report& whole)
 {
     json lines = json::array();
     for (const generator_report& line : whole.generators)
@@ -242,21 +232,25 @@ bool store_columns_file(const std::string& path, const std::string& plan, const 
                        // What RNG_test said of itself to the plan: a collect asks no
                        // program the plan names.
                        {"practrand_version", json_of_bytes(whole.practrand_version)}};
-    return write_text_file(path, kept.dump(1, ' ', false, json::error_handler_t::replace) + "\n", why);
+    return kept.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-bool load_columns_file(const std::string& path, const std::string& plan, report& whole, std::string& why)
+bool store_columns_file(const std::string& path, const std::string& plan, const report& whole, std::string& why)
+{
+    return write_text_file(path, columns_text(plan, whole), why);
+}
+
+bool store_columns(const std::string& directory, const std::string& plan, const report& whole, std::string& why)
+{
+    return store_columns_file(columns_path(directory), plan, whole, why);
+}
+
+bool columns_of_text(const std::string& text, const std::string& plan, report& whole, std::string& why)
 {
     auto refuse = [&](const std::string& cause) {
-        why = path + ": " + cause;
+        why = cause;
         return false;
     };
-    std::string text;
-    const file_read read = read_checked_file(path, columns_file_bound(whole.generators.size()), text, why);
-    if (read == file_read::absent)
-        return refuse("not there");
-    if (read == file_read::refused)
-        return refuse(why);
     const json kept = json::parse(text, nullptr, false);
     if (kept.is_discarded() || !kept.is_object() || kept.value("columns", json()) != columns_schema ||
         !kept.contains("generators") || !kept["generators"].is_array())
@@ -286,6 +280,26 @@ bool load_columns_file(const std::string& path, const std::string& plan, report&
     } catch (const std::exception& error) {
         return refuse(std::string("not the columns of a plan of prngreport: ") + error.what());
     }
-    whole.generators = std::move(read_back);
+    // Line by line: each stays where it is, for what points at it.
+    for (size_t i = 0; i < read_back.size(); ++i)
+        whole.generators[i] = std::move(read_back[i]);
     return true;
+}
+
+bool load_columns_file(const std::string& path, const std::string& plan, report& whole, std::string& why)
+{
+    std::string text;
+    const file_read read = read_checked_file(path, columns_file_bound(whole.generators.size()), text, why);
+    if (read == file_read::absent)
+        why = "not there";
+    if (read != file_read::read || !columns_of_text(text, plan, whole, why)) {
+        why = path + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+bool load_columns(const std::string& directory, const std::string& plan, report& whole, std::string& why)
+{
+    return load_columns_file(columns_path(directory), plan, whole, why);
 }

@@ -15,6 +15,13 @@ std::string columns_path(const std::string& directory);
 // a few KiB of figures a line.
 size_t columns_file_bound(size_t lines);
 
+// The measured columns of every line of `whole` (and the seconds of its
+// cost) for the plan `plan` (its digest) as the file keeps them, and read
+// back: false with the reason, and `whole` untouched, for text that is not
+// that of this very plan and lines.
+std::string columns_text(const std::string& plan, const report& whole);
+bool columns_of_text(const std::string& text, const std::string& plan, report& whole, std::string& why);
+
 // Keeps the measured columns of every line of `whole` (and the seconds of
 // its cost) for the plan `plan` (its digest); false with the reason when it
 // cannot.

@@ -5,6 +5,7 @@
 // report's flows know an engine only through it.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ struct engine_work {
     // beyond the first ones (a suspect result's re-test, kept or not) are
     // told, to run elsewhere; nullptr: nowhere.
     std::vector<engine_job>* still_to_run = nullptr;
+    // Called once the jobs have run, before the streams are judged: the
+    // columns measured beside them are in by its return.
+    std::function<void()> before_judging;
 };
 
 // What the engines are given for a report: the options, where their
@@ -65,6 +69,7 @@ struct engine_run {
     bool run_missing = true;
     measured_durations earlier;
     std::vector<engine_job>* still_to_run = nullptr;
+    std::function<void()> before_judging;
 };
 
 // One engine's part in a report: its jobs on the streams, what a run that

@@ -113,6 +113,8 @@ void run_sessions(const engine_list& engines, const engine_work& work)
     };
     const std::vector<test_run> runs =
         run_jobs(jobs, work.setup.jobs, engines[0]->teller, engines[0]->jobs_word, work.store, work.run_missing, then);
+    if (work.before_judging)
+        work.before_judging();
     for (size_t e = 0; e < engines.size(); ++e) {
         std::vector<engine_job> own(counts[e]);
         std::vector<test_run> own_runs(counts[e]);
@@ -146,6 +148,7 @@ void run_phase(const std::string& phase, std::vector<generator_report>& lines, c
     work.store = run.store;
     work.run_missing = run.run_missing;
     work.still_to_run = run.still_to_run;
+    work.before_judging = run.before_judging;
     work.measured = kept_durations(run.store.directory);
     work.measured.insert(run.earlier.begin(), run.earlier.end());
     for (generator_report& line : lines)

@@ -29,7 +29,8 @@ test_run run(const engine_job& job)
     std::string why;
     double processor = 0;
     const bool ran =
-        run_streamtest_engine(stream_of(job), job.length, job.threads, job.deadline, record, why, &processor);
+        run_streamtest_engine(streamtest_child_command(streamtest_child_program(), stream_of(job), job.length),
+                              job.threads, job.deadline, record, why, &processor);
     run.processor = {processor, 0};
     if (!ran) {
         run.problem = "streamtest on " + job.source.label + ": " + why;

@@ -1,7 +1,7 @@
 #pragma once
 // streamtest as an engine of the report: a job a stream, run in a child
-// forked from this process, its record every p-value of every length,
-// judged with the report's own statistics in its family.
+// of its own, its record every p-value of every length, judged with the
+// report's own statistics in its family.
 #include "prngreport/engines/whole_stream.h"
 
 extern const engine streamtest_engine;

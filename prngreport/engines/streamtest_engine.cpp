@@ -1,8 +1,10 @@
 #include "prngreport/engines/streamtest_engine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <exception>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
@@ -11,8 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "generators/find_generator.h"
 #include "prngreport/process/byte_digest.h"
 #include "prngreport/process/ending.h"
+#include "prngreport/process/find_program.h"
+#include "prngreport/process/forked.h"
 #include "prngreport/process/spawn.h"
 #include "prngreport/process/strays.h"
 #include "streams/byte_source.h"
@@ -26,25 +31,18 @@ using json = nlohmann::json;
 // A record is a few hundred results a length: far below this.
 constexpr size_t record_cap = size_t{64} << 20;
 
-void write_all(int descriptor, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t count = write(descriptor, text.data() + done, text.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return;
-        done += static_cast<size_t>(count);
-    }
-}
-
 // What the child says instead of a record where it cannot run: a thread
 // or a process it cannot start (a limit on processes) ends it with this
 // line, not with an abort.
 constexpr char child_failed[] = "cannot run: ";
 constexpr int child_failed_status = 3;
 int child_output = -1;
+
+[[noreturn]] void fail_in_child(const std::string& why)
+{
+    write_all(child_output, child_failed + why);
+    _exit(child_failed_status);
+}
 
 [[noreturn]] void end_child_on_exception()
 {
@@ -56,8 +54,7 @@ int child_output = -1;
         why = failure.what();
     } catch (...) {
     }
-    write_all(child_output, child_failed + why);
-    _exit(child_failed_status);
+    fail_in_child(why);
 }
 
 // A user's stream as its tests take it, its bytes digested on the way at
@@ -81,31 +78,106 @@ private:
     prefix_digests digests_;
 };
 
-// In the forked child: the run, its record written to `out`.
-[[noreturn]] void run_in_child(const engine_stream& stream, uint64_t to, unsigned threads, int out)
+// The child's command line read back: false for one that is not as
+// streamtest_child_command makes it.
+bool read_child_command(const std::vector<std::string>& arguments, engine_stream& stream, uint64_t& to,
+                        unsigned& threads)
 {
-    child_output = out;
+    bool word_given = false, to_given = false, stream_given = false;
+    for (size_t i = 0; i + 1 < arguments.size(); i += 2) {
+        const std::string& name = arguments[i];
+        const std::string& value = arguments[i + 1];
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long number = std::strtoull(value.c_str(), &end, 10);
+        const bool counted = !value.empty() && value[0] != '-' && *end == '\0' && errno == 0;
+        if (name == "--word" && counted && (number == 8 || number == 16 || number == 32 || number == 64)) {
+            stream.word_bits = static_cast<int>(number);
+            word_given = true;
+        } else if (name == "--to" && counted && number > 0) {
+            to = number;
+            to_given = true;
+        } else if (name == "--jobs" && counted && number > 0 && number <= 1024) {
+            threads = static_cast<unsigned>(number);
+        } else if (name == "--generator" && !stream_given && (stream.row = find_generator(value.c_str()))) {
+            stream_given = true;
+        } else if (name == "--form" && stream.row != nullptr && (value == "sample" || value == "full")) {
+            stream.full_form = value == "full";
+        } else if (name == "--command" && !stream_given) {
+            stream.shell_command = value;
+            stream_given = true;
+        } else {
+            return false;
+        }
+    }
+    return arguments.size() % 2 == 0 && word_given && to_given && stream_given;
+}
+
+std::string& child_program()
+{
+    static std::string program = suite_program("prngreport");
+    return program;
+}
+
+}  // namespace
+
+int engine_word_bits(const engine_stream& stream)
+{
+    if (stream.row == nullptr)
+        return stream.word_bits;
+    return form_word_bits(stream.row, stream.full_form ? stream_form::full : stream_form::sample);
+}
+
+const std::string& streamtest_child_program()
+{
+    return child_program();
+}
+
+void use_streamtest_child_program(const std::string& program)
+{
+    child_program() = program;
+}
+
+std::vector<std::string> streamtest_child_command(const std::string& program, const engine_stream& stream,
+                                                  uint64_t to)
+{
+    std::vector<std::string> command = {program, streamtest_child_mode, "--word",
+                                        std::to_string(engine_word_bits(stream)), "--to", std::to_string(to)};
+    if (stream.row != nullptr)
+        command.insert(command.end(), {"--generator", stream.row->name, "--form", stream.full_form ? "full" : "sample"});
+    else
+        command.insert(command.end(), {"--command", stream.shell_command});
+    return command;
+}
+
+[[noreturn]] void streamtest_child(const std::vector<std::string>& arguments)
+{
+    child_output = STDOUT_FILENO;
     std::set_terminate(end_child_on_exception);
+    engine_stream stream;
+    uint64_t to = 0;
+    unsigned threads = 1;
+    if (!read_child_command(arguments, stream, to, threads))
+        fail_in_child("not a command line of streamtest's child");
     std::shared_ptr<byte_source> source;
     if (stream.row != nullptr) {
         source = generator_source(*stream.row, stream.full_form ? stream_form::full : stream_form::sample);
     } else {
         int pipe_ends[2];
         if (pipe2(pipe_ends, O_CLOEXEC) != 0)
-            _exit(1);
+            fail_in_child("no pipe: " + system_reason(errno));
         const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
         std::string why;
         // In this child's group, which the report ends as a whole; its
         // complaints once its reader has gone (a traceback of a closed
-        // pipe) are no part of the report.
+        // pipe) are no part of the report. Started before the tests'
+        // threads, while this process has only one.
         if (nothing < 0 || start_program({"/bin/sh", "-c", stream.shell_command}, {nothing, pipe_ends[1], nothing},
-                                         getpid(), why) < 0) {
-            write_all(out, child_failed + ("cannot start the stream's command: " + why));
-            _exit(child_failed_status);
-        }
+                                         getpid(), why) < 0)
+            fail_in_child("cannot start the stream's command: " + why);
         close(pipe_ends[1]);
-        if (dup2(pipe_ends[0], 0) < 0)
-            _exit(1);
+        if (dup2(pipe_ends[0], STDIN_FILENO) < 0)
+            fail_in_child("cannot read the stream's command: " + system_reason(errno));
         source = standard_input_source();
     }
     run_plan plan;
@@ -114,7 +186,7 @@ private:
     if (stream.row == nullptr)
         source = digested = std::make_shared<digested_source>(source, plan.lengths);
     plan.word_bits = engine_word_bits(stream);
-    plan.jobs = std::max(1u, threads);
+    plan.jobs = threads;
     std::vector<length_results> seen;
     run_hooks hooks;
     hooks.length_done = [&](const length_results& length) {
@@ -124,10 +196,8 @@ private:
     const run_outcome outcome = run_tests(std::move(source), plan, hooks);
     // Short of memory or threads the run stops where it is: no record of a
     // run that went to its end.
-    if (outcome.aborted) {
-        write_all(out, child_failed + outcome.problem);
-        _exit(child_failed_status);
-    }
+    if (outcome.aborted)
+        fail_in_child(outcome.problem);
     streamtest_record record;
     record.word_bits = plan.word_bits;
     record.to = to;
@@ -141,20 +211,12 @@ private:
     record.lengths = outcome.lengths;
     if (digested)
         record.digest = digested->at(record.bytes_read);
-    write_all(out, streamtest_record_text(record));
+    write_all(STDOUT_FILENO, streamtest_record_text(record));
+    // No destructors: the tests' threads may still hold what they read.
     _exit(0);
 }
 
-}  // namespace
-
-int engine_word_bits(const engine_stream& stream)
-{
-    if (stream.row == nullptr)
-        return stream.word_bits;
-    return form_word_bits(stream.row, stream.full_form ? stream_form::full : stream_form::sample);
-}
-
-bool run_streamtest_engine(const engine_stream& stream, uint64_t to, unsigned threads, double deadline,
+bool run_streamtest_engine(const std::vector<std::string>& command, unsigned threads, double deadline,
                            streamtest_record& record, std::string& why, double* processor_seconds)
 {
     int pipe_ends[2];
@@ -162,22 +224,23 @@ bool run_streamtest_engine(const engine_stream& stream, uint64_t to, unsigned th
         why = "could not be started: " + system_reason(errno);
         return false;
     }
-    const pid_t parent = getpid();
+    const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    std::vector<std::string> arguments = command;
+    arguments.insert(arguments.end(), {"--jobs", std::to_string(std::max(1u, threads))});
     const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork_child();
-    if (child == 0) {
-        settle_forked_child(parent);
-        close(pipe_ends[0]);
-        run_in_child(stream, to, threads, pipe_ends[1]);
-    }
+    // A program of its own, not a fork of this one, which runs threads:
+    // the child starts threads of its own, which a fork of a process with
+    // threads cannot be trusted to do.
+    std::string reason = "no /dev/null";
+    const pid_t child = nothing < 0 ? -1 : start_program(arguments, {nothing, pipe_ends[1], STDERR_FILENO}, 0, reason);
+    if (nothing >= 0)
+        close(nothing);
     close(pipe_ends[1]);
     if (child < 0) {
         close(pipe_ends[0]);
-        why = "could not be started: " + system_reason(errno);
+        why = "could not be started: " + reason;
         return false;
     }
-    // Its group from the start, whichever of the two runs first.
-    setpgid(child, child);
     keep_group(child);
 
     std::string text;

@@ -1,9 +1,9 @@
 #pragma once
-// streamtest as an engine of the report: its tests, in a child forked from
-// this process, on a built-in generator's stream drawn there from its state
-// at load, or on a user's command's output piped into it; the results of
-// every length handed back and kept, so that a stream can be judged again
-// with more results in its family.
+// streamtest as an engine of the report: its tests, in a child of its own
+// (prngreport started again in a hidden mode), on a built-in generator's
+// stream drawn there from its state at load, or on a user's command's
+// output piped into it; the results of every length handed back and kept,
+// so that a stream can be judged again with more results in its family.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,12 +44,30 @@ struct streamtest_record {
     std::string digest;
 };
 
-// Runs the tests to `to` bytes on `threads` worker threads, ending the
-// child and all it started after `deadline` seconds. Gives false with the
-// reason when no record came back (the child died or timed out). The
-// child's processor seconds go to `processor_seconds` where it is given.
-bool run_streamtest_engine(const engine_stream& stream, uint64_t to, unsigned threads, double deadline,
+// The hidden mode of prngreport that is streamtest's child: its first
+// argument, before any other.
+constexpr char streamtest_child_mode[] = "--streamtest-child";
+
+// The program whose hidden mode that is: the prngreport beside this
+// program, unless a test has named another (before any run starts).
+const std::string& streamtest_child_program();
+void use_streamtest_child_program(const std::string& program);
+
+// The child's command line: `program` (prngreport) in that mode, the tests
+// of the stream to `to` bytes.
+std::vector<std::string> streamtest_child_command(const std::string& program, const engine_stream& stream,
+                                                  uint64_t to);
+
+// Runs the child's `command` with the tests on `threads` worker threads,
+// ending the child and all it started after `deadline` seconds. Gives false
+// with the reason when no record came back (the child died or timed out).
+// The child's processor seconds go to `processor_seconds` where it is given.
+bool run_streamtest_engine(const std::vector<std::string>& command, unsigned threads, double deadline,
                            streamtest_record& record, std::string& why, double* processor_seconds = nullptr);
+
+// The child, in its own process (the arguments after the mode's): the run,
+// and its record written to standard output. It never returns.
+[[noreturn]] void streamtest_child(const std::vector<std::string>& arguments);
 
 // The record as JSON text, every p-value kept exactly, and read back;
 // false with the reason for text that is no such record.

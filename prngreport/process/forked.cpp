@@ -72,3 +72,16 @@ std::vector<std::string> run_forked(const std::vector<std::function<void()>>& ta
         wait_for_one();
     return endings;
 }
+
+void write_all(int descriptor, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t count = write(descriptor, text.data() + done, text.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return;
+        done += static_cast<size_t>(count);
+    }
+}

@@ -30,3 +30,8 @@ private:
 // once its task has returned. Gives for each task "" when its child ended so, or what happened to it
 // ("killed by signal 11 (Segmentation fault)", "could not be started: ...").
 std::vector<std::string> run_forked(const std::vector<std::function<void()>>& tasks, unsigned jobs);
+
+// Writes the whole of `text` to `descriptor` through interruptions, as a
+// child hands its results back through a pipe; stops at the first failure
+// (its reader has gone).
+void write_all(int descriptor, const std::string& text);

@@ -112,6 +112,24 @@ TEST_F(stored_columns, read_back_as_measured)
     EXPECT_TRUE(std::isnan(collected.generators[0].ent.chi_square_p));
 }
 
+// The columns a run's child hands back fill the lines where they are, for
+// the engines' work that points at them, and leave the rest of each line
+// as it is.
+TEST(columns_text, read_back_into_each_line_where_it_is)
+{
+    const report measured_there = measured();
+    report here = unmeasured();
+    here.generators[0].streams.sample.overall = verdict::failed;
+    const generator_report* first = here.generators.data();
+    std::string why;
+    ASSERT_TRUE(columns_of_text(columns_text("", measured_there), "", here, why)) << why;
+    EXPECT_EQ(here.generators.data(), first);
+    EXPECT_EQ(here.generators[0].picture.png, measured_there.generators[0].picture.png);
+    EXPECT_EQ(here.generators[0].rate.figures, measured_there.generators[0].rate.figures);
+    EXPECT_EQ(here.generators[0].streams.sample.overall, verdict::failed);
+    EXPECT_FALSE(columns_of_text(columns_text("another", measured_there), "", here, why));
+}
+
 // Anything but the file the plan wrote for these very lines is refused,
 // and the report is left as it was, to be measured again.
 TEST_F(stored_columns, another_or_damaged_file_refused)

@@ -11,9 +11,10 @@ ln -s "$here/../engines/tests/rng_test_stand_in" "$scratch/bin/RNG_test"
 path=$here/fake_ent:$scratch/bin:$PATH
 lcg="python3 $here/lcg32.py"
 
-# One job at a time: under the sanitizers a user's stream's streamtest run
-# beside another engine's run has been seen to time out, whatever its width.
-run_report --battery none --epochs 1 --jobs 1 --to 1MiB --out "$scratch/w" --stream "words:32=$lcg" --stream "bytes=$lcg"
+# Both streams' engines at once, each streamtest child beside other runs:
+# a child forked from the report's threads that started threads of its own
+# hung in the sanitizers' allocator here.
+run_report --battery none --epochs 1 --to 1MiB --out "$scratch/w" --stream "words:32=$lcg" --stream "bytes=$lcg"
 [ "$status" -eq 0 ] || fail "exit status $status: $(cat "$scratch/err")"
 python3 - "$scratch/w/report.json" <<'PY' || fail "report.json: $(cat "$scratch/out")"
 import json, sys

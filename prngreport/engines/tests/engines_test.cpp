@@ -62,10 +62,13 @@ bool alive(pid_t process)
     return true;
 }
 
+// streamtest's child is prngreport's hidden mode, which this binary has not.
+const bool child_named = (use_streamtest_child_program(PRNGREPORT), true);
+
 streamtest_record run_on(const engine_stream& stream, uint64_t to, double deadline, std::string& why, bool& ran)
 {
     streamtest_record record;
-    ran = run_streamtest_engine(stream, to, 2, deadline, record, why);
+    ran = run_streamtest_engine(streamtest_child_command(PRNGREPORT, stream, to), 2, deadline, record, why);
     return record;
 }
 
@@ -123,6 +126,29 @@ TEST(streamtest_engine, ends_a_hung_stream_at_its_deadline_with_all_it_started)
     pid_t writer = 0;
     ASSERT_TRUE(kept >> writer);
     EXPECT_FALSE(alive(writer)) << "the hung writer outlived its run";
+}
+
+// Many runs at once, each child started beside the runner's other threads
+// and RNG_test's (a stand-in's) pipelines: a child forked from those threads
+// that started threads of its own hung in the sanitizers' allocator.
+TEST(streamtest_engine, many_runs_at_once_each_in_a_child_of_its_own)
+{
+    std::vector<generator_report> lines =
+        records_of({find_generator("crt_rand"), find_generator("csp_rand"), find_generator("pd_rand")},
+                   {{"a", "cat /dev/urandom"}, {"b", "cat /dev/urandom"}});
+    engines_listed(lines);
+    engine_run run;
+    run.setup = setup_for(mib, 12);
+    run_phase("engines", lines, SAMPLESTREAM, run);
+    for (const generator_report& line : lines)
+        for (const stream_outcome* stream : streams_of(line)) {
+            const engine_result* result = find_engine(*stream, "streamtest");
+            ASSERT_NE(result, nullptr);
+            if (line.row == nullptr && stream == &line.streams.full)
+                continue;
+            EXPECT_NE(result->judged, verdict::error) << line.name << ": " << result->problem;
+            EXPECT_NE(result->judged, verdict::not_run) << line.name;
+        }
 }
 
 TEST(streamtest_engine, a_stream_that_ends_short_without_failing_is_an_error)
