@@ -56,13 +56,13 @@ TEST(residue_spectrum, known_answers)
 TEST(residue_spectrum, the_largest_word_is_left_out)
 {
     for (int bits : {8, 16, 32, 64}) {
-        const std::vector<test_result> ones = results_of(*make_residue_spectrum_test({bits}),
-                                                         std::vector<uint8_t>(size_t{1} << 20, 255));
+        const std::vector<test_result> ones =
+            results_of(*make_residue_spectrum_test({bits}), std::vector<uint8_t>(size_t{1} << 20, 255));
         ASSERT_EQ(ones.size(), 1u) << bits;
         EXPECT_EQ(ones[0].name, "mod 3 9-tuple spectrum");
         EXPECT_EQ(ones[0].q, 1) << bits;
-        const std::vector<test_result> zeros = results_of(*make_residue_spectrum_test({bits}),
-                                                          std::vector<uint8_t>(size_t{1} << 20, 0));
+        const std::vector<test_result> zeros =
+            results_of(*make_residue_spectrum_test({bits}), std::vector<uint8_t>(size_t{1} << 20, 0));
         EXPECT_LT(zeros[0].q, 1e-300) << bits;
     }
     // Short of 2^16 words, no result.
