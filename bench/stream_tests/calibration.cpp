@@ -260,8 +260,10 @@ void count_verdict(alarm_count& count, verdict v, const std::string& what, const
 }
 
 // Each stream judged once on its results at the last length alone, and
-// once over the results at every doubling from 1 MiB to it, as a run does.
-void count_alarms(int word_bits, const options& opt, uint64_t run_seed, alarm_count& last_only, alarm_count& doublings)
+// once over the results at every doubling from 1 MiB to it, as a run does,
+// and each result's p-value at the last length kept in `at_end`.
+void count_alarms(int word_bits, const options& opt, uint64_t run_seed, alarm_count& last_only, alarm_count& doublings,
+                  line_table& at_end)
 {
     std::mutex lock;
     const size_t total = opt.alarm_mib * 1024 * kib;
@@ -291,9 +293,44 @@ void count_alarms(int word_bits, const options& opt, uint64_t run_seed, alarm_co
         const std::string tag = std::string(source_of(index) == ideal_source::system ? "system" : "xoshiro256**") +
                                 " stream " + std::to_string(index) + ": ";
         std::lock_guard<std::mutex> hold(lock);
+        const int source = int(source_of(index));
+        for (size_t i = 0; i < at_last.size(); ++i) {
+            line_samples& line = at_end[{0, at_last[i].name}];
+            line.order = i;
+            line.p[source].push_back(at_last[i].p);
+            line.q[source].push_back(at_last[i].q);
+        }
         count_verdict(last_only, v_last, tag + worst_last + " at " + length_name(total), at_last);
         count_verdict(doublings, v_every, tag + worst_every, every_length);
     });
+}
+
+// Each statistic's p-values at the alarm runs' last length, judged as the
+// lines at small lengths are: the lines that miss and the least uniform.
+void print_end_uniformity(const std::string& what, const line_table& at_end)
+{
+    std::vector<std::pair<std::string, line_figure>> judged;
+    for (const auto& [key, samples] : at_end)
+        judged.push_back({key.second, judge_line(samples)});
+    const double threshold = std::min(1e-4, 0.05 / double(std::max<size_t>(1, judged.size())));
+    size_t uniform = 0;
+    for (const auto& [name, f] : judged)
+        uniform += met(f, threshold);
+    // The least uniform first: by KS p, or a discrete line by its tails.
+    std::sort(judged.begin(), judged.end(), [](const auto& a, const auto& b) {
+        return std::min(a.second.discrete ? 1.0 : a.second.ks.p, a.second.tail_p) <
+               std::min(b.second.discrete ? 1.0 : b.second.ks.p, b.second.tail_p);
+    });
+    std::printf("    %s: %zu of %zu statistics uniform (a line misses below p = %.2g)%s\n", what.c_str(), uniform,
+                judged.size(), threshold, judged.empty() ? "" : "; the least uniform:");
+    for (size_t i = 0; i < judged.size(); ++i) {
+        const line_figure& f = judged[i].second;
+        if (i >= 3 && met(f, threshold))
+            break;
+        std::printf("      %-44s n %zu, KS p %.3g, q <= .001, .01, .1: %.4f %.4f %.4f, tail p %.3g%s%s\n",
+                    judged[i].first.c_str(), f.n, f.ks.p, f.tail_rate[0], f.tail_rate[1], f.tail_rate[2], f.tail_p,
+                    f.discrete ? " (discrete: tails)" : "", met(f, threshold) ? "" : ", missed");
+    }
 }
 
 void print_alarms(const char* what, const alarm_count& count, size_t results_a_stream)
@@ -451,12 +488,15 @@ int main(int argc, char** argv)
         alarm_count all_last, all_doublings;
         for (int word_bits : {8, 32}) {
             alarm_count last_only, doublings;
-            count_alarms(word_bits, opt, run_seed ^ uint64_t(0xA1A8 + word_bits), last_only, doublings);
+            line_table at_end;
+            count_alarms(word_bits, opt, run_seed ^ uint64_t(0xA1A8 + word_bits), last_only, doublings, at_end);
             const size_t at_last = results_a_stream(word_bits, opt.alarm_mib * 1024 * kib);
             const std::string width = std::to_string(word_bits) + "-bit words";
             print_alarms((width + ", the results at " + std::to_string(opt.alarm_mib) + " MiB").c_str(), last_only,
                          at_last);
             print_alarms((width + ", every doubling from 1 MiB").c_str(), doublings, 0);
+            print_end_uniformity(width + ", each statistic's p-values at " + std::to_string(opt.alarm_mib) + " MiB",
+                                 at_end);
             for (alarm_count* into : {&all_last, &all_doublings}) {
                 const alarm_count& from = into == &all_last ? last_only : doublings;
                 into->streams += from.streams;

@@ -95,6 +95,7 @@ sfc64 none none
 jsf32 none none
 chacha20 none none
 lcg128_mul_hi64 none none
+pcg64_dxsm none none
 mrg32k3a none none
 kiss99 none none
 xoshiro256starstar none none

@@ -60,6 +60,19 @@ template <typename word> filler lcg_high(u64 a, u64 c, int bits, int out_bits, u
     });
 }
 
+// The multiplicative LCG x = a x mod 2^128 of L'Ecuyer's tables, an odd
+// state, its high bits a word.
+template <typename word> filler lcg128_high(xoshiro256_star_star& seeds)
+{
+    using u128 = unsigned __int128;
+    const u128 a = (u128(0x2360ED051FC65DA4u) << 64) | 0x4385DF649FCCF645u;
+    u128 x = (u128(seeds.next()) << 64) | seeds.next() | 1;
+    return words_of<word>([=]() mutable {
+        x *= a;
+        return word(x >> (128 - 8 * sizeof(word)));
+    });
+}
+
 // ChaCha20's block function (Bernstein 2008; RFC 8439, 2.3), its key from
 // the seed, the nonce zero, the counter 64 bits over words 12 and 13.
 filler chacha20(xoshiro256_star_star& seeds)
@@ -136,18 +149,45 @@ const std::vector<generator>& zoo()
          [](xoshiro256_star_star& s) { return lcg_high<uint16_t>(1103515245u, 12345, 32, 16, s.next()); }},
         {"lcg32_recipes", 32, false, "Numerical Recipes: a = 1664525, c = 1013904223, mod 2^32, whole",
          [](xoshiro256_star_star& s) { return lcg_high<u32>(1664525u, 1013904223u, 32, 32, s.next()); }},
-        // Counted among the weak: its words' low byte (the state's bits 64
-        // to 71) has a 4th difference at a lag of 2^17 steps within 8 of 0,
-        // as Knuth's potency says of every LCG of modulus 2^128 there.
+        // Weak by proof. Every odd a has a^(2^k) = 1 mod 2^(k+2) (Knuth
+        // 3.2.1.2), so at a lag of L = 2^17 steps x[n + L] = (1 + b) x[n]
+        // with 2^19 dividing b, and the 4th difference at that lag,
+        // sum C(4,j) (-1)^(4-j) (1 + b)^j x[n] = b^4 x[n], is a multiple of
+        // 2^76: the state's bits below 76 repeat at that lag as a polynomial
+        // of degree 3. Its words' low byte, the state's bits 64 to 71, is
+        // the word less the fraction cut off, so its 4th difference lies
+        // within 8 of 0, which [Low8/64] reads at 8 MiB.
         {"lcg128_mul_hi64", 64, false,
          "L'Ecuyer 1999 tables: multiplicative mod 2^128, a = 0x2360ED051FC65DA44385DF649FCCF645, high 64 bits",
+         [](xoshiro256_star_star& s) { return lcg128_high<u64>(s); }},
+        // Good where the same structure cannot reach its bits: PCG64 DXSM,
+        // an LCG mod 2^128 whose output is its high half put through an
+        // xorshift, a multiply, an xorshift and a multiply by its low half.
+        // At a lag of 2^k steps the state's 4th difference vanishes below
+        // bit 4k + 8 alone, in both halves; every bit of the output is a
+        // product with all the high half's bits, far above that, so that no
+        // difference at a lag of 1 GiB (k = 27, bits below 116) passes
+        // through it, nor its truncation to high bits. Of the lower
+        // structures, the high 32 bits of the plain LCG: their 4th
+        // differences reach the low byte (bits 96 to 103) at a lag of 2^24
+        // steps, a block of 320 MiB, so that a test at that lag would fail
+        // them within 1 GiB; streamtest reads 128 KiB alone.
+        {"pcg64_dxsm", 64, true,
+         "O'Neill's PCG64 DXSM (NumPy 1.21): x = 0xDA942042E4DD58B5 x + c mod 2^128, the output from x before",
          [](xoshiro256_star_star& s) {
              using u128 = unsigned __int128;
-             const u128 a = (u128(0x2360ED051FC65DA4u) << 64) | 0x4385DF649FCCF645u;
-             u128 x = (u128(s.next()) << 64) | s.next() | 1;
+             constexpr u64 multiplier = 0xDA942042E4DD58B5u;
+             u128 x = (u128(s.next()) << 64) | s.next();
+             const u128 c = (u128(s.next()) << 64) | s.next() | 1;
              return words_of<u64>([=]() mutable {
-                 x *= a;
-                 return u64(x >> 64);
+                 u64 hi = u64(x >> 64);
+                 const u64 lo = u64(x) | 1;
+                 hi ^= hi >> 32;
+                 hi *= multiplier;
+                 hi ^= hi >> 48;
+                 hi *= lo;
+                 x = x * multiplier + c;
+                 return hi;
              });
          }},
         // IBM's RANDU, x = 65539 x mod 2^31, whose triples lie on 15 planes

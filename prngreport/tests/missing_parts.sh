@@ -19,9 +19,9 @@ grep -q '^prngreport: dieharder not found on PATH.*scripts/install-packages inst
 grep -q '^prngreport: RNG_test not found on PATH, PractRand is not run' "$scratch/err" ||
     fail "no word of RNG_test: $(cat "$scratch/err")"
 # The full form's 4096 by 4096 white count fails it, by streamtest's family,
-# and says that it drew past --to (the sample form, SUSPECT by its byte pair
-# spectrum at 1 MiB, may pass).
-grep -Eq '^FAILED at 128 MiB +tesk_nrandom .* not run +not run +(PASSED|SUSPECT) +FAILED$' "$scratch/out" &&
+# and says that it drew past --to; the sample form fails at 1 MiB by its
+# residues' spectrum.
+grep -Eq '^FAILED at 1 MiB +tesk_nrandom .* not run +not run +FAILED +FAILED$' "$scratch/out" &&
     tr -s ' \n' '  ' <"$scratch/out" | grep -qF ' full streamtest FAILED at 128 MiB: white count 4096x4096 (124 MiB of draws, past the 1 MiB tested), p = 9.6e-13' ||
     fail "missing tools' columns: $(cat "$scratch/out")"
 
@@ -35,7 +35,7 @@ for mode in die garbage; do
     garbage) problem='ent failed: no CSV header in its output' ;;
     esac
     grep -q "^prngreport: tesk_nrandom: $problem\$" "$scratch/err" || fail "ent $mode: $(cat "$scratch/err")"
-    row_of tesk_nrandom | grep -Eq "^tesk_nrandom .* ERROR +ERROR +(PASSED|SUSPECT) +FAILED\$" || fail "ent $mode: $(cat "$scratch/out")"
+    row_of tesk_nrandom | grep -Eq "^tesk_nrandom .* ERROR +ERROR +FAILED +FAILED\$" || fail "ent $mode: $(cat "$scratch/out")"
     grep -qx "  sample figures: $problem" "$scratch/out" || fail "ent $mode: $(cat "$scratch/out")"
     python3 -c '
 import json, sys
