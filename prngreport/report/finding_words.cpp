@@ -42,7 +42,7 @@ constexpr family streamtest_families[] = {
     {"complexity", "the bits", "follow a short linear recurrence", "linear-complexity"},
     {"Nth differences", "the words", "follow a congruential step modulo a power of 2", "differences-at-a-lag"},
     {"collisions", "the words", "tell the next word: their pairs collide too rarely or too often", "collisions"},
-    {"mod 3", "the words", "keep a linear rule in their remainders modulo 3 over successive words",
+    {"mod 3", "the words", "leave remainders modulo 3 that keep a linear rule",
      "residues-modulo-3"},
     {"ent chi-square", "the first 1,000,000 bytes", "take some values more often than others (ent)",
      "the-reports-own-statistics", "are spread over their values too evenly (ent)"},

@@ -64,7 +64,7 @@ TEST(finding_words_test, each_family_is_said_in_words_and_linked_to_its_descript
          "the low 8 bits of the 32-bit words follow the same byte of the word before by a rule",
          "findings.md#byte-pairs"},
         {"streamtest", "mod 3 9-tuple spectrum, p = 9.1e-20",
-         "the words keep a linear rule in their remainders modulo 3 over successive words",
+         "the words leave remainders modulo 3 that keep a linear rule",
          "findings.md#residues-modulo-3"},
         {"streamtest", "byte pair spectrum, p = 1 - 0.0003", "the bytes follow the byte before them by a rule",
          "findings.md#byte-pairs"},
