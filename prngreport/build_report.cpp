@@ -93,7 +93,7 @@ report begun_report(const options& chosen, const dieharder_listing& listing, con
     whole.to = chosen.to;
     // A collect runs no program its plan names: RNG_test's version is the
     // one the plan kept with its columns.
-    if (chosen.mode != battery_mode::collect)
+    if (chosen.mode != report_mode::collect)
         whole.practrand_version = practrand_version_of(practrand, chosen.limits.query());
     for (const std::string& problem : whole.problems)
         say(problem);
@@ -201,22 +201,22 @@ report build_report(const options& chosen, const dieharder_listing& listing, std
     engines.setup = engine_setup_of(chosen, &listing);
     std::vector<std::string> lost;
     std::vector<reused_result> reused;
-    engines.run_missing = chosen.mode != battery_mode::collect;
+    engines.run_missing = chosen.mode != report_mode::collect;
     // A collect takes every result from the plan's jobs: none is reused.
     engines.store = {chosen.out, plan, &lost, engines.run_missing ? &reused : nullptr};
     engines.still_to_run = still_to_run;
 
     report whole = begun_report(chosen, listing, ent, engines.setup.practrand);
     switch (chosen.mode) {
-    case battery_mode::run:
-    case battery_mode::run_job: {
+    case report_mode::run:
+    case report_mode::run_job: {
         measure_cost(whole, chosen);
         columns_beside beside(whole, chosen, ent);
         judge_streams(whole, engines, &beside);
         beside.finish();
         break;
     }
-    case battery_mode::plan: {
+    case report_mode::plan: {
         // The engines run elsewhere; the columns are kept for the collect.
         measure_columns(whole, chosen, ent);
         std::string not_kept;
@@ -225,7 +225,7 @@ report build_report(const options& chosen, const dieharder_listing& listing, std
         engines_planned(whole.generators, engines.setup, "planned: its jobs are in " + chosen.out + "/jobs.txt");
         break;
     }
-    case battery_mode::collect: {
+    case report_mode::collect: {
         // The plan's columns printed again rather than figures of another
         // moment, and its results read back.
         std::string not_read;
@@ -269,14 +269,14 @@ report_flow report_of(options chosen)
 {
     std::string why;
     switch (chosen.mode) {
-    case battery_mode::run_job: return ended(run_planned_job(chosen.out, chosen.job), "");
-    case battery_mode::collect:
+    case report_mode::run_job: return ended(run_planned_job(chosen.out, chosen.job), "");
+    case report_mode::collect:
         // The plan says what it reports on.
         if (!collected_options(chosen, why))
             return ended(1, why);
         break;
-    case battery_mode::plan:
-    case battery_mode::run: {
+    case report_mode::plan:
+    case report_mode::run: {
         // RNG_test asked for by name and not there is a mistake of the
         // command line, found before any work; one merely not on PATH is
         // only said.
@@ -293,7 +293,7 @@ report_flow report_of(options chosen)
     }
     if (!chosen.out.empty() && !prepare_output(chosen, why))
         return ended(1, why);
-    if (chosen.mode == battery_mode::plan && chosen.battery != battery_choice::none && !dieharder_available())
+    if (chosen.mode == report_mode::plan && chosen.battery != battery_choice::none && !dieharder_available())
         return ended(1, "dieharder not found on PATH: a plan runs it by its path here; scripts/install-packages "
                         "installs it");
 
@@ -307,6 +307,6 @@ report_flow report_of(options chosen)
     if (!after_report(chosen, listing, flow.whole, still_to_run, flow.said, why))
         flow.unwritten = why;
     // A plan's streams are judged when it is collected.
-    flow.strict = chosen.strict && chosen.mode != battery_mode::plan;
+    flow.strict = chosen.strict && chosen.mode != report_mode::plan;
     return flow;
 }

@@ -283,7 +283,7 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
         const std::string value = argument.text != nullptr ? argument.text : "";
         switch (argument.id) {
         case gnu_operand: {
-            if (chosen.mode == battery_mode::run_job) {
+            if (chosen.mode == report_mode::run_job) {
                 if (!chosen.job.empty())
                     return bad("--run-job DIR KEY takes one KEY, a job of DIR/jobs.txt");
                 chosen.job = value;
@@ -311,7 +311,7 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
                                                                        : "--run-job";
             if (value.empty())
                 return bad(option + " needs a directory");
-            if (chosen.mode != battery_mode::run && argument.id != out_option)
+            if (chosen.mode != report_mode::run && argument.id != out_option)
                 return bad("--plan, --collect and --run-job are each a whole run: give one of them, once");
             // A plan's folder is its output folder: a second name for it
             // would leave one of the two unused.
@@ -320,14 +320,14 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
             folder_option = option;
             chosen.out = value;
             if (argument.id == plan_option)
-                chosen.mode = battery_mode::plan;
+                chosen.mode = report_mode::plan;
             if (argument.id == collect_option)
-                chosen.mode = battery_mode::collect;
+                chosen.mode = report_mode::collect;
             if (argument.id == run_job_option) {
                 // Nothing before it either: the key is the one operand.
                 if (!chosen.rows.empty())
                     return bad("--run-job DIR KEY takes nothing else: the plan in DIR says what the job is");
-                chosen.mode = battery_mode::run_job;
+                chosen.mode = report_mode::run_job;
             }
             break;
         }
@@ -409,11 +409,11 @@ parsed_command_line parse_command_line(const std::vector<std::string>& arguments
     }
     if (!walk.fault.empty())
         return bad(walk.fault);
-    if (chosen.mode == battery_mode::collect && walk.arguments.size() != 1u + chosen.strict + chosen.detail)
+    if (chosen.mode == report_mode::collect && walk.arguments.size() != 1u + chosen.strict + chosen.detail)
         return bad("--collect DIR takes nothing else but --strict and --detail: the plan in DIR says what to report");
-    if (chosen.mode == battery_mode::run_job && (walk.arguments.size() != 2 || chosen.job.empty()))
+    if (chosen.mode == report_mode::run_job && (walk.arguments.size() != 2 || chosen.job.empty()))
         return bad("--run-job DIR KEY takes a KEY of DIR/jobs.txt and nothing else");
-    if (chosen.mode == battery_mode::plan) {
+    if (chosen.mode == report_mode::plan) {
         const std::string unfit = unplannable(chosen.out);
         if (!unfit.empty())
             return bad("--plan: the folder's name holds " + unfit +

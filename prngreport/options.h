@@ -15,11 +15,11 @@ std::string help_text();
 // What becomes of the battery: run here; handed to a scheduler as a plan
 // (--plan DIR); or read back from a plan's results (--collect DIR); or one
 // job of a plan run, as a line of its job list does (--run-job DIR KEY).
-enum class battery_mode { run, plan, collect, run_job };
+enum class report_mode { run, plan, collect, run_job };
 
 struct options {
     std::vector<std::string> command_line;  // as given
-    battery_mode mode = battery_mode::run;
+    report_mode mode = report_mode::run;
     std::string out;                                 // --out DIR; "" writes no files
     std::string job;                                 // --run-job's KEY
     battery_choice battery = battery_choice::brief;  // --battery

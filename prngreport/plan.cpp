@@ -427,7 +427,7 @@ bool collected_options(options& chosen, std::string& why)
     chosen.out = folder;
     chosen.strict = chosen.strict || strict;
     chosen.detail = chosen.detail || detail;
-    chosen.mode = battery_mode::collect;
+    chosen.mode = report_mode::collect;
     return true;
 }
 
@@ -436,7 +436,7 @@ bool prepare_output(const options& chosen, std::string& why)
     std::string reason;
     // A folder of the user's own is never written over; a plan to collect
     // is the suite's by its plan.json.
-    if (chosen.mode != battery_mode::collect && !directory_is_ours(chosen.out, why))
+    if (chosen.mode != report_mode::collect && !directory_is_ours(chosen.out, why))
         return false;
     if (!prepare_output_directory(chosen.out,
                                   output_size_bound(records_of(chosen.rows, chosen.streams), chosen.battery), reason)) {
@@ -445,7 +445,7 @@ bool prepare_output(const options& chosen, std::string& why)
     }
     if (!hold_directory(chosen.out, why))
         return false;
-    if (chosen.mode != battery_mode::collect && !prepare_output_directory(chosen.out + "/results", 0, reason)) {
+    if (chosen.mode != report_mode::collect && !prepare_output_directory(chosen.out + "/results", 0, reason)) {
         why = "cannot keep results in " + chosen.out + "/results: " + reason;
         return false;
     }
@@ -455,7 +455,7 @@ bool prepare_output(const options& chosen, std::string& why)
 bool after_report(const options& chosen, const dieharder_listing& listing, const report& whole,
                   const std::vector<engine_job>& still_to_run, std::string& said, std::string& why)
 {
-    if (chosen.mode == battery_mode::collect) {
+    if (chosen.mode == report_mode::collect) {
         // The re-tests its results call for, and the columns of a --stream
         // that neither the plan's columns.json nor a job of its own kept.
         std::vector<std::string> keys;
@@ -477,7 +477,7 @@ bool after_report(const options& chosen, const dieharder_listing& listing, const
         const std::string not_done = plan_not_done(chosen, whole);
         said = said.empty() ? not_done : not_done.empty() ? said : said + "\n" + not_done;
     }
-    if (chosen.mode != battery_mode::plan)
+    if (chosen.mode != report_mode::plan)
         return true;
     std::vector<engine_job> jobs = planned_jobs(chosen, listing, why);
     // A plan made again where some of its jobs have run lists the rest,

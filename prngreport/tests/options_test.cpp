@@ -131,13 +131,13 @@ TEST(options_test, plan_collect_and_one_job)
 {
     const parsed_command_line plan = parse({"--battery", "full", "--plan", "p", "crt_rand"});
     ASSERT_EQ(plan.outcome, parsed_command_line::run) << plan.message;
-    EXPECT_EQ(plan.chosen.mode, battery_mode::plan);
+    EXPECT_EQ(plan.chosen.mode, report_mode::plan);
     EXPECT_EQ(plan.chosen.out, "p");
     // Without dieharder the engines' jobs alone make the plan.
     EXPECT_EQ(parse({"--battery", "none", "--plan", "p"}).outcome, parsed_command_line::run);
     const parsed_command_line collect = parse({"--collect", "p"});
     ASSERT_EQ(collect.outcome, parsed_command_line::run) << collect.message;
-    EXPECT_EQ(collect.chosen.mode, battery_mode::collect);
+    EXPECT_EQ(collect.chosen.mode, report_mode::collect);
     EXPECT_FALSE(collect.chosen.strict);
     // A collected report may be gated too.
     const parsed_command_line strict = parse({"--strict", "--collect", "p"});
@@ -152,7 +152,7 @@ TEST(options_test, plan_collect_and_one_job)
             continue;
         }
         ASSERT_EQ(job.outcome, parsed_command_line::run) << job.message;
-        EXPECT_EQ(job.chosen.mode, battery_mode::run_job);
+        EXPECT_EQ(job.chosen.mode, report_mode::run_job);
         EXPECT_EQ(job.chosen.out, "p");
         EXPECT_EQ(job.chosen.job, "-x.stream.d0");
     }
