@@ -105,7 +105,8 @@ int main(int argc, char** argv)
         return *flow.ended;
     }
     const report& whole = flow.whole;
-    bool failed = !print(format_table(whole, colour_wanted(), parsed.chosen.detail), "table") || !whole.problems.empty();
+    bool failed =
+        !print(format_table(whole, colour_wanted(), parsed.chosen.detail), "table") || !whole.problems.empty();
     if (!flow.unwritten.empty()) {
         say(flow.unwritten);
         return 1;

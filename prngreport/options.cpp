@@ -136,23 +136,13 @@ enum option_id {
     version_option
 };
 
-const gnu_option prngreport_options[] = {{"--out", true, out_option},
-                                         {"--battery", true, battery_option},
-                                         {"--jobs", true, jobs_option},
-                                         {"--epochs", true, epochs_option},
-                                         {"--timeout", true, timeout_option},
-                                         {"--stream", true, stream_option},
-                                         {"--file", true, file_option},
-                                         {"--plan", true, plan_option},
-                                         {"--collect", true, collect_option},
-                                         {"--run-job", true, run_job_option},
-                                         {"--to", true, to_option},
-                                         {"--practrand", true, practrand_option},
-                                         {"--strict", false, strict_option},
-                                         {"--detail", false, detail_option},
-                                         {"--help", false, help_option},
-                                         {"-h", false, help_option},
-                                         {"--version", false, version_option}};
+const gnu_option prngreport_options[] = {
+    {"--out", true, out_option},         {"--battery", true, battery_option}, {"--jobs", true, jobs_option},
+    {"--epochs", true, epochs_option},   {"--timeout", true, timeout_option}, {"--stream", true, stream_option},
+    {"--file", true, file_option},       {"--plan", true, plan_option},       {"--collect", true, collect_option},
+    {"--run-job", true, run_job_option}, {"--to", true, to_option},           {"--practrand", true, practrand_option},
+    {"--strict", false, strict_option},  {"--detail", false, detail_option},  {"--help", false, help_option},
+    {"-h", false, help_option},          {"--version", false, version_option}};
 
 constexpr size_t longest_stream_name = 40;
 

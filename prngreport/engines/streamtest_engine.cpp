@@ -138,13 +138,13 @@ void use_streamtest_child_program(const std::string& program)
     child_program() = program;
 }
 
-std::vector<std::string> streamtest_child_command(const std::string& program, const engine_stream& stream,
-                                                  uint64_t to)
+std::vector<std::string> streamtest_child_command(const std::string& program, const engine_stream& stream, uint64_t to)
 {
-    std::vector<std::string> command = {program, streamtest_child_mode, "--word",
-                                        std::to_string(engine_word_bits(stream)), "--to", std::to_string(to)};
+    std::vector<std::string> command = {
+        program, streamtest_child_mode, "--word", std::to_string(engine_word_bits(stream)), "--to", std::to_string(to)};
     if (stream.row != nullptr)
-        command.insert(command.end(), {"--generator", stream.row->name, "--form", stream.full_form ? "full" : "sample"});
+        command.insert(command.end(),
+                       {"--generator", stream.row->name, "--form", stream.full_form ? "full" : "sample"});
     else
         command.insert(command.end(), {"--command", stream.shell_command});
     return command;
@@ -172,8 +172,8 @@ std::vector<std::string> streamtest_child_command(const std::string& program, co
         // complaints once its reader has gone (a traceback of a closed
         // pipe) are no part of the report. Started before the tests'
         // threads, while this process has only one.
-        if (nothing < 0 || start_program({"/bin/sh", "-c", stream.shell_command}, {nothing, pipe_ends[1], nothing},
-                                         getpid(), why) < 0)
+        if (nothing < 0 ||
+            start_program({"/bin/sh", "-c", stream.shell_command}, {nothing, pipe_ends[1], nothing}, getpid(), why) < 0)
             fail_in_child("cannot start the stream's command: " + why);
         close(pipe_ends[1]);
         if (dup2(pipe_ends[0], STDIN_FILENO) < 0)

@@ -55,8 +55,7 @@ void use_streamtest_child_program(const std::string& program);
 
 // The child's command line: `program` (prngreport) in that mode, the tests
 // of the stream to `to` bytes.
-std::vector<std::string> streamtest_child_command(const std::string& program, const engine_stream& stream,
-                                                  uint64_t to);
+std::vector<std::string> streamtest_child_command(const std::string& program, const engine_stream& stream, uint64_t to);
 
 // Runs the child's `command` with the tests on `threads` worker threads,
 // ending the child and all it started after `deadline` seconds. Gives false
