@@ -18,7 +18,7 @@
 #include "prngreport/engines/dieharder/test_list.h"
 #include "prngreport/model/verdicts.h"
 #include "prngreport/report/outputs.h"
-#include "prngreport/report/tests/measured_line.h"
+#include "prngreport/report/tests/measured_generator.h"
 
 namespace {
 
