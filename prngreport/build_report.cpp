@@ -131,24 +131,25 @@ void measure_own_columns(report& whole, const options& chosen, const std::string
         }
     measure_columns(whole, chosen, ent);
     for (auto each = given.rbegin(); each != given.rend(); ++each) {
-        generator_report& line = each->second;
+        generator_report& generator = each->second;
         report alone;
         alone.epochs = whole.epochs;
-        alone.generators = {line};
-        const std::string path = stream_columns_path(chosen.out, line.name);
+        alone.generators = {generator};
+        const std::string path = stream_columns_path(chosen.out, generator.name);
         std::string not_read;
         if (load_columns_file(path, plan, alone, not_read)) {
-            line = std::move(alone.generators.front());
+            generator = std::move(alone.generators.front());
         } else {
             if (not_read != path + ": not there")
                 say(not_read);
             const std::string why = "not measured yet: --collect runs no command of its plan's; a job of " +
                                     chosen.out + "/jobs.txt measures them";
-            line.rate.problem = line.picture.problem = line.ent.problem = why;
-            say(line.name + ": its columns are " + why);
-            whole.columns_to_run.push_back(line.name);
+            generator.rate.problem = generator.picture.problem = generator.ent.problem = why;
+            say(generator.name + ": its columns are " + why);
+            whole.columns_to_run.push_back(generator.name);
         }
-        whole.generators.insert(whole.generators.begin() + static_cast<std::ptrdiff_t>(each->first), std::move(line));
+        whole.generators.insert(whole.generators.begin() + static_cast<std::ptrdiff_t>(each->first),
+                                std::move(generator));
     }
 }
 

@@ -2,8 +2,8 @@
 // The report's pictures and rates measured beside the engines: in a child
 // forked while this process has its one thread (the engines' runner starts
 // threads, beside which a fork is not to be trusted), after the cost, which
-// keeps the machine to itself; every line's columns handed back as a plan
-// keeps them.
+// keeps the machine to itself; every generator's columns handed back as a
+// plan keeps them.
 #include <string>
 #include <sys/types.h>
 
@@ -22,10 +22,10 @@ public:
     columns_beside(const columns_beside&) = delete;
     columns_beside& operator=(const columns_beside&) = delete;
 
-    // Waits for the child, then fills every line's columns, and the timings
-    // of their phases, with what it handed back; where it handed back none,
-    // says why and measures them here. Gives the seconds it waited: 0 once
-    // they are in.
+    // Waits for the child, then fills every generator's columns, and the
+    // timings of their phases, with what it handed back; where it handed
+    // back none, says why and measures them here. Gives the seconds it
+    // waited: 0 once they are in.
     double finish();
 
 private:

@@ -43,12 +43,13 @@ bool print(const std::string& text, const char* what)
 bool write_output(const std::string& directory, const report& whole)
 {
     bool written = true;
-    for (const generator_report& line : whole.generators)
-        if (line.picture.made)
-            written &= write_file(directory + "/" + picture_file(line.name),
-                                  std::string(line.picture.png.begin(), line.picture.png.end())) &&
-                       write_file(directory + "/" + spectrum_file(line.name),
-                                  std::string(line.picture.spectrum_png.begin(), line.picture.spectrum_png.end()));
+    for (const generator_report& generator : whole.generators)
+        if (generator.picture.made)
+            written &=
+                write_file(directory + "/" + picture_file(generator.name),
+                           std::string(generator.picture.png.begin(), generator.picture.png.end())) &&
+                write_file(directory + "/" + spectrum_file(generator.name),
+                           std::string(generator.picture.spectrum_png.begin(), generator.picture.spectrum_png.end()));
     written &= write_file(directory + "/report.json", format_json(whole));
     written &= write_file(directory + "/index.html", format_html(whole));
     return written;
@@ -66,8 +67,8 @@ bool colour_wanted()
 std::string not_passed(const std::vector<generator_report>& generators)
 {
     size_t count = 0;
-    for (const generator_report& line : generators)
-        count += !all_passed({line});
+    for (const generator_report& generator : generators)
+        count += !all_passed({generator});
     return std::to_string(count) + " of " + std::to_string(generators.size()) +
            (generators.size() == 1 ? " generator" : " generators") + " not PASSED";
 }
@@ -113,8 +114,8 @@ int main(int argc, char** argv)
     }
     if (!flow.said.empty())
         say(flow.said);
-    for (const generator_report& line : whole.generators)
-        failed = failed || has_failure(line);
+    for (const generator_report& generator : whole.generators)
+        failed = failed || has_failure(generator);
     // A collect's folder is the one it names.
     const std::string& out = parsed.chosen.out;
     if (!out.empty() && !write_output(out, whole))

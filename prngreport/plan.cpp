@@ -250,10 +250,10 @@ std::string plan_commands(const options& chosen, const std::vector<engine_job>& 
 std::string plan_not_done(const options& chosen, const report& whole)
 {
     std::string lines;
-    for (const generator_report& line : whole.generators)
+    for (const generator_report& generator : whole.generators)
         for (const bool full_form : {false, true}) {
-            const stream_outcome& stream = full_form ? line.streams.full : line.streams.sample;
-            const std::string name = "\n    " + line.name + (full_form ? ", full: " : ", sample: ");
+            const stream_outcome& stream = full_form ? generator.streams.full : generator.streams.sample;
+            const std::string name = "\n    " + generator.name + (full_form ? ", full: " : ", sample: ");
             // An engine judged by its tests says how many are missing, the
             // others that their one result is.
             for (const bool by_test : {true, false})
@@ -290,8 +290,8 @@ namespace {
 std::vector<engine_job> jobs_called_for(const options& chosen, const dieharder_listing& listing,
                                         const result_store& store)
 {
-    std::vector<generator_report> lines = records_of(chosen.rows, chosen.streams);
-    engines_listed(lines);
+    std::vector<generator_report> generators = records_of(chosen.rows, chosen.streams);
+    engines_listed(generators);
     std::vector<engine_job> still;
     engine_run run;
     run.setup = engine_setup_of(chosen, &listing);
@@ -299,7 +299,7 @@ std::vector<engine_job> jobs_called_for(const options& chosen, const dieharder_l
     run.run_missing = false;
     run.still_to_run = &still;
     for (const std::string& phase : engine_phases())
-        run_phase(phase, lines, suite_program("samplestream"), run);
+        run_phase(phase, generators, suite_program("samplestream"), run);
     return still;
 }
 

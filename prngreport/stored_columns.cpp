@@ -77,16 +77,16 @@ white_count count_of(const json& value)
 
 const char* const ent_states[] = {"not_run", "failed", "ran"};
 
-json line_json(const generator_report& line)
+json generator_json(const generator_report& generator)
 {
-    const cost_figures& cost = line.cost;
-    const rate_figures& rate = line.rate;
-    const picture_figures& picture = line.picture;
-    const ent_figures& ent = line.ent;
+    const cost_figures& cost = generator.cost;
+    const rate_figures& rate = generator.rate;
+    const picture_figures& picture = generator.picture;
+    const ent_figures& ent = generator.ent;
     json rates = json::array();
     for (const double figure : rate.figures)
         rates.push_back(number(figure));
-    return {{"name", json_of_bytes(line.name)},
+    return {{"name", json_of_bytes(generator.name)},
             {"cost",
              {{"measured", cost.measured},
               {"problem", json_of_bytes(cost.problem)},
@@ -126,8 +126,8 @@ json line_json(const generator_report& line)
               {"serial_error", number(ent.serial_error)}}}};
 }
 
-// Throws on anything that is not what line_json writes.
-void read_line(const json& value, generator_report& line)
+// Throws on anything that is not what generator_json writes.
+void read_generator(const json& value, generator_report& generator)
 {
     cost_figures cost;
     const json& c = value.at("cost");
@@ -185,10 +185,10 @@ void read_line(const json& value, generator_report& line)
     ent.serial_correlation = number_of(e.at("serial_correlation"));
     ent.serial_error = number_of(e.at("serial_error"));
 
-    line.cost = std::move(cost);
-    line.rate = std::move(rate);
-    line.picture = std::move(picture);
-    line.ent = std::move(ent);
+    generator.cost = std::move(cost);
+    generator.rate = std::move(rate);
+    generator.picture = std::move(picture);
+    generator.ent = std::move(ent);
 }
 
 }  // namespace
@@ -198,13 +198,13 @@ std::string columns_path(const std::string& directory)
     return directory + "/columns.json";
 }
 
-size_t columns_file_bound(size_t lines)
+size_t columns_file_bound(size_t generators)
 {
     // A 1-bit 512 by 512 picture is 32 KiB of pixels, an 8-bit 256 by 256
     // spectrum 64 KiB, each stored whole at worst and doubled in hex; a
-    // line's figures and its error texts take a few KiB.
-    constexpr size_t line_bound = 2 * (112 << 10) + (16 << 10);
-    return (16 << 10) + lines * line_bound;
+    // generator's figures and its error texts take a few KiB.
+    constexpr size_t generator_bound = 2 * (112 << 10) + (16 << 10);
+    return (16 << 10) + generators * generator_bound;
 }
 
 std::string stream_columns_key(const std::string& name)
@@ -219,16 +219,16 @@ std::string stream_columns_path(const std::string& directory, const std::string&
 
 std::string columns_text(const std::string& plan, const report& whole)
 {
-    json lines = json::array();
-    for (const generator_report& line : whole.generators)
-        lines.push_back(line_json(line));
-    const std::string figures = lines.dump();
+    json generators = json::array();
+    for (const generator_report& generator : whole.generators)
+        generators.push_back(generator_json(generator));
+    const std::string figures = generators.dump();
     const json kept = {{"columns", columns_schema},
                        {"plan", plan},
                        {"epochs", whole.epochs},
                        {"cost_seconds", number(whole.cost_seconds)},
                        {"digest", text_digest(figures)},
-                       {"generators", lines},
+                       {"generators", generators},
                        // What RNG_test said of itself to the plan: a collect asks no
                        // program the plan names.
                        {"practrand_version", json_of_bytes(whole.practrand_version)}};
@@ -259,19 +259,19 @@ bool columns_of_text(const std::string& text, const std::string& plan, report& w
         return refuse("the columns of another plan");
     if (kept.value("epochs", json()) != whole.epochs)
         return refuse("the columns of another number of epochs");
-    const json& lines = kept["generators"];
+    const json& generators = kept["generators"];
     // The digest of the figures as written: a file changed by hand or cut
     // short is told from the one the plan wrote.
-    if (kept.value("digest", json()) != text_digest(lines.dump()))
+    if (kept.value("digest", json()) != text_digest(generators.dump()))
         return refuse("its figures are not those it was written with");
-    if (lines.size() != whole.generators.size())
+    if (generators.size() != whole.generators.size())
         return refuse("the columns of other generators");
     std::vector<generator_report> read_back = whole.generators;
     try {
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (bytes_of<std::string>(lines[i].at("name")) != read_back[i].name)
+        for (size_t i = 0; i < generators.size(); ++i) {
+            if (bytes_of<std::string>(generators[i].at("name")) != read_back[i].name)
                 return refuse("the columns of other generators");
-            read_line(lines[i], read_back[i]);
+            read_generator(generators[i], read_back[i]);
         }
         whole.cost_seconds = number_of(kept.at("cost_seconds"));
         // A file of an earlier build keeps no version.
@@ -280,7 +280,7 @@ bool columns_of_text(const std::string& text, const std::string& plan, report& w
     } catch (const std::exception& error) {
         return refuse(std::string("not the columns of a plan of prngreport: ") + error.what());
     }
-    // Line by line: each stays where it is, for what points at it.
+    // Generator by generator: each stays where it is, for what points at it.
     for (size_t i = 0; i < read_back.size(); ++i)
         whole.generators[i] = std::move(read_back[i]);
     return true;

@@ -174,7 +174,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string folder = pattern;
-    std::vector<generator_report> lines;
+    std::vector<generator_report> generators;
     std::vector<round_figures> figures;
     const char* seed = std::getenv("BATTERY_BENCH_EARLIER");
     measured_durations earlier = kept_durations(seed != nullptr ? seed : "");
@@ -188,14 +188,14 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         const std::string directory = folder + "/round" + std::to_string(round + 1);
         std::filesystem::create_directories(directory + "/results");
-        lines = records_of(rows);
+        generators = records_of(rows);
         round_figures each;
         each.spinning = round + 1 < rounds ? spin : 0;
         const std::vector<pid_t> spinning = start_spinning(each.spinning);
         // The estimate as the run says it before it starts, and the old
         // way's: the wall seconds kept, replayed.
         const std::vector<engine_job> planned =
-            first_jobs(streams_to_test(lines, stream_program).sources, tests, choice, limits, earlier);
+            first_jobs(streams_to_test(generators, stream_program).sources, tests, choice, limits, earlier);
         for (const engine_job& job : planned) {
             each.measured += earlier.count(job.key);
             each.ahead += job.ahead ? 1 : 0;
@@ -217,7 +217,7 @@ int main(int argc, char** argv)
         run.setup.listing = &listing;
         run.store = {directory, "battery_bench"};
         run.earlier = earlier;
-        run_batteries(lines, stream_program, run);
+        run_batteries(generators, stream_program, run);
         each.wall = seconds_since(start);
         // The spinning children are reaped after, so that their time counts
         // in no round's.
@@ -258,9 +258,9 @@ int main(int argc, char** argv)
     std::printf("\ndieharder %s, %u processors, %u jobs, stream program %s\n", listing.version.c_str(), processors,
                 jobs, stream_program.c_str());
     std::printf("%-18s %-28s %s\n", "generator", "sample form", "full form");
-    for (const generator_report& line : lines)
-        std::printf("%-18s %-28s %s\n", line.row->name, verdicts(line.streams.sample).c_str(),
-                    verdicts(line.streams.full).c_str());
+    for (const generator_report& generator : generators)
+        std::printf("%-18s %-28s %s\n", generator.row->name, verdicts(generator.streams.sample).c_str(),
+                    verdicts(generator.streams.full).c_str());
 
     std::vector<double> walls, efficiencies, ratios;
     for (const round_figures& each : figures) {

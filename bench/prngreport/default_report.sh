@@ -63,9 +63,9 @@ if "engines" not in timings[0]:
 def rates_of(kind):
     rates = {}
     for run in range(1, runs + 1):
-        for line in json.load(open(f"{work}/{kind}.{run}/report.json"))["generators"]:
-            if line["rate"]["median"]:
-                rates.setdefault(line["name"], []).append(line["rate"]["median"])
+        for generator in json.load(open(f"{work}/{kind}.{run}/report.json"))["generators"]:
+            if generator["rate"]["median"]:
+                rates.setdefault(generator["name"], []).append(generator["rate"]["median"])
     return {name: statistics.median(figures) for name, figures in rates.items()}
 if baseline:
     phases_line("baseline's", timings_of("baseline"))

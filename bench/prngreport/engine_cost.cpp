@@ -38,8 +38,8 @@ int main(int argc, char** argv)
     std::vector<const generator_row*> rows;
     for (const generator_row& row : generator_table)
         rows.push_back(&row);
-    const std::vector<generator_report> lines = records_of(rows);
-    const report_streams streams = streams_to_test(lines, samplestream);
+    const std::vector<generator_report> generators = records_of(rows);
+    const report_streams streams = streams_to_test(generators, samplestream);
     engine_setup setup;
     setup.battery = battery_choice::none;
     setup.to = to;
@@ -61,11 +61,11 @@ int main(int argc, char** argv)
                 static_cast<unsigned long long>(to), jobs, work.front().threads);
     std::vector<double> ratios;
     for (int round = 1; round <= rounds; ++round) {
-        std::vector<generator_report> engine_lines = lines;
+        std::vector<generator_report> engine_generators = generators;
         auto start = bench_clock::now();
         engine_run run;
         run.setup = setup;
-        run_phase("engines", engine_lines, samplestream, run);
+        run_phase("engines", engine_generators, samplestream, run);
         const double engine = seconds_since(start);
         start = bench_clock::now();
         if (std::system(bare_command.c_str()) != 0) {

@@ -41,13 +41,13 @@ int main(int argc, char** argv)
     for (int round = 1; round <= rounds; ++round) {
         std::fprintf(stderr, "round %d of %d\n", round, rounds);
         for (const unsigned at_once : arrangements) {
-            std::vector<generator_report> lines = records_of(rows);
+            std::vector<generator_report> generators = records_of(rows);
             const auto start = bench_clock::now();
-            measure_streams(lines, samplestream, epochs, "", deadlines{}, at_once);
+            measure_streams(generators, samplestream, epochs, "", deadlines{}, at_once);
             walls[at_once].push_back(seconds_since(start));
             rates[at_once].resize(rows.size());
             for (size_t i = 0; i < rows.size(); ++i)
-                for (const double rate : lines[i].rate.figures)
+                for (const double rate : generators[i].rate.figures)
                     rates[at_once][i].push_back(rate);
         }
     }

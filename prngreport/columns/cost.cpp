@@ -46,13 +46,13 @@ void pin_to_one_processor()
 
 }  // namespace
 
-void measure_costs(std::vector<generator_report>& lines, unsigned epochs)
+void measure_costs(std::vector<generator_report>& generators, unsigned epochs)
 {
     // Only the suite's own generators have a routine to time.
     std::vector<generator_report*> timed;
-    for (generator_report& line : lines)
-        if (line.row != nullptr)
-            timed.push_back(&line);
+    for (generator_report& generator : generators)
+        if (generator.row != nullptr)
+            timed.push_back(&generator);
     // A report of streams alone has nothing to time, nor any epoch to tell of.
     if (timed.empty())
         return;

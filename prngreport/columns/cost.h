@@ -19,7 +19,7 @@ std::string unstable_rule();
 // Fills median, min, max and unstable from the epochs' figures.
 void summarise(cost_figures& figures);
 
-// Times every line's row once per epoch, all rows in turn in each epoch, in
+// Times every generator's row once per epoch, all rows in turn in each epoch, in
 // a child pinned to one processor, so that this process's generators stay
-// as they were loaded; fills each line's cost.
-void measure_costs(std::vector<generator_report>& lines, unsigned epochs);
+// as they were loaded; fills each generator's cost.
+void measure_costs(std::vector<generator_report>& generators, unsigned epochs);

@@ -85,31 +85,31 @@ std::vector<drawn_row> draw_from_load_state(const std::vector<const generator_ro
     return drawn;
 }
 
-void draw_pictures_and_samples(std::vector<generator_report>& lines, unsigned jobs, const std::string& ent,
+void draw_pictures_and_samples(std::vector<generator_report>& generators, unsigned jobs, const std::string& ent,
                                double ent_seconds)
 {
     // Only the suite's own generators can be drawn from here.
     std::vector<generator_report*> drawable;
     std::vector<const generator_row*> rows;
-    for (generator_report& line : lines)
-        if (line.row != nullptr) {
-            drawable.push_back(&line);
-            rows.push_back(line.row);
+    for (generator_report& generator : generators)
+        if (generator.row != nullptr) {
+            drawable.push_back(&generator);
+            rows.push_back(generator.row);
         }
     const std::vector<drawn_row> drawn = draw_from_load_state(rows, jobs);
     for (size_t i = 0; i < drawable.size(); ++i) {
-        generator_report& line = *drawable[i];
+        generator_report& generator = *drawable[i];
         if (drawn[i].picture_problem.empty() && !drawn[i].pixels.empty())
-            line.picture = picture_of(drawn[i].pixels.data(), drawn[i].large_white, drawn[i].spectrum.data());
+            generator.picture = picture_of(drawn[i].pixels.data(), drawn[i].large_white, drawn[i].spectrum.data());
         else
-            line.picture.problem = drawn[i].picture_problem;
+            generator.picture.problem = drawn[i].picture_problem;
         if (!drawn[i].sample_problem.empty()) {
-            line.ent.state = ent_figures::failed;
-            line.ent.problem = drawn[i].sample_problem;
+            generator.ent.state = ent_figures::failed;
+            generator.ent.problem = drawn[i].sample_problem;
         } else if (!ent.empty()) {
-            line.ent = run_ent(ent, drawn[i].sample.data(), drawn[i].sample.size(), ent_seconds);
+            generator.ent = run_ent(ent, drawn[i].sample.data(), drawn[i].sample.size(), ent_seconds);
         }
-        if (line.ent.state == ent_figures::failed)
-            say(line.name + ": " + line.ent.problem);
+        if (generator.ent.state == ent_figures::failed)
+            say(generator.name + ": " + generator.ent.problem);
     }
 }

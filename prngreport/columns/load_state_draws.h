@@ -23,8 +23,8 @@ struct drawn_row {
 // at it afterwards.
 std::vector<drawn_row> draw_from_load_state(const std::vector<const generator_row*>& rows, unsigned jobs);
 
-// Draws every line's picture and sample so, and fills its picture and its
+// Draws every generator's picture and sample so, and fills its picture and its
 // ent figures (`ent` the path of the program, given `ent_seconds` a sample;
 // "" leaves them not run).
-void draw_pictures_and_samples(std::vector<generator_report>& lines, unsigned jobs, const std::string& ent,
+void draw_pictures_and_samples(std::vector<generator_report>& generators, unsigned jobs, const std::string& ent,
                                double ent_seconds);

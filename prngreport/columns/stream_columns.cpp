@@ -72,43 +72,44 @@ std::string read_file_start(const std::string& path, uint64_t bytes, std::string
 
 // A file's columns: its picture and ent's figures where it is long enough
 // for them. It has no rate: no generator of it runs here to be timed.
-void measure_file(generator_report& line, const std::string& ent, const deadlines& limits)
+void measure_file(generator_report& generator, const std::string& ent, const deadlines& limits)
 {
     const uint64_t picture_bytes = 4 * large_pairs;
     std::string problem;
     const std::string bytes = read_file_start(
-        line.file, std::min<uint64_t>(line.file_bytes, std::max<uint64_t>(picture_bytes, sample_size)), problem);
+        generator.file, std::min<uint64_t>(generator.file_bytes, std::max<uint64_t>(picture_bytes, sample_size)),
+        problem);
     if (!problem.empty()) {
-        line.picture.problem = line.ent.problem = problem;
-        line.ent.state = ent_figures::failed;
-        say(line.name + ": " + problem);
+        generator.picture.problem = generator.ent.problem = problem;
+        generator.ent.state = ent_figures::failed;
+        say(generator.name + ": " + problem);
         return;
     }
     if (bytes.size() >= picture_bytes) {
         std::vector<uint8_t> pixels(picture_pixels);
         std::vector<uint64_t> hit(large_pixels / 64);
         plot_words(bytes, pixels.data(), hit.data());
-        line.picture = picture_of_plot(pixels.data(), hit.data());
+        generator.picture = picture_of_plot(pixels.data(), hit.data());
     } else {
-        line.picture.problem = too_short_text(picture_bytes, line.file_bytes);
-        line.picture.too_short = true;
+        generator.picture.problem = too_short_text(picture_bytes, generator.file_bytes);
+        generator.picture.too_short = true;
     }
     if (bytes.size() < sample_size) {
-        line.ent.problem = too_short_text(sample_size, line.file_bytes);
+        generator.ent.problem = too_short_text(sample_size, generator.file_bytes);
     } else if (!ent.empty()) {
-        line.ent = run_ent(ent, reinterpret_cast<const uint8_t*>(bytes.data()), sample_size, limits.ent());
-        if (line.ent.state == ent_figures::failed)
-            say(line.name + ": " + line.ent.problem);
+        generator.ent = run_ent(ent, reinterpret_cast<const uint8_t*>(bytes.data()), sample_size, limits.ent());
+        if (generator.ent.state == ent_figures::failed)
+            say(generator.name + ": " + generator.ent.problem);
     }
 }
 
 }  // namespace
 
-std::vector<std::string> stream_command(const generator_report& line, const std::string& samplestream)
+std::vector<std::string> stream_command(const generator_report& generator, const std::string& samplestream)
 {
-    if (line.row == nullptr)
-        return {"/bin/sh", "-c", line.command};
-    return {samplestream, line.row->name, "--form", "sample"};
+    if (generator.row == nullptr)
+        return {"/bin/sh", "-c", generator.command};
+    return {samplestream, generator.row->name, "--form", "sample"};
 }
 
 void plot_words(const std::string& bytes, uint8_t* pixels, uint64_t* hit)
@@ -138,20 +139,20 @@ unsigned streams_at_once(unsigned jobs)
     return std::max(1u, jobs / 3);
 }
 
-void measure_streams(std::vector<generator_report>& lines, const std::string& samplestream, unsigned epochs,
+void measure_streams(std::vector<generator_report>& generators, const std::string& samplestream, unsigned epochs,
                      const std::string& ent, const deadlines& limits, unsigned at_once)
 {
     static_assert(rate_bytes >= 4 * large_pairs && rate_bytes >= 4 * picture_pairs && rate_bytes >= sample_size);
-    // Epoch by epoch, every line in turn, as the cost is timed: a burst of
-    // load from elsewhere lands on one epoch of many lines.
+    // Epoch by epoch, every generator in turn, as the cost is timed: a burst
+    // of load from elsewhere lands on one epoch of many generators.
     struct epoch_run {
-        size_t line;
+        size_t generator;
         unsigned epoch;
     };
     std::vector<epoch_run> runs;
     for (unsigned epoch = 0; epoch < epochs; ++epoch)
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].file.empty())
+        for (size_t i = 0; i < generators.size(); ++i)
+            if (generators[i].file.empty())
                 runs.push_back({i, epoch});
     // Each read in a child of its own: readers that shared this process's
     // memory would slow each other at every page they take.
@@ -161,7 +162,7 @@ void measure_streams(std::vector<generator_report>& lines, const std::string& sa
     };
     shared_memory slots(sizeof(run_slot) * runs.size() + 1);
     auto* slot = reinterpret_cast<run_slot*>(slots.bytes());
-    shared_memory failures(lines.size() + 1);
+    shared_memory failures(generators.size() + 1);
     uint8_t* failed = failures.bytes();
     // A user's stream's first epoch is plotted, and its sample kept, by its
     // reader, for what this process cannot draw itself.
@@ -170,10 +171,10 @@ void measure_streams(std::vector<generator_report>& lines, const std::string& sa
         uint64_t hit[large_pixels / 64];
         uint8_t sample[sample_size];
     };
-    std::vector<size_t> kept_at(lines.size(), 0);
+    std::vector<size_t> kept_at(generators.size(), 0);
     size_t user_streams = 0;
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].row == nullptr)
+    for (size_t i = 0; i < generators.size(); ++i)
+        if (generators[i].row == nullptr)
             kept_at[i] = user_streams++;
     shared_memory firsts(sizeof(first_epoch) * user_streams + 1);
     auto* first = reinterpret_cast<first_epoch*>(firsts.bytes());
@@ -181,66 +182,66 @@ void measure_streams(std::vector<generator_report>& lines, const std::string& sa
     for (size_t r = 0; r < runs.size(); ++r)
         tasks.push_back([&, r] {
             const epoch_run run = runs[r];
-            // A line that failed once is not read again.
-            if (std::atomic_ref<uint8_t>(failed[run.line]).load() != 0)
+            // A stream that failed once is not read again.
+            if (std::atomic_ref<uint8_t>(failed[run.generator]).load() != 0)
                 return;
             std::string problem;
-            const std::string bytes =
-                read_stream(stream_command(lines[run.line], samplestream), limits.stream(), slot[r].rate, problem);
+            const std::string bytes = read_stream(stream_command(generators[run.generator], samplestream),
+                                                  limits.stream(), slot[r].rate, problem);
             if (!problem.empty()) {
-                std::atomic_ref<uint8_t>(failed[run.line]).store(1);
+                std::atomic_ref<uint8_t>(failed[run.generator]).store(1);
                 std::snprintf(slot[r].problem, sizeof slot[r].problem, "%s", problem.c_str());
-            } else if (run.epoch == 0 && lines[run.line].row == nullptr) {
-                first_epoch& kept = first[kept_at[run.line]];
+            } else if (run.epoch == 0 && generators[run.generator].row == nullptr) {
+                first_epoch& kept = first[kept_at[run.generator]];
                 plot_words(bytes, kept.pixels, kept.hit);
                 std::memcpy(kept.sample, bytes.data(), sample_size);
             }
         });
     const std::vector<std::string> endings = run_forked(tasks, at_once);
 
-    std::vector<bool> first_read(lines.size(), false);
+    std::vector<bool> first_read(generators.size(), false);
     for (size_t r = 0; r < runs.size(); ++r) {
         const epoch_run& run = runs[r];
-        rate_figures& rate = lines[run.line].rate;
+        rate_figures& rate = generators[run.generator].rate;
         const std::string problem = !endings[r].empty() ? "its reader " + endings[r] : std::string(slot[r].problem);
         // The first epoch that failed says why; later ones were not read.
         if (rate.problem.empty() && !problem.empty())
             rate.problem = problem;
         if (problem.empty() && slot[r].rate > 0) {
             rate.figures.push_back(slot[r].rate);
-            first_read[run.line] = first_read[run.line] || run.epoch == 0;
+            first_read[run.generator] = first_read[run.generator] || run.epoch == 0;
         }
     }
-    for (size_t i = 0; i < lines.size(); ++i) {
-        generator_report& line = lines[i];
-        if (!line.file.empty()) {
-            measure_file(line, ent, limits);
+    for (size_t i = 0; i < generators.size(); ++i) {
+        generator_report& generator = generators[i];
+        if (!generator.file.empty()) {
+            measure_file(generator, ent, limits);
             continue;
         }
-        if (!line.rate.problem.empty()) {
-            line.rate.figures.clear();
-            say(line.name + ": " + line.rate.problem);
-        } else if (!line.rate.figures.empty()) {
-            const spread epochs_spread = spread_of(line.rate.figures);
-            line.rate.measured = true;
-            line.rate.median = epochs_spread.median;
-            line.rate.min = epochs_spread.least;
-            line.rate.max = epochs_spread.greatest;
+        if (!generator.rate.problem.empty()) {
+            generator.rate.figures.clear();
+            say(generator.name + ": " + generator.rate.problem);
+        } else if (!generator.rate.figures.empty()) {
+            const spread epochs_spread = spread_of(generator.rate.figures);
+            generator.rate.measured = true;
+            generator.rate.median = epochs_spread.median;
+            generator.rate.min = epochs_spread.least;
+            generator.rate.max = epochs_spread.greatest;
         }
-        if (line.row != nullptr)
+        if (generator.row != nullptr)
             continue;
         // A user's stream: what this process cannot draw itself it reads.
         if (!first_read[i]) {
-            line.picture.problem = line.rate.problem;
-            line.ent.state = ent_figures::failed;
-            line.ent.problem = line.rate.problem;
+            generator.picture.problem = generator.rate.problem;
+            generator.ent.state = ent_figures::failed;
+            generator.ent.problem = generator.rate.problem;
             continue;
         }
         const first_epoch& kept = first[kept_at[i]];
-        line.picture = picture_of_plot(kept.pixels, kept.hit);
+        generator.picture = picture_of_plot(kept.pixels, kept.hit);
         if (!ent.empty())
-            line.ent = run_ent(ent, kept.sample, sample_size, limits.ent());
-        if (line.ent.state == ent_figures::failed)
-            say(line.name + ": " + line.ent.problem);
+            generator.ent = run_ent(ent, kept.sample, sample_size, limits.ent());
+        if (generator.ent.state == ent_figures::failed)
+            say(generator.name + ": " + generator.ent.problem);
     }
 }

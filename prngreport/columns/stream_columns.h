@@ -14,9 +14,9 @@
 // picture, large area and sample take.
 constexpr size_t rate_bytes = size_t{64} << 20;
 
-// The command that writes the line's stream: samplestream's sample form for
+// The command that writes the generator's stream: samplestream's sample form for
 // a row of the suite, the user's command by /bin/sh -c for a stream.
-std::vector<std::string> stream_command(const generator_report& line, const std::string& samplestream);
+std::vector<std::string> stream_command(const generator_report& generator, const std::string& samplestream);
 
 // The picture of a stream: pairs of 16-bit little-endian words, each modulo
 // the side (exact, as the sides divide 65,536), on the picture's area and on
@@ -34,9 +34,9 @@ picture_figures picture_of_plot(const uint8_t* pixels, const uint64_t* hit);
 // measures how far it moves).
 unsigned streams_at_once(unsigned jobs);
 
-// Reads rate_bytes of every line's stream `epochs` times, each from its own
+// Reads rate_bytes of every generator's stream `epochs` times, each from its own
 // start, `at_once` reads at a time, epoch by epoch, and fills its rate; and
 // for a user's stream its picture and its ent figures (`ent` the program,
 // "" leaves them not run) from the first epoch's bytes.
-void measure_streams(std::vector<generator_report>& lines, const std::string& samplestream, unsigned epochs,
+void measure_streams(std::vector<generator_report>& generators, const std::string& samplestream, unsigned epochs,
                      const std::string& ent, const deadlines& limits, unsigned at_once);

@@ -30,13 +30,13 @@ struct engine_setup {
 };
 
 // A stream of the report and where its results go: the source its bytes
-// come from, its outcome, and the line and form it is of (for the report's
-// own statistics; nullptr for none). A stream that is another's bytes by
+// come from, its outcome, and the generator and form it is of (for the
+// report's own statistics; nullptr for none). A stream that is another's bytes by
 // construction (`same_as`) takes its source's results.
 struct stream_place {
     size_t source = 0;
     stream_outcome* outcome = nullptr;
-    generator_report* line = nullptr;
+    generator_report* generator = nullptr;
     bool full_form = false;
     bool same_as = false;
 };

@@ -44,31 +44,32 @@ test_result result_of_z(const std::string& name, double z)
     return {name, 0.5 * std::erfc(-z / std::sqrt(2.0)), std::erfc(std::fabs(z) / std::sqrt(2.0))};
 }
 
-std::vector<own_statistic> own_statistics(generator_report& line, bool full_form)
+std::vector<own_statistic> own_statistics(generator_report& generator, bool full_form)
 {
     std::vector<own_statistic> own;
-    if (!full_form && line.ent.state == ent_figures::ran) {
-        own.push_back({{"ent chi-square", 1 - line.ent.chi_square_p, line.ent.chi_square_q},
+    if (!full_form && generator.ent.state == ent_figures::ran) {
+        own.push_back({{"ent chi-square", 1 - generator.ent.chi_square_p, generator.ent.chi_square_q},
                        sample_size,
-                       &line.ent.chi_square_judged});
-        if (line.ent.serial_error > 0 && std::isfinite(line.ent.serial_correlation))
-            own.push_back({result_of_z("ent serial correlation", line.ent.serial_correlation / line.ent.serial_error),
-                           sample_size, &line.ent.serial_judged});
+                       &generator.ent.chi_square_judged});
+        if (generator.ent.serial_error > 0 && std::isfinite(generator.ent.serial_correlation))
+            own.push_back(
+                {result_of_z("ent serial correlation", generator.ent.serial_correlation / generator.ent.serial_error),
+                 sample_size, &generator.ent.serial_judged});
     }
     // The suite's rows draw their pictures call by call, as the full form
     // does; a user's stream, whose only stream is the one given, from its
     // bytes, two 16-bit words a point.
-    const bool pictures_here = line.row != nullptr ? full_form : !full_form;
-    if (pictures_here && line.picture.made) {
+    const bool pictures_here = generator.row != nullptr ? full_form : !full_form;
+    if (pictures_here && generator.picture.made) {
         auto bytes_of = [&](uint64_t pairs) {
-            return line.row != nullptr ? (2 * pairs * line.row->full_width + 7) / 8 : 4 * pairs;
+            return generator.row != nullptr ? (2 * pairs * generator.row->full_width + 7) / 8 : 4 * pairs;
         };
         own.push_back({result_of_z("white count " + std::to_string(picture_side) + "x" + std::to_string(picture_side),
-                                   line.picture.count.z),
-                       bytes_of(picture_pairs), &line.picture.count.judged});
+                                   generator.picture.count.z),
+                       bytes_of(picture_pairs), &generator.picture.count.judged});
         own.push_back({result_of_z("white count " + std::to_string(large_side) + "x" + std::to_string(large_side),
-                                   line.picture.large.z),
-                       bytes_of(large_pairs), &line.picture.large.judged});
+                                   generator.picture.large.z),
+                       bytes_of(large_pairs), &generator.picture.large.judged});
     }
     // A figure that is no number says nothing, and is judged nowhere.
     own.erase(std::remove_if(own.begin(), own.end(),

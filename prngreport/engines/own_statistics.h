@@ -20,13 +20,14 @@ struct own_statistic {
 // A statistic from a z that is normal under the null.
 test_result result_of_z(const std::string& name, double z);
 
-// The statistics of the line's stream in the sample form (`full_form`
-// false) or the full form whose draws they are, each pointing into `line`:
-// ent's over the sample file (the sample form's first 1,000,000 bytes, or a
-// user's stream's); the white counts over the full form's calls of the
-// suite's rows (the picture's points are successive calls, as the full
-// form's values are), over a user's stream's first bytes.
-std::vector<own_statistic> own_statistics(generator_report& line, bool full_form);
+// The statistics of the generator's stream in the sample form
+// (`full_form` false) or the full form whose draws they are, each pointing
+// into `generator`: ent's over the sample file (the sample form's first
+// 1,000,000 bytes, or a user's stream's); the white counts over the full
+// form's calls of the suite's rows (the picture's points are successive
+// calls, as the full form's values are), over a user's stream's first
+// bytes.
+std::vector<own_statistic> own_statistics(generator_report& generator, bool full_form);
 
 // streamtest's verdict on the stream with the statistics joined in, each
 // statistic's verdict set. An empty run, or a stream that ended before the

@@ -9,7 +9,7 @@
 #include "prngreport/jobs/durations.h"
 #include "prngreport/jobs/run_jobs.h"
 
-report_streams streams_to_test(const std::vector<generator_report>& lines, const std::string& samplestream_path)
+report_streams streams_to_test(const std::vector<generator_report>& generators, const std::string& samplestream_path)
 {
     // Two streams a row of the suite, each tested once however many rows it
     // is the stream of; a user's stream is bytes as they come, in no other
@@ -17,23 +17,23 @@ report_streams streams_to_test(const std::vector<generator_report>& lines, const
     report_streams streams;
     std::map<std::pair<const generator_row*, bool>, size_t> tested;
     std::vector<std::pair<stream_use, stream_ref>> copies;
-    for (size_t l = 0; l < lines.size(); ++l) {
-        const generator_report& line = lines[l];
-        if (line.row == nullptr) {
-            streams.uses.push_back({l, false, streams.sources.size(), false});
-            streams.sources.push_back(
-                command_source(line.name, line.command, line.word_bits, line.file_bytes, quoted_words(line)));
+    for (size_t g = 0; g < generators.size(); ++g) {
+        const generator_report& generator = generators[g];
+        if (generator.row == nullptr) {
+            streams.uses.push_back({g, false, streams.sources.size(), false});
+            streams.sources.push_back(command_source(generator.name, generator.command, generator.word_bits,
+                                                     generator.file_bytes, quoted_words(generator)));
             continue;
         }
         for (const bool full_form : {false, true}) {
-            const stream_ref same = same_stream_as(*line.row, full_form);
-            if (!(same == stream_ref{line.row, full_form})) {
-                copies.push_back({{l, full_form, 0, true}, same});
+            const stream_ref same = same_stream_as(*generator.row, full_form);
+            if (!(same == stream_ref{generator.row, full_form})) {
+                copies.push_back({{g, full_form, 0, true}, same});
                 continue;
             }
-            tested[{line.row, full_form}] = streams.sources.size();
-            streams.uses.push_back({l, full_form, streams.sources.size(), false});
-            streams.sources.push_back(samplestream_source(samplestream_path, *line.row, full_form));
+            tested[{generator.row, full_form}] = streams.sources.size();
+            streams.uses.push_back({g, full_form, streams.sources.size(), false});
+            streams.sources.push_back(samplestream_source(samplestream_path, *generator.row, full_form));
         }
     }
     // A stream that is another's bytes by construction, and whose first is
@@ -52,10 +52,10 @@ report_streams streams_to_test(const std::vector<generator_report>& lines, const
     return streams;
 }
 
-void engines_listed(std::vector<generator_report>& lines, const engine_list& engines)
+void engines_listed(std::vector<generator_report>& generators, const engine_list& engines)
 {
-    for (generator_report& line : lines)
-        for (stream_outcome* stream : {&line.streams.sample, &line.streams.full})
+    for (generator_report& generator : generators)
+        for (stream_outcome* stream : {&generator.streams.sample, &generator.streams.full})
             for (const engine* each : engines)
                 engine_named(*stream, each->name);
 }
@@ -127,23 +127,23 @@ void run_sessions(const engine_list& engines, const engine_work& work)
     }
 }
 
-void run_phase(const std::string& phase, std::vector<generator_report>& lines, const std::string& samplestream,
+void run_phase(const std::string& phase, std::vector<generator_report>& generators, const std::string& samplestream,
                const engine_run& run, const engine_list& engines)
 {
     engine_list in_phase;
     for (const engine* each : engines)
         if (each->phase == phase)
             in_phase.push_back(each);
-    const report_streams streams = streams_to_test(lines, samplestream);
+    const report_streams streams = streams_to_test(generators, samplestream);
     engine_work work;
     work.setup = run.setup;
     work.sources = streams.sources;
     for (const stream_use& use : streams.uses) {
-        generator_report& line = lines[use.line];
-        stream_outcome& outcome = use.full_form ? line.streams.full : line.streams.sample;
+        generator_report& generator = generators[use.generator];
+        stream_outcome& outcome = use.full_form ? generator.streams.full : generator.streams.sample;
         const stream_source& source = streams.sources[use.source];
         outcome.word_bits = engine_word_bits({source.row, source.full_form, "", source.word_bits});
-        work.places.push_back({use.source, &outcome, &line, use.full_form, use.same_as});
+        work.places.push_back({use.source, &outcome, &generator, use.full_form, use.same_as});
     }
     work.store = run.store;
     work.run_missing = run.run_missing;
@@ -151,10 +151,10 @@ void run_phase(const std::string& phase, std::vector<generator_report>& lines, c
     work.before_judging = run.before_judging;
     work.measured = kept_durations(run.store.directory);
     work.measured.insert(run.earlier.begin(), run.earlier.end());
-    for (generator_report& line : lines)
-        if (line.row == nullptr)
+    for (generator_report& generator : generators)
+        if (generator.row == nullptr)
             for (const engine* each : in_phase)
-                engine_named(line.streams.full, each->name).problem = "a stream of bytes has no other form";
+                engine_named(generator.streams.full, each->name).problem = "a stream of bytes has no other form";
     run_sessions(in_phase, work);
     // Tested once whatever the engines: the copy shows the first's runs.
     for (const stream_place& copy : work.places)
@@ -164,11 +164,11 @@ void run_phase(const std::string& phase, std::vector<generator_report>& lines, c
         }
 }
 
-void engines_planned(std::vector<generator_report>& lines, const engine_setup& setup, const std::string& problem,
+void engines_planned(std::vector<generator_report>& generators, const engine_setup& setup, const std::string& problem,
                      const engine_list& engines)
 {
-    for (generator_report& line : lines)
-        for (stream_outcome* stream : {&line.streams.sample, &line.streams.full})
+    for (generator_report& generator : generators)
+        for (stream_outcome* stream : {&generator.streams.sample, &generator.streams.full})
             for (const engine* each : engines)
                 if (each->planned(setup))
                     engine_named(*stream, each->name).problem = problem;

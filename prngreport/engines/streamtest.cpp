@@ -89,9 +89,10 @@ std::string typed_command(const engine_job& job)
     return piped_hand_command(typed);
 }
 
-engine_result result(const engine_job&, const test_run& run, generator_report* line, bool full_form)
+engine_result result(const engine_job&, const test_run& run, generator_report* generator, bool full_form)
 {
-    std::vector<own_statistic> own = line != nullptr ? own_statistics(*line, full_form) : std::vector<own_statistic>{};
+    std::vector<own_statistic> own =
+        generator != nullptr ? own_statistics(*generator, full_form) : std::vector<own_statistic>{};
     streamtest_record record;
     std::string why;
     if (streamtest_record_of(run.output, record, why))

@@ -70,7 +70,7 @@ public:
                     if (runs[i].missing)
                         mark_incomplete(result, "its result is missing");
                     else
-                        result = kind_.result(jobs[i], runs[i], place.line, place.full_form);
+                        result = kind_.result(jobs[i], runs[i], place.generator, place.full_form);
                     result.bad_result = runs[i].bad;
                     result.command = typed_hand_command(jobs[i]);
                     put_engine(*place.outcome, kind_.row->name, std::move(result));

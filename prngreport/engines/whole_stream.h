@@ -16,9 +16,10 @@ struct whole_stream_engine {
     // The engine's command line for the job, made with it.
     std::vector<std::string> (*arguments)(const engine_job& job, const engine_setup& setup);
     // The engine's result on the stream of the place from its job's run,
-    // the report's own statistics of the line joined in where it takes them.
+    // the report's own statistics of the generator joined in where it
+    // takes them.
     // A run whose result is still to come is PARTIAL, and never given here.
-    engine_result (*result)(const engine_job& job, const test_run& run, generator_report* line, bool full_form);
+    engine_result (*result)(const engine_job& job, const test_run& run, generator_report* generator, bool full_form);
 };
 
 // The job of the engine on the source to `length` bytes, within a deadline

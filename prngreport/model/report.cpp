@@ -95,14 +95,14 @@ std::string too_short_text(uint64_t needed, uint64_t file_bytes)
     return "needs " + std::to_string(needed) + " bytes, the file has " + std::to_string(file_bytes);
 }
 
-bool quoted_words(const generator_report& line)
+bool quoted_words(const generator_report& generator)
 {
-    return !line.file.empty() || !line.seeds.empty();
+    return !generator.file.empty() || !generator.seeds.empty();
 }
 
-bool has_picture(const generator_report& line)
+bool has_picture(const generator_report& generator)
 {
-    return line.row == nullptr || line.row->viewer_command_id != 0;
+    return generator.row == nullptr || generator.row->viewer_command_id != 0;
 }
 
 verdict judged_by(double adjusted)
@@ -181,12 +181,14 @@ std::vector<std::string> tests_judged(const engine_result& result, verdict judge
     return names;
 }
 
-bool has_failure(const generator_report& line)
+bool has_failure(const generator_report& generator)
 {
-    if ((line.row != nullptr && !line.cost.measured) || (!line.rate.measured && !line.rate.problem.empty()) ||
-        (!line.picture.problem.empty() && !line.picture.too_short) || line.ent.state == ent_figures::failed)
+    if ((generator.row != nullptr && !generator.cost.measured) ||
+        (!generator.rate.measured && !generator.rate.problem.empty()) ||
+        (!generator.picture.problem.empty() && !generator.picture.too_short) ||
+        generator.ent.state == ent_figures::failed)
         return true;
-    for (const stream_outcome* stream : {&line.streams.sample, &line.streams.full})
+    for (const stream_outcome* stream : {&generator.streams.sample, &generator.streams.full})
         for (const engine_result& engine : stream->engines)
             if (engine.judged == verdict::error || engine.judged == verdict::incomplete)
                 return true;

@@ -325,13 +325,13 @@ struct report {
 std::vector<generator_report> records_of(const std::vector<const generator_row*>& rows,
                                          const std::vector<user_stream>& streams = {});
 
-// Whether the line's command is words quoted for the shell by the report
+// Whether the generator's command is words quoted for the shell by the report
 // itself (a file's, a seeded command's seeds'), not the user's own line.
-bool quoted_words(const generator_report& line);
+bool quoted_words(const generator_report& generator);
 
-// Whether the line has a picture: every stream has, and the rows that the
+// Whether the generator has a picture: every stream has, and the rows that the
 // viewer offers.
-bool has_picture(const generator_report& line);
+bool has_picture(const generator_report& generator);
 
 // The verdict of an adjusted q-value, by the report's rule (two_sided,
 // holm_adjusted, failed_below and suspect_below are the rule's): a suspect
@@ -353,4 +353,4 @@ verdict worst_of(const std::vector<test_outcome>& tests);
 std::vector<std::string> tests_judged(const engine_result& result, verdict judged);
 
 // Something failed rather than being left out for want of a tool.
-bool has_failure(const generator_report& line);
+bool has_failure(const generator_report& generator);

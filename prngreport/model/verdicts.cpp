@@ -70,11 +70,11 @@ engine_result by_test_summary(const engine_result& result)
 
 void settle_verdicts(std::vector<generator_report>& generators)
 {
-    for (generator_report& line : generators) {
-        line.judged = verdict::not_run;
-        line.fails_at.reset();
-        line.tested_to.reset();
-        for (stream_outcome* stream : {&line.streams.sample, &line.streams.full}) {
+    for (generator_report& generator : generators) {
+        generator.judged = verdict::not_run;
+        generator.fails_at.reset();
+        generator.tested_to.reset();
+        for (stream_outcome* stream : {&generator.streams.sample, &generator.streams.full}) {
             stream->overall = verdict::not_run;
             stream->fails_at.reset();
             stream->tested_to.reset();
@@ -90,17 +90,17 @@ void settle_verdicts(std::vector<generator_report>& generators)
             if (!holds_to_a_length(stream->overall))
                 stream->tested_to.reset();
         }
-        for (const stream_outcome* stream : streams_of(line)) {
-            line.judged = worse(line.judged, stream->overall);
+        for (const stream_outcome* stream : streams_of(generator)) {
+            generator.judged = worse(generator.judged, stream->overall);
             if (stream->overall == verdict::failed)
-                line.fails_at = shorter(line.fails_at, stream->fails_at);
+                generator.fails_at = shorter(generator.fails_at, stream->fails_at);
             if (holds_to_a_length(stream->overall))
-                line.tested_to = shorter(line.tested_to, stream->tested_to);
+                generator.tested_to = shorter(generator.tested_to, stream->tested_to);
         }
-        if (line.judged != verdict::failed)
-            line.fails_at.reset();
-        if (!holds_to_a_length(line.judged))
-            line.tested_to.reset();
+        if (generator.judged != verdict::failed)
+            generator.fails_at.reset();
+        if (!holds_to_a_length(generator.judged))
+            generator.tested_to.reset();
     }
 }
 
@@ -114,22 +114,22 @@ std::string stream_problem(const stream_outcome& stream)
     return reason_or_not_run(problem);
 }
 
-std::vector<const stream_outcome*> streams_of(const generator_report& line)
+std::vector<const stream_outcome*> streams_of(const generator_report& generator)
 {
-    if (line.row == nullptr)
-        return {&line.streams.sample};
-    return {&line.streams.sample, &line.streams.full};
+    if (generator.row == nullptr)
+        return {&generator.streams.sample};
+    return {&generator.streams.sample, &generator.streams.full};
 }
 
-const engine_result* deciding_result(const generator_report& line, size_t* form)
+const engine_result* deciding_result(const generator_report& generator, size_t* form)
 {
-    if (line.judged == verdict::passed || line.judged == verdict::not_run)
+    if (generator.judged == verdict::passed || generator.judged == verdict::not_run)
         return nullptr;
     const engine_result* found = nullptr;
-    const std::vector<const stream_outcome*> streams = streams_of(line);
+    const std::vector<const stream_outcome*> streams = streams_of(generator);
     for (size_t i = 0; i < streams.size(); ++i)
         for (const engine_result& result : streams[i]->engines) {
-            if (result.judged != line.judged)
+            if (result.judged != generator.judged)
                 continue;
             const bool sooner =
                 found != nullptr && result.fails_at && found->fails_at && *result.fails_at < *found->fails_at;
@@ -144,8 +144,8 @@ const engine_result* deciding_result(const generator_report& line, size_t* form)
 
 bool all_passed(const std::vector<generator_report>& generators)
 {
-    for (const generator_report& line : generators)
-        for (const stream_outcome* stream : streams_of(line))
+    for (const generator_report& generator : generators)
+        for (const stream_outcome* stream : streams_of(generator))
             if (stream->overall != verdict::passed)
                 return false;
     return true;

@@ -40,13 +40,13 @@ void settle_verdicts(std::vector<generator_report>& generators);
 
 // The streams a generator has: its sample stream, and its full stream
 // unless it is a user's stream, which has no other form.
-std::vector<const stream_outcome*> streams_of(const generator_report& line);
+std::vector<const stream_outcome*> streams_of(const generator_report& generator);
 
 // The engine's result that says why a generator is not PASSED: of a
 // FAILED one, the result that fails one of its streams soonest; else the
 // first that shares the generator's verdict. nullptr where none does (one
 // PASSED or not run). `form` is set to its stream's index in streams_of().
-const engine_result* deciding_result(const generator_report& line, size_t* form = nullptr);
+const engine_result* deciding_result(const generator_report& generator, size_t* form = nullptr);
 
 // Whether every stream of every generator was PASSED, as --strict asks.
 bool all_passed(const std::vector<generator_report>& generators);

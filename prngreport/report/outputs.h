@@ -26,4 +26,4 @@ std::string spectrum_file(const std::string& name);
 
 // At least as many bytes as the files of a report on these rows take: what
 // the output folder must hold before any work starts.
-uint64_t output_size_bound(const std::vector<generator_report>& lines, battery_choice choice);
+uint64_t output_size_bound(const std::vector<generator_report>& generators, battery_choice choice);

@@ -17,9 +17,9 @@ namespace {
 // pixel for pixel, with no script and the image embedded only once. Beside
 // it the large area's spectrum, pixel for pixel: what it shows is single
 // dots, which any scaling would blur.
-std::string picture_part(const generator_report& line)
+std::string picture_part(const generator_report& generator)
 {
-    if (line.picture.made)
+    if (generator.picture.made)
         return fmt::format("<details class=\"picture\"><summary><img width=\"{0}\" height=\"{0}\" alt=\"{1}'s "
                            "picture\" src=\"data:image/png;base64,{2}\">\n<span class=\"closed\">{0} &times; {0}: "
                            "click for full size</span><span class=\"opened\">click to close</span></summary>"
@@ -27,12 +27,13 @@ std::string picture_part(const generator_report& line)
                            "<figure class=\"spectrum\"><img width=\"{3}\" height=\"{3}\" alt=\"the spectrum of "
                            "{1}'s {4} by {4} area\" src=\"data:image/png;base64,{5}\">\n<figcaption>spectrum of the "
                            "{4} &times; {4} area: dots are lines the points keep to</figcaption></figure>\n",
-                           picture_side, html_escaped(line.name), base64(line.picture.png), spectrum_side, large_side,
-                           base64(line.picture.spectrum_png));
-    if (!has_picture(line))
+                           picture_side, html_escaped(generator.name), base64(generator.picture.png), spectrum_side,
+                           large_side, base64(generator.picture.spectrum_png));
+    if (!has_picture(generator))
         return "<div class=\"picture none\">no picture: the viewer does not offer it</div>\n";
-    return "<div class=\"picture none\">" + verdict_badge(line.picture.too_short ? verdict::not_run : verdict::error) +
-           " " + html_escaped(line.picture.problem) + "</div>\n";
+    return "<div class=\"picture none\">" +
+           verdict_badge(generator.picture.too_short ? verdict::not_run : verdict::error) + " " +
+           html_escaped(generator.picture.problem) + "</div>\n";
 }
 
 // A statistic's flag: by its verdict within its stream's results once
@@ -114,35 +115,37 @@ std::string rate_figures_text(const rate_figures& rate)
                        fmt::join(rate.figures, ", "));
 }
 
-std::string figures_part(const generator_report& line)
+std::string figures_part(const generator_report& generator)
 {
     std::string list = "<dl>\n";
-    if (line.row != nullptr)
-        list += "<dt>cycles per call</dt><dd>" + cost_figures_text(line.cost) + "</dd>\n";
-    else if (!line.file.empty())
-        list += "<dt>file</dt><dd><code>" + html_escaped(line.file) + "</code>, " + std::to_string(line.file_bytes) +
+    if (generator.row != nullptr)
+        list += "<dt>cycles per call</dt><dd>" + cost_figures_text(generator.cost) + "</dd>\n";
+    else if (!generator.file.empty())
+        list += "<dt>file</dt><dd><code>" + html_escaped(generator.file) + "</code>, " +
+                std::to_string(generator.file_bytes) +
                 " bytes: each column and engine runs to the length it holds</dd>\n";
     else
         list += "<dt>command (run by <code>/bin/sh -c</code>, once for each reader)</dt><dd><code>" +
-                html_escaped(line.command) + "</code></dd>\n";
-    if (!line.seeds.empty())
-        list += "<dt>seeds interleaved</dt><dd>" + html_escaped(line.seeds) +
+                html_escaped(generator.command) + "</code></dd>\n";
+    if (!generator.seeds.empty())
+        list += "<dt>seeds interleaved</dt><dd>" + html_escaped(generator.seeds) +
                 ": the streams of these seeds, each run at once, a word of each in turn</dd>\n";
-    list += "<dt>rate into a pipe" + std::string(line.row ? ", samplestream's sample form" : "") + "</dt><dd>" +
-            rate_figures_text(line.rate) + "</dd>\n";
-    if (line.picture.made) {
+    list += "<dt>rate into a pipe" + std::string(generator.row ? ", samplestream's sample form" : "") + "</dt><dd>" +
+            rate_figures_text(generator.rate) + "</dd>\n";
+    if (generator.picture.made) {
         list += fmt::format("<dt>white, {0} by {0} at {1} points per pixel</dt><dd><b>{2:.3f} %</b>: {3}</dd>\n",
-                            picture_side, picture_density, 100 * line.picture.white,
-                            white_figures(line.picture.count, picture_pixels));
+                            picture_side, picture_density, 100 * generator.picture.white,
+                            white_figures(generator.picture.count, picture_pixels));
         list += fmt::format("<dt>white, {0} by {0} at 1 point per pixel</dt><dd>{1}</dd>\n", large_side,
-                            white_figures(line.picture.large, large_pixels));
+                            white_figures(generator.picture.large, large_pixels));
     }
-    if (line.row == nullptr)
+    if (generator.row == nullptr)
         list += fmt::format("<dt>picture</dt><dd>pairs of the stream's 16-bit little-endian words, each modulo "
                             "the side: {0} by {0} for the picture, {1} by {1} for the large area</dd>\n",
                             picture_side, large_side);
     list += std::string("<dt><code>ent -t</code> over the 1,000,000 bytes of the ") +
-            (line.row ? "sample file" : "stream's start") + "</dt><dd>" + ent_figures_text(line.ent) + "</dd>\n</dl>\n";
+            (generator.row ? "sample file" : "stream's start") + "</dt><dd>" + ent_figures_text(generator.ent) +
+            "</dd>\n</dl>\n";
     return list;
 }
 
@@ -253,12 +256,12 @@ std::string engines_part(const stream_outcome& stream, const std::string& docs)
     return list + "</ul>\n";
 }
 
-std::string stream_part(const generator_report& line, bool full_form, const std::string& docs)
+std::string stream_part(const generator_report& generator, bool full_form, const std::string& docs)
 {
-    const stream_outcome& stream = full_form ? line.streams.full : line.streams.sample;
+    const stream_outcome& stream = full_form ? generator.streams.full : generator.streams.sample;
     std::string part =
-        fmt::format("<h3 id=\"{}-{}\">{} stream {}{}</h3>\n", html_escaped(line.name), full_form ? "full" : "sample",
-                    full_form ? "full" : "sample", verdict_badge(stream.overall),
+        fmt::format("<h3 id=\"{}-{}\">{} stream {}{}</h3>\n", html_escaped(generator.name),
+                    full_form ? "full" : "sample", full_form ? "full" : "sample", verdict_badge(stream.overall),
                     fails_at_note(stream.overall, stream.fails_at, stream.tested_to));
     if (stream.word_bits > 8)
         part += fmt::format("<p>Read as {}-bit words, least significant byte first: the engines fold out the low "
@@ -291,13 +294,13 @@ std::string stream_part(const generator_report& line, bool full_form, const std:
 
 }  // namespace
 
-std::string generator_section(const generator_report& line, const std::string& docs)
+std::string generator_section(const generator_report& generator, const std::string& docs)
 {
-    const std::string name = html_escaped(line.name);
-    return "<section class=\"generator\" id=\"" + name + "\">\n<h2>" + verdict_badge(line.judged) +
-           fails_at_note(line.judged, line.fails_at, line.tested_to) + " " + name +
+    const std::string name = html_escaped(generator.name);
+    return "<section class=\"generator\" id=\"" + name + "\">\n<h2>" + verdict_badge(generator.judged) +
+           fails_at_note(generator.judged, generator.fails_at, generator.tested_to) + " " + name +
            " <a class=\"up\" href=\"#summary\" title=\"back to the summary\">&uarr;</a></h2>\n<div "
            "class=\"figures\">\n" +
-           picture_part(line) + figures_part(line) + "</div>\n" + stream_part(line, false, docs) +
-           stream_part(line, true, docs) + "</section>\n";
+           picture_part(generator) + figures_part(generator) + "</div>\n" + stream_part(generator, false, docs) +
+           stream_part(generator, true, docs) + "</section>\n";
 }

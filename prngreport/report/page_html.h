@@ -49,7 +49,7 @@ std::string command_html(const std::string& command);
 // A generator's section: its picture as a thumbnail that opens full size,
 // its figures, and for each stream what each engine found, in words, and a
 // table of every test, each with the command that repeats it by hand.
-std::string generator_section(const generator_report& line, const std::string& docs);
+std::string generator_section(const generator_report& generator, const std::string& docs);
 
 // The page's style sheet: page.css, built in.
 extern const char page_style[];

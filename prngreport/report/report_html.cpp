@@ -56,15 +56,15 @@ std::string header(const report& whole)
 }
 
 // The generator's verdict, leading its line: where it fails below it.
-std::string verdict_cell(const generator_report& line)
+std::string verdict_cell(const generator_report& generator)
 {
-    return "<td class=\"verdict\">" + verdict_badge(line.judged, "#" + line.name) +
-           fails_at_note(line.judged, line.fails_at, line.tested_to) + "</td>";
+    return "<td class=\"verdict\">" + verdict_badge(generator.judged, "#" + generator.name) +
+           fails_at_note(generator.judged, generator.fails_at, generator.tested_to) + "</td>";
 }
 
-std::string stream_cell(const generator_report& line, const stream_outcome& stream, const char* form)
+std::string stream_cell(const generator_report& generator, const stream_outcome& stream, const char* form)
 {
-    const std::string href = fmt::format("#{}-{}", line.name, form);
+    const std::string href = fmt::format("#{}-{}", generator.name, form);
     const bool with_problem =
         stream.overall == verdict::error || stream.overall == verdict::not_run || stream.overall == verdict::incomplete;
     std::string cell =
@@ -75,10 +75,10 @@ std::string stream_cell(const generator_report& line, const stream_outcome& stre
     return cell + "</td>";
 }
 
-std::string cost_cell(const generator_report& line)
+std::string cost_cell(const generator_report& generator)
 {
-    const cost_figures& cost = line.cost;
-    if (line.row == nullptr)
+    const cost_figures& cost = generator.cost;
+    if (generator.row == nullptr)
         return "<td class=\"num none\" title=\"a stream given by its command has no cost\">&ndash;</td>";
     if (!cost.measured)
         return "<td class=\"num\">" + verdict_badge(verdict::error, "", cost.problem) + "</td>";
@@ -98,12 +98,12 @@ std::string rate_cell(const rate_figures& rate)
     return fmt::format("<td class=\"num rate\">{:.0f}</td>", rate.median);
 }
 
-std::string z_cell(const generator_report& line, const white_count& count)
+std::string z_cell(const generator_report& generator, const white_count& count)
 {
-    if (!has_picture(line))
+    if (!has_picture(generator))
         return "<td class=\"num none\" title=\"no picture: the viewer does not offer it\">&ndash;</td>";
-    if (!line.picture.made)
-        return "<td class=\"num\">" + verdict_badge(verdict::error, "", line.picture.problem) + "</td>";
+    if (!generator.picture.made)
+        return "<td class=\"num\">" + verdict_badge(verdict::error, "", generator.picture.problem) + "</td>";
     const bool flag = white_count_flagged(count);
     return fmt::format("<td class=\"num{}\">{:+.1f}<span class=\"mark\">{}</span></td>", flag ? " flag" : "", count.z,
                        flag ? "&#9873;" : "");
@@ -122,15 +122,15 @@ std::string breakable(const std::string& name)
 // Below the line of a generator that is not PASSED, why: what the engine
 // that decides its verdict found first, in words, linked to where the
 // stream's section says it all; for an ERROR, its problem.
-std::string why_row(const generator_report& line, const std::string& docs)
+std::string why_row(const generator_report& generator, const std::string& docs)
 {
     size_t form = 0;
-    const engine_result* found = deciding_result(line, &form);
+    const engine_result* found = deciding_result(generator, &form);
     if (found == nullptr || (statistic_flagged(found->judged) && found->findings.empty()))
         return "";
     const char* stream = form == 0 ? "sample" : "full";
-    const std::string where = fmt::format("<a href=\"#{}-{}\">{}{}</a>", html_escaped(line.name), stream,
-                                          line.row ? std::string(stream) + " stream, " : "", found->engine);
+    const std::string where = fmt::format("<a href=\"#{}-{}\">{}{}</a>", html_escaped(generator.name), stream,
+                                          generator.row ? std::string(stream) + " stream, " : "", found->engine);
     const std::string why = statistic_flagged(found->judged)
                                 ? finding_html(found->engine, found->findings.front(), docs)
                                 : html_escaped(found->problem);
@@ -146,14 +146,16 @@ std::string summary(const report& whole)
         "per call</th><th class=\"num rate\">MB/s</th>"
         "<th class=\"num\">white z {0}&sup2;</th><th class=\"num\">white z {1}&sup2;</th></tr></thead>\n",
         picture_side, large_side);
-    for (const generator_report& line : whole.generators) {
-        const std::string name = html_escaped(line.name);
-        table += "<tbody>\n<tr id=\"summary-" + name + "\">" + verdict_cell(line) + "<th scope=\"row\"><a href=\"#" +
-                 name + "\">" + breakable(line.name) + "</a></th>" + stream_cell(line, line.streams.sample, "sample") +
-                 (line.row ? stream_cell(line, line.streams.full, "full")
+    for (const generator_report& generator : whole.generators) {
+        const std::string name = html_escaped(generator.name);
+        table +=
+            "<tbody>\n<tr id=\"summary-" + name + "\">" + verdict_cell(generator) + "<th scope=\"row\"><a href=\"#" +
+            name + "\">" + breakable(generator.name) + "</a></th>" +
+            stream_cell(generator, generator.streams.sample, "sample") +
+            (generator.row ? stream_cell(generator, generator.streams.full, "full")
                            : "<td class=\"stream none\" title=\"a stream of bytes has no other form\">&ndash;</td>") +
-                 cost_cell(line) + rate_cell(line.rate) + z_cell(line, line.picture.count) +
-                 z_cell(line, line.picture.large) + "</tr>\n" + why_row(line, whole.docs) + "</tbody>\n";
+            cost_cell(generator) + rate_cell(generator.rate) + z_cell(generator, generator.picture.count) +
+            z_cell(generator, generator.picture.large) + "</tr>\n" + why_row(generator, whole.docs) + "</tbody>\n";
     }
     return table + "</table>\n";
 }
@@ -205,9 +207,9 @@ std::string legend()
 std::string feeders(const report& whole)
 {
     const bool rows = std::any_of(whole.generators.begin(), whole.generators.end(),
-                                  [](const generator_report& line) { return line.row != nullptr; });
+                                  [](const generator_report& generator) { return generator.row != nullptr; });
     const bool streams = std::any_of(whole.generators.begin(), whole.generators.end(),
-                                     [](const generator_report& line) { return line.row == nullptr; });
+                                     [](const generator_report& generator) { return generator.row == nullptr; });
     const std::string samplestream = "<code>samplestream</code>";
     if (rows && streams)
         return samplestream + " for the suite's generators, its own command for each stream given";
@@ -224,8 +226,8 @@ std::string tests_run(const report& whole)
         std::vector<int> ntuples;
     };
     std::vector<test_run> tests;
-    for (const generator_report& line : whole.generators)
-        for (const stream_outcome* stream : {&line.streams.sample, &line.streams.full})
+    for (const generator_report& generator : whole.generators)
+        for (const stream_outcome* stream : {&generator.streams.sample, &generator.streams.full})
             for (const engine_result& engine : stream->engines)
                 for (const test_outcome& test : engine.tests) {
                     auto known = std::find_if(tests.begin(), tests.end(), [&](const test_run& each) {
@@ -275,7 +277,7 @@ std::string format_html(const report& whole)
     std::string page = head(whole) + "<body>\n" + header(whole) +
                        "<div class=\"top\">\n<section id=\"summary\" class=\"summary\">\n" + summary(whole) +
                        tests_run(whole) + "</section>\n" + legend() + "</div>\n<main>\n";
-    for (const generator_report& line : whole.generators)
-        page += generator_section(line, whole.docs);
+    for (const generator_report& generator : whole.generators)
+        page += generator_section(generator, whole.docs);
     return page + "</main>\n</body>\n</html>\n";
 }

@@ -91,13 +91,13 @@ json white_count_of(const white_count& count, int32_t side, uint64_t points)
             {"verdict", verdict_or_null(count.judged)}};
 }
 
-json picture_of(const generator_report& line)
+json picture_of(const generator_report& generator)
 {
-    const picture_figures& picture = line.picture;
+    const picture_figures& picture = generator.picture;
     if (!picture.made)
         return {{"file", nullptr}, {"spectrum_file", nullptr}, {"problem", text_or_null(picture.problem)}};
-    return {{"file", picture_file(line.name)},
-            {"spectrum_file", spectrum_file(line.name)},
+    return {{"file", picture_file(generator.name)},
+            {"spectrum_file", spectrum_file(generator.name)},
             {"white", number(picture.white)},
             {"count", white_count_of(picture.count, picture_side, picture_pairs)},
             {"large", white_count_of(picture.large, large_side, large_pairs)},
@@ -202,10 +202,10 @@ json rate_of(const rate_figures& rate)
 // stream and the engine that decide its verdict, the finding in words and
 // as the engine gave it, and the page of docs/ that describes its test;
 // for an ERROR, its problem. Null for one PASSED or not run.
-json why_of(const generator_report& line)
+json why_of(const generator_report& generator)
 {
     size_t form = 0;
-    const engine_result* found = deciding_result(line, &form);
+    const engine_result* found = deciding_result(generator, &form);
     if (found == nullptr)
         return nullptr;
     json why = {{"stream", form == 0 ? "sample" : "full"}, {"engine", found->engine}};
@@ -220,23 +220,24 @@ json why_of(const generator_report& line)
     return why;
 }
 
-json generator_of(const generator_report& line)
+json generator_of(const generator_report& generator)
 {
-    return {{"name", line.name},
-            {"command", text_or_null(line.command)},
-            {"file", text_or_null(line.file)},
-            {"file_bytes", line.file.empty() ? json(nullptr) : json(line.file_bytes)},
-            {"seeds_of", text_or_null(line.seeds_of)},
-            {"seeds", text_or_null(line.seeds)},
-            {"verdict", verdict_or_null(line.judged)},
-            {"fails_at", length_or_null(line.fails_at)},
-            {"tested_to", length_or_null(line.tested_to)},
-            {"why", why_of(line)},
-            {"cycles", cost_of(line.cost)},
-            {"rate", rate_of(line.rate)},
-            {"picture", picture_of(line)},
-            {"sample", ent_of(line.ent)},
-            {"battery", {{"sample", stream_of(line.streams.sample)}, {"full", stream_of(line.streams.full)}}}};
+    return {
+        {"name", generator.name},
+        {"command", text_or_null(generator.command)},
+        {"file", text_or_null(generator.file)},
+        {"file_bytes", generator.file.empty() ? json(nullptr) : json(generator.file_bytes)},
+        {"seeds_of", text_or_null(generator.seeds_of)},
+        {"seeds", text_or_null(generator.seeds)},
+        {"verdict", verdict_or_null(generator.judged)},
+        {"fails_at", length_or_null(generator.fails_at)},
+        {"tested_to", length_or_null(generator.tested_to)},
+        {"why", why_of(generator)},
+        {"cycles", cost_of(generator.cost)},
+        {"rate", rate_of(generator.rate)},
+        {"picture", picture_of(generator)},
+        {"sample", ent_of(generator.ent)},
+        {"battery", {{"sample", stream_of(generator.streams.sample)}, {"full", stream_of(generator.streams.full)}}}};
 }
 
 // The seconds of each phase that ran, in the order it ran, and of the
@@ -287,8 +288,8 @@ std::string format_json(const report& whole)
     for (const reused_result& each : whole.reused)
         out["reused"].push_back({{"key", each.key}, {"kept_at", each.kept_at}, {"bytes_checked", each.bytes_checked}});
     out["generators"] = json::array();
-    for (const generator_report& line : whole.generators)
-        out["generators"].push_back(generator_of(line));
+    for (const generator_report& generator : whole.generators)
+        out["generators"].push_back(generator_of(generator));
     // A tool's words are not always UTF-8 (an error text, a version line):
     // a byte that is not is replaced, so that the file stays valid JSON.
     return out.dump(2, ' ', false, json::error_handler_t::replace) + "\n";

@@ -189,46 +189,47 @@ std::string stream_details(const std::string& label, const stream_outcome& strea
 }
 
 // The lines below a generator's line.
-std::string details(const generator_report& line)
+std::string details(const generator_report& generator)
 {
     std::string text;
-    if (!line.seeds.empty())
-        text += wrapped("seeds interleaved:", words_of(line.seeds), false);
-    if (!line.cost.measured && !line.cost.problem.empty())
-        text += wrapped("cost:", words_of(line.cost.problem), false);
-    if (line.cost.measured && line.cost.unstable)
-        text += wrapped("cycles:", {cost_text(line.cost)}, false);
-    if (!line.rate.measured && !line.rate.problem.empty())
-        text += wrapped("rate:", words_of(line.rate.problem), false);
-    if (!line.picture.made && !line.picture.problem.empty())
-        text += wrapped("picture:", words_of(line.picture.problem), false);
-    if (line.ent.state == ent_figures::failed ||
-        (!line.file.empty() && line.ent.problem != "not run" && line.ent.state == ent_figures::not_run))
-        text += wrapped("sample figures:", words_of(line.ent.problem), false);
-    const white_count& small = line.picture.count;
-    const white_count& large = line.picture.large;
-    if (line.picture.made && (white_count_flagged(small) || white_count_flagged(large))) {
+    if (!generator.seeds.empty())
+        text += wrapped("seeds interleaved:", words_of(generator.seeds), false);
+    if (!generator.cost.measured && !generator.cost.problem.empty())
+        text += wrapped("cost:", words_of(generator.cost.problem), false);
+    if (generator.cost.measured && generator.cost.unstable)
+        text += wrapped("cycles:", {cost_text(generator.cost)}, false);
+    if (!generator.rate.measured && !generator.rate.problem.empty())
+        text += wrapped("rate:", words_of(generator.rate.problem), false);
+    if (!generator.picture.made && !generator.picture.problem.empty())
+        text += wrapped("picture:", words_of(generator.picture.problem), false);
+    if (generator.ent.state == ent_figures::failed ||
+        (!generator.file.empty() && generator.ent.problem != "not run" && generator.ent.state == ent_figures::not_run))
+        text += wrapped("sample figures:", words_of(generator.ent.problem), false);
+    const white_count& small = generator.picture.count;
+    const white_count& large = generator.picture.large;
+    if (generator.picture.made && (white_count_flagged(small) || white_count_flagged(large))) {
         const bool judged = small.judged != verdict::not_run || large.judged != verdict::not_run;
         text += wrapped("white:",
                         words_of(white_text(small, picture_side) + ", " + white_text(large, large_side) +
                                  (judged ? "" : fmt::format(" (|z| > {:g} is flagged)", white_z_flag))),
                         false);
     }
-    if (line.ent.state == ent_figures::ran) {
+    if (generator.ent.state == ent_figures::ran) {
         std::vector<std::string> flagged;
         // Its p is in its column: the verdict alone, judged by its q.
-        if (statistic_flagged(line.ent.chi_square_judged))
-            flagged.push_back(fmt::format("chi2 {}", verdict_name(line.ent.chi_square_judged)));
-        if (std::isnan(line.ent.serial_correlation))
+        if (statistic_flagged(generator.ent.chi_square_judged))
+            flagged.push_back(fmt::format("chi2 {}", verdict_name(generator.ent.chi_square_judged)));
+        if (std::isnan(generator.ent.serial_correlation))
             flagged.push_back("serial correlation undefined (every byte the same)");
-        else if (statistic_flagged(line.ent.serial_judged))
-            flagged.push_back(fmt::format("serial z {:+.1f} {}", line.ent.serial_correlation / line.ent.serial_error,
-                                          verdict_name(line.ent.serial_judged)));
+        else if (statistic_flagged(generator.ent.serial_judged))
+            flagged.push_back(fmt::format("serial z {:+.1f} {}",
+                                          generator.ent.serial_correlation / generator.ent.serial_error,
+                                          verdict_name(generator.ent.serial_judged)));
         if (!flagged.empty())
             text += wrapped("sample figures:", flagged);
     }
     const char* labels[] = {"sample", "full"};
-    const std::vector<const stream_outcome*> streams = streams_of(line);
+    const std::vector<const stream_outcome*> streams = streams_of(generator);
     for (size_t i = 0; i < streams.size(); ++i)
         text += stream_details(labels[i], *streams[i]);
     return text;
@@ -245,12 +246,12 @@ std::string cut_to(const std::string& text, size_t room)
 }
 
 // The one line of why: `found`, of the stream `form`, said.
-std::string why_line(const generator_report& line, const engine_result* found, size_t form)
+std::string why_line(const generator_report& generator, const engine_result* found, size_t form)
 {
     if (found == nullptr)
         return "";
     // A user's stream has the one: its name is enough.
-    const std::string where = (line.row ? std::string(form == 0 ? "sample " : "full ") : "") + found->engine;
+    const std::string where = (generator.row ? std::string(form == 0 ? "sample " : "full ") : "") + found->engine;
     if (!statistic_flagged(found->judged))
         return "  " + cut_to(where + " " + verdict_name(found->judged) + ": " + found->problem, width - 2) + "\n";
     if (found->findings.empty())
@@ -262,22 +263,22 @@ std::string why_line(const generator_report& line, const engine_result* found, s
 
 // A line for each part of the row that failed but `said`, its problem cut
 // to the width: whatever makes the exit code 1 is named in the table too.
-std::string failed_parts(const generator_report& line, const engine_result* said)
+std::string failed_parts(const generator_report& generator, const engine_result* said)
 {
     std::vector<std::string> parts;
-    if (!line.cost.measured && !line.cost.problem.empty())
-        parts.push_back("cost: " + line.cost.problem);
-    if (!line.rate.measured && !line.rate.problem.empty())
-        parts.push_back("rate: " + line.rate.problem);
-    if (!line.picture.made && !line.picture.problem.empty() && !line.picture.too_short)
-        parts.push_back("picture: " + line.picture.problem);
-    if (line.ent.state == ent_figures::failed)
-        parts.push_back("sample figures: " + line.ent.problem);
-    const std::vector<const stream_outcome*> streams = streams_of(line);
+    if (!generator.cost.measured && !generator.cost.problem.empty())
+        parts.push_back("cost: " + generator.cost.problem);
+    if (!generator.rate.measured && !generator.rate.problem.empty())
+        parts.push_back("rate: " + generator.rate.problem);
+    if (!generator.picture.made && !generator.picture.problem.empty() && !generator.picture.too_short)
+        parts.push_back("picture: " + generator.picture.problem);
+    if (generator.ent.state == ent_figures::failed)
+        parts.push_back("sample figures: " + generator.ent.problem);
+    const std::vector<const stream_outcome*> streams = streams_of(generator);
     for (size_t i = 0; i < streams.size(); ++i)
         for (const engine_result& result : streams[i]->engines)
             if (&result != said && (result.judged == verdict::error || result.judged == verdict::incomplete))
-                parts.push_back((line.row ? std::string(i == 0 ? "sample " : "full ") : "") + result.engine + " " +
+                parts.push_back((generator.row ? std::string(i == 0 ? "sample " : "full ") : "") + result.engine + " " +
                                 verdict_name(result.judged) + ": " + result.problem);
     std::string text;
     for (const std::string& part : parts)
@@ -287,16 +288,16 @@ std::string failed_parts(const generator_report& line, const engine_result* said
 
 // Why a generator of a file is not run: the first of its engines that the
 // file is too short for, and what it needs.
-std::string too_short_line(const generator_report& line)
+std::string too_short_line(const generator_report& generator)
 {
-    if (line.judged != verdict::not_run)
+    if (generator.judged != verdict::not_run)
         return "";
-    const std::vector<const stream_outcome*> streams = streams_of(line);
+    const std::vector<const stream_outcome*> streams = streams_of(generator);
     for (size_t i = 0; i < streams.size(); ++i)
         for (const engine_result& result : streams[i]->engines)
             if (result.judged == verdict::not_run && !result.too_short.empty())
                 return "  " +
-                       cut_to((line.row ? std::string(i == 0 ? "sample " : "full ") : "") + result.engine +
+                       cut_to((generator.row ? std::string(i == 0 ? "sample " : "full ") : "") + result.engine +
                                   " not run: " + result.too_short,
                               width - 2) +
                        "\n";
@@ -307,11 +308,11 @@ std::string too_short_line(const generator_report& line)
 // engine that decides its verdict found first, in words, with the stream
 // and the engine where there is room; for an ERROR, its problem. Then a
 // line for each other part that failed.
-std::string why_lines(const generator_report& line)
+std::string why_lines(const generator_report& generator)
 {
     size_t form = 0;
-    const engine_result* found = deciding_result(line, &form);
-    return why_line(line, found, form) + too_short_line(line) + failed_parts(line, found);
+    const engine_result* found = deciding_result(generator, &form);
+    return why_line(generator, found, form) + too_short_line(generator) + failed_parts(generator, found);
 }
 
 // "7 FAILED, 4 PASSED of 11 generators": the verdicts that occur, worst
@@ -322,7 +323,7 @@ std::string count_line(const std::vector<generator_report>& generators, bool col
     for (const verdict judged :
          {verdict::failed, verdict::error, verdict::incomplete, verdict::suspect, verdict::passed, verdict::not_run}) {
         const auto count = std::count_if(generators.begin(), generators.end(),
-                                         [&](const generator_report& line) { return line.judged == judged; });
+                                         [&](const generator_report& generator) { return generator.judged == judged; });
         if (count > 0)
             counts.push_back(painted(fmt::format("{} {}", count, verdict_name(judged)), judged, colour));
     }
@@ -398,7 +399,7 @@ std::string spectrum_file(const std::string& name)
     return name + ".spectrum.png";
 }
 
-uint64_t output_size_bound(const std::vector<generator_report>& lines, battery_choice choice)
+uint64_t output_size_bound(const std::vector<generator_report>& generators, battery_choice choice)
 {
     // A 1-bit 512 by 512 picture is 32 KiB of pixels, an 8-bit 256 by 256
     // spectrum 64 KiB, each stored whole at worst; the page holds them again
@@ -409,7 +410,7 @@ uint64_t output_size_bound(const std::vector<generator_report>& lines, battery_c
     constexpr uint64_t picture = 112 << 10, picture_on_page = 152 << 10, row_rest = 8 << 10, result = 1 << 10;
     const uint64_t results_per_stream = choice == battery_choice::full ? 512 : choice == battery_choice::brief ? 32 : 0;
     uint64_t bound = 16 << 10;
-    for (const generator_report& line : lines)
-        bound += row_rest + 2 * results_per_stream * result + (has_picture(line) ? picture + picture_on_page : 0);
+    for (const generator_report& generator : generators)
+        bound += row_rest + 2 * results_per_stream * result + (has_picture(generator) ? picture + picture_on_page : 0);
     return bound;
 }

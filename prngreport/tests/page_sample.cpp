@@ -18,7 +18,7 @@
 #include "prngreport/engines/dieharder/test_list.h"
 #include "prngreport/model/verdicts.h"
 #include "prngreport/report/outputs.h"
-#include "prngreport/report/tests/measured_line.h"
+#include "prngreport/report/tests/measured_generator.h"
 
 namespace {
 
@@ -110,87 +110,88 @@ report sample_report()
     std::vector<uint8_t> pixels(picture_pixels);
     std::vector<uint8_t> blank_spectrum(spectrum_pixels, 255);
     uint64_t seed = 1;
-    for (generator_report& line : whole.generators) {
-        line.streams = {listed_stream(), listed_stream()};
-        line.rate.measured = true;
-        line.rate.figures = {251.5, 248.2, 260.9};
-        line.rate.median = 251.5;
-        line.rate.min = 248.2;
-        line.rate.max = 260.9;
-        if (line.row == nullptr) {
-            line.picture =
+    for (generator_report& generator : whole.generators) {
+        generator.streams = {listed_stream(), listed_stream()};
+        generator.rate.measured = true;
+        generator.rate.figures = {251.5, 248.2, 260.9};
+        generator.rate.median = 251.5;
+        generator.rate.min = 248.2;
+        generator.rate.max = 260.9;
+        if (generator.row == nullptr) {
+            generator.picture =
                 picture_of(pixels.data(), static_cast<uint64_t>(large_pixels * std::exp(-1.0)), blank_spectrum.data());
-            line.streams.sample = stream_of(seed++);
-            dieharder(line.streams.full).problem = "a stream of bytes has no other form";
+            generator.streams.sample = stream_of(seed++);
+            dieharder(generator.streams.full).problem = "a stream of bytes has no other form";
             continue;
         }
-        line.cost.measured = true;
-        line.cost.figures = {12, 13, 12, 12, 12, 12, 12};
-        summarise(line.cost);
-        if (has_picture(line)) {
+        generator.cost.measured = true;
+        generator.cost.figures = {12, 13, 12, 12, 12, 12, 12};
+        summarise(generator.cost);
+        if (has_picture(generator)) {
             std::fill(pixels.begin(), pixels.end(), 0);
-            plot_picture(*line.row, pixels.data());
-            line.picture = picture_of(pixels.data(), static_cast<uint64_t>(large_pixels * std::exp(-1.0)) + seed * 900,
-                                      blank_spectrum.data());
+            plot_picture(*generator.row, pixels.data());
+            generator.picture =
+                picture_of(pixels.data(), static_cast<uint64_t>(large_pixels * std::exp(-1.0)) + seed * 900,
+                           blank_spectrum.data());
         }
-        line.ent.state = ent_figures::ran;
-        line.ent.problem.clear();
-        line.ent.entropy = 7.999824;
-        line.ent.chi_square = 243.386368;
-        line.ent.chi_square_p = 0.6889;
-        line.ent.chi_square_q = 0.6222;
-        line.ent.mean = 127.322109;
-        line.ent.monte_carlo_pi = 3.145597;
-        line.ent.pi_error = 0.13;
-        line.ent.serial_correlation = -0.00094;
-        line.ent.serial_error = 0.001;
-        line.streams.sample = stream_of(seed++);
-        line.streams.full = stream_of(seed++);
+        generator.ent.state = ent_figures::ran;
+        generator.ent.problem.clear();
+        generator.ent.entropy = 7.999824;
+        generator.ent.chi_square = 243.386368;
+        generator.ent.chi_square_p = 0.6889;
+        generator.ent.chi_square_q = 0.6222;
+        generator.ent.mean = 127.322109;
+        generator.ent.monte_carlo_pi = 3.145597;
+        generator.ent.pi_error = 0.13;
+        generator.ent.serial_correlation = -0.00094;
+        generator.ent.serial_error = 0.001;
+        generator.streams.sample = stream_of(seed++);
+        generator.streams.full = stream_of(seed++);
     }
-    auto line = [&](const char* name) -> generator_report& {
+    auto generator = [&](const char* name) -> generator_report& {
         for (generator_report& each : whole.generators)
             if (each.name == name)
                 return each;
         std::abort();
     };
-    line("original_nrandom").streams.sample = stream_of(101, 0, 0);
-    line("original_nrandom").streams.full = stream_of(102, 5, 1e-12);
-    line("fixed_nrandom").streams.full = stream_of(103, 7, 0.999995);
-    rerun_suspects(line("fixed_nrandom").streams.full, 0.0002);
-    line("tesk_nrandom").streams.full = stream_of(104, 12, 0.000008);
-    rerun_suspects(line("tesk_nrandom").streams.full, 0.4711);
-    line("tesk_nrandom_opt").streams.sample =
+    generator("original_nrandom").streams.sample = stream_of(101, 0, 0);
+    generator("original_nrandom").streams.full = stream_of(102, 5, 1e-12);
+    generator("fixed_nrandom").streams.full = stream_of(103, 7, 0.999995);
+    rerun_suspects(generator("fixed_nrandom").streams.full, 0.0002);
+    generator("tesk_nrandom").streams.full = stream_of(104, 12, 0.000008);
+    rerun_suspects(generator("tesk_nrandom").streams.full, 0.4711);
+    generator("tesk_nrandom_opt").streams.sample =
         died("dieharder died: test 201 -n 3: killed by signal 9 (Killed): <script>alert('not a script')</script> & "
              "a long text that goes on and on to show how the page wraps what a tool said without widening",
              stream_of(105));
-    line("crt_rand").cost.figures = {18, 19, 31, 18, 19, 18, 19};
-    summarise(line("crt_rand").cost);
-    line("crt_rand_asm").streams.sample = stream_of(106, 2, 0);
-    line("crt_rand_asm").streams.full = stream_of(108, 4, 0.000004);
-    rerun_suspects(line("crt_rand_asm").streams.full, 0.0000001);
-    line("crt_rand_asm_opt").streams.sample = stream_of(107, 9, 0.00001);
-    rerun_suspects(line("crt_rand_asm_opt").streams.sample, 0, "stopped: test 204: timed out after 60 s");
-    dieharder(line("pd_rand_base_div").streams.full).judged = verdict::not_run;
-    dieharder(line("pd_rand_base_div").streams.full).problem.clear();
-    dieharder(line("pd_rand_base_div").streams.full).tests.clear();
-    line("pd_rand").streams.full = listed_stream();
-    dieharder(line("pd_rand").streams.full).judged = dieharder(line("pd_rand").streams.sample).judged;
-    dieharder(line("pd_rand").streams.full).problem.clear();
-    line("pd_rand").streams.full.same_as = "pd_rand, sample";
-    line("csp_rand").cost = cost_figures{};
-    line("csp_rand").cost.problem = "cost not measured: the timing child was killed by signal 9";
-    line("csp_rand").ent.state = ent_figures::failed;
-    line("csp_rand").ent.problem = "ent failed: exit status 3: \xff\xfe not UTF-8";
+    generator("crt_rand").cost.figures = {18, 19, 31, 18, 19, 18, 19};
+    summarise(generator("crt_rand").cost);
+    generator("crt_rand_asm").streams.sample = stream_of(106, 2, 0);
+    generator("crt_rand_asm").streams.full = stream_of(108, 4, 0.000004);
+    rerun_suspects(generator("crt_rand_asm").streams.full, 0.0000001);
+    generator("crt_rand_asm_opt").streams.sample = stream_of(107, 9, 0.00001);
+    rerun_suspects(generator("crt_rand_asm_opt").streams.sample, 0, "stopped: test 204: timed out after 60 s");
+    dieharder(generator("pd_rand_base_div").streams.full).judged = verdict::not_run;
+    dieharder(generator("pd_rand_base_div").streams.full).problem.clear();
+    dieharder(generator("pd_rand_base_div").streams.full).tests.clear();
+    generator("pd_rand").streams.full = listed_stream();
+    dieharder(generator("pd_rand").streams.full).judged = dieharder(generator("pd_rand").streams.sample).judged;
+    dieharder(generator("pd_rand").streams.full).problem.clear();
+    generator("pd_rand").streams.full.same_as = "pd_rand, sample";
+    generator("csp_rand").cost = cost_figures{};
+    generator("csp_rand").cost.problem = "cost not measured: the timing child was killed by signal 9";
+    generator("csp_rand").ent.state = ent_figures::failed;
+    generator("csp_rand").ent.problem = "ent failed: exit status 3: \xff\xfe not UTF-8";
     // The other engines: a failure with long findings, one of PractRand's,
     // one not installed.
-    engine_result& ours = streamtest(line("original_nrandom").streams.sample);
+    engine_result& ours = streamtest(generator("original_nrandom").streams.sample);
     ours.judged = verdict::failed;
     ours.problem.clear();
     ours.fails_at = uint64_t(256) << 20;
     ours.bytes_tested = uint64_t(256) << 20;
     ours.findings = {"[Low1/32] matrix rank 64x64 over the words' low bits, p = 3.1e-12",
                      "[Low8/32] gap test of the byte values <16>, p = 4.0e-9", "runs up and down, p = 2.2e-7"};
-    engine_result& theirs = practrand(line("original_nrandom").streams.full);
+    engine_result& theirs = practrand(generator("original_nrandom").streams.full);
     theirs.judged = verdict::failed;
     theirs.problem.clear();
     theirs.fails_at = uint64_t(512) << 20;

@@ -112,10 +112,10 @@ TEST_F(stored_columns, read_back_as_measured)
     EXPECT_TRUE(std::isnan(collected.generators[0].ent.chi_square_p));
 }
 
-// The columns a run's child hands back fill the lines where they are, for
-// the engines' work that points at them, and leave the rest of each line
-// as it is.
-TEST(columns_text, read_back_into_each_line_where_it_is)
+// The columns a run's child hands back fill the generators' records where
+// they are, for the engines' work that points at them, and leave the rest
+// of each record as it is.
+TEST(columns_text, read_back_into_each_generator_where_it_is)
 {
     const report measured_there = measured();
     report here = unmeasured();
@@ -130,7 +130,7 @@ TEST(columns_text, read_back_into_each_line_where_it_is)
     EXPECT_FALSE(columns_of_text(columns_text("another", measured_there), "", here, why));
 }
 
-// Anything but the file the plan wrote for these very lines is refused,
+// Anything but the file the plan wrote for these very generators is refused,
 // and the report is left as it was, to be measured again.
 TEST_F(stored_columns, another_or_damaged_file_refused)
 {
@@ -149,9 +149,9 @@ TEST_F(stored_columns, another_or_damaged_file_refused)
     report more_epochs = unmeasured();
     more_epochs.epochs = 7;
     refused("0123456789abcdef", more_epochs, "another number of epochs");
-    report other_lines = unmeasured();
-    other_lines.generators = records_of({&generator_table[1]}, {{"mine", "./mine"}});
-    refused("0123456789abcdef", other_lines, "other generators");
+    report other_generators = unmeasured();
+    other_generators.generators = records_of({&generator_table[1]}, {{"mine", "./mine"}});
+    refused("0123456789abcdef", other_generators, "other generators");
 
     const std::string figure = "134.56789012345678";
     ASSERT_NE(good.find(figure), std::string::npos);

@@ -338,10 +338,11 @@ public:
                     if (!first.same_as && first.source == copy.source)
                         dieharder_of(*copy.outcome) = dieharder_of(*first.outcome);
         // Each result's command as the page gives it, from the stream as
-        // its line names it.
+        // its generator's record names it.
         for (const stream_place& place : work_.places)
-            if (place.line != nullptr)
-                note_hand_commands(*place.line, place.full_form, dieharder_of(*place.outcome), work_.setup.battery);
+            if (place.generator != nullptr)
+                note_hand_commands(*place.generator, place.full_form, dieharder_of(*place.outcome),
+                                   work_.setup.battery);
     }
 
 private:
@@ -533,9 +534,10 @@ engine_run engine_run_of(battery_choice choice, unsigned jobs, const deadlines& 
     return run;
 }
 
-void run_batteries(std::vector<generator_report>& lines, const std::string& samplestream_path, const engine_run& run)
+void run_batteries(std::vector<generator_report>& generators, const std::string& samplestream_path,
+                   const engine_run& run)
 {
-    run_phase("batteries", lines, samplestream_path, run, {&dieharder_engine});
+    run_phase("batteries", generators, samplestream_path, run, {&dieharder_engine});
 }
 
 void run_battery(const std::vector<stream_source>& sources, const std::vector<stream_outcome*>& outcomes,

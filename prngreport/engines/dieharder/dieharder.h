@@ -35,16 +35,17 @@ dieharder_listing list_dieharder(double seconds);
 // The run of the choice's tests, `jobs` at once within the deadlines.
 engine_run engine_run_of(battery_choice choice, unsigned jobs, const deadlines& limits);
 
-// Fills dieharder's result on each line's streams: every test of the choice on both streams of its
-// row, `jobs` tests at once (at least one), each within its deadline, with
-// progress on standard error while it runs. Only the results of the test
-// asked for count. With no battery chosen, or no dieharder, every stream is
-// not run.
+// Fills dieharder's result on each generator's streams: every test of the
+// choice on both streams of its row, `jobs` tests at once (at least one),
+// each within its deadline, with progress on standard error while it runs.
+// Only the results of the test asked for count. With no battery chosen, or
+// no dieharder, every stream is not run.
 // With a store (an output folder), each test's result is kept there as it
 // ends, and a test whose result is there is not run again.
 // With `run_missing` false, only what is kept there is read: a stream with
 // tests missing is PARTIAL, "incomplete: K of M tests missing".
-void run_batteries(std::vector<generator_report>& lines, const std::string& samplestream_path, const engine_run& run);
+void run_batteries(std::vector<generator_report>& generators, const std::string& samplestream_path,
+                   const engine_run& run);
 
 // The same for any streams: each source's outcome filled (outcomes beside
 // sources). The jobs start the longest first by the durations of the runs

@@ -22,15 +22,16 @@ dieharder_test listed_test(const test_outcome& test, battery_choice choice)
     return {test.number, -1};
 }
 
-std::string pipeline(const generator_report& line, bool full_form, const test_outcome& test, uint64_t skip,
+std::string pipeline(const generator_report& generator, bool full_form, const test_outcome& test, uint64_t skip,
                      int psamples, battery_choice choice)
 {
     // samplestream as typed from the project's root, where the README's
     // commands are run.
     const stream_source source =
-        line.row != nullptr
-            ? samplestream_source(suite_program_from_root("samplestream"), *line.row, full_form)
-            : command_source(line.name, line.command, line.word_bits, line.file_bytes, quoted_words(line));
+        generator.row != nullptr
+            ? samplestream_source(suite_program_from_root("samplestream"), *generator.row, full_form)
+            : command_source(generator.name, generator.command, generator.word_bits, generator.file_bytes,
+                             quoted_words(generator));
     test_request request{listed_test(test, choice)};
     request.skip = skip;
     request.psamples = psamples;
@@ -39,23 +40,23 @@ std::string pipeline(const generator_report& line, bool full_form, const test_ou
 
 }  // namespace
 
-std::string reproduce_command(const generator_report& line, bool full_form, const test_outcome& test,
+std::string reproduce_command(const generator_report& generator, bool full_form, const test_outcome& test,
                               battery_choice choice)
 {
-    return pipeline(line, full_form, test, 0, 0, choice);
+    return pipeline(generator, full_form, test, 0, 0, choice);
 }
 
-std::string reproduce_rerun(const generator_report& line, bool full_form, const test_outcome& test, const retest& again,
-                            battery_choice choice)
+std::string reproduce_rerun(const generator_report& generator, bool full_form, const test_outcome& test,
+                            const retest& again, battery_choice choice)
 {
-    return pipeline(line, full_form, test, again.skip, again.psamples, choice);
+    return pipeline(generator, full_form, test, again.skip, again.psamples, choice);
 }
 
-void note_hand_commands(const generator_report& line, bool full_form, engine_result& result, battery_choice choice)
+void note_hand_commands(const generator_report& generator, bool full_form, engine_result& result, battery_choice choice)
 {
     for (test_outcome& test : result.tests) {
-        test.command = reproduce_command(line, full_form, test, choice);
+        test.command = reproduce_command(generator, full_form, test, choice);
         if (test.rerun)
-            test.rerun->command = reproduce_rerun(line, full_form, test, *test.rerun, choice);
+            test.rerun->command = reproduce_rerun(generator, full_form, test, *test.rerun, choice);
     }
 }

@@ -133,21 +133,21 @@ TEST(streamtest_engine, ends_a_hung_stream_at_its_deadline_with_all_it_started)
 // that started threads of its own hung in the sanitizers' allocator.
 TEST(streamtest_engine, many_runs_at_once_each_in_a_child_of_its_own)
 {
-    std::vector<generator_report> lines =
+    std::vector<generator_report> generators =
         records_of({find_generator("crt_rand"), find_generator("csp_rand"), find_generator("pd_rand")},
                    {{"a", "cat /dev/urandom"}, {"b", "cat /dev/urandom"}});
-    engines_listed(lines);
+    engines_listed(generators);
     engine_run run;
     run.setup = setup_for(mib, 12);
-    run_phase("engines", lines, SAMPLESTREAM, run);
-    for (const generator_report& line : lines)
-        for (const stream_outcome* stream : streams_of(line)) {
+    run_phase("engines", generators, SAMPLESTREAM, run);
+    for (const generator_report& generator : generators)
+        for (const stream_outcome* stream : streams_of(generator)) {
             const engine_result* result = find_engine(*stream, "streamtest");
             ASSERT_NE(result, nullptr);
-            if (line.row == nullptr && stream == &line.streams.full)
+            if (generator.row == nullptr && stream == &generator.streams.full)
                 continue;
-            EXPECT_NE(result->judged, verdict::error) << line.name << ": " << result->problem;
-            EXPECT_NE(result->judged, verdict::not_run) << line.name;
+            EXPECT_NE(result->judged, verdict::error) << generator.name << ": " << result->problem;
+            EXPECT_NE(result->judged, verdict::not_run) << generator.name;
         }
 }
 
@@ -276,30 +276,30 @@ TEST(own_statistics, one_past_the_run_is_judged_in_a_family_as_large_as_the_run_
 
 TEST(own_statistics, a_report_row_gives_them_to_the_stream_whose_draws_they_are)
 {
-    generator_report line;
-    line.row = find_generator("fixed_nrandom");
-    line.ent.state = ent_figures::ran;
-    line.ent.chi_square_p = 0.5;
-    line.ent.chi_square_q = 1;
-    line.ent.serial_correlation = 0.001;
-    line.ent.serial_error = 0.001;
-    line.picture.made = true;
-    line.picture.large.z = -10.3;
-    const std::vector<own_statistic> sample = own_statistics(line, false);
+    generator_report generator;
+    generator.row = find_generator("fixed_nrandom");
+    generator.ent.state = ent_figures::ran;
+    generator.ent.chi_square_p = 0.5;
+    generator.ent.chi_square_q = 1;
+    generator.ent.serial_correlation = 0.001;
+    generator.ent.serial_error = 0.001;
+    generator.picture.made = true;
+    generator.picture.large.z = -10.3;
+    const std::vector<own_statistic> sample = own_statistics(generator, false);
     ASSERT_EQ(sample.size(), 2u);
-    EXPECT_EQ(sample[0].judged, &line.ent.chi_square_judged);
-    EXPECT_EQ(sample[1].judged, &line.ent.serial_judged);
+    EXPECT_EQ(sample[0].judged, &generator.ent.chi_square_judged);
+    EXPECT_EQ(sample[1].judged, &generator.ent.serial_judged);
     EXPECT_EQ(sample[1].bytes, 1000000u);
-    const std::vector<own_statistic> full = own_statistics(line, true);
+    const std::vector<own_statistic> full = own_statistics(generator, true);
     ASSERT_EQ(full.size(), 2u);
-    EXPECT_EQ(full[1].judged, &line.picture.large.judged);
+    EXPECT_EQ(full[1].judged, &generator.picture.large.judged);
     // 2^24 points, each two calls of 31 bits.
     EXPECT_EQ(full[1].bytes, (uint64_t{1} << 25) * 31 / 8);
 
     // Undefined (every byte the same), the serial correlation is not judged.
-    line.ent.serial_correlation = std::nan("");
-    ASSERT_EQ(own_statistics(line, false).size(), 1u);
-    EXPECT_EQ(own_statistics(line, false)[0].judged, &line.ent.chi_square_judged);
+    generator.ent.serial_correlation = std::nan("");
+    ASSERT_EQ(own_statistics(generator, false).size(), 1u);
+    EXPECT_EQ(own_statistics(generator, false)[0].judged, &generator.ent.chi_square_judged);
 
     generator_report stream;
     stream.name = "mine";

@@ -67,17 +67,17 @@ TEST(verdicts_test, a_stream_takes_the_worst_of_its_engines_and_the_shortest_fai
     for (const case_& each : cases) {
         SCOPED_TRACE(testing::Message() << verdict_name(each.streamtest) << " " << verdict_name(each.die) << " "
                                         << verdict_name(each.practrand));
-        std::vector<generator_report> lines(1);
-        lines[0].row = find_generator("crt_rand");
-        stream_outcome& stream = lines[0].streams.sample;
+        std::vector<generator_report> generators(1);
+        generators[0].row = find_generator("crt_rand");
+        stream_outcome& stream = generators[0].streams.sample;
         put_engine(stream, "streamtest", engine(each.streamtest, each.streamtest_fails));
         dieharder(stream, each.die, 3 * MiB);
         put_engine(stream, "practrand", engine(each.practrand, each.practrand_fails));
-        lines[0].streams.full = stream;
-        settle_verdicts(lines);
+        generators[0].streams.full = stream;
+        settle_verdicts(generators);
         EXPECT_EQ(verdict_name(stream.overall), std::string(verdict_name(each.overall)));
         EXPECT_EQ(stream.fails_at, each.fails_at);
-        EXPECT_EQ(verdict_name(lines[0].judged), std::string(verdict_name(each.overall)));
+        EXPECT_EQ(verdict_name(generators[0].judged), std::string(verdict_name(each.overall)));
     }
 }
 
@@ -111,46 +111,46 @@ TEST(verdicts_test, dieharder_fails_at_the_fewest_bytes_a_failing_test_needed)
 
 TEST(verdicts_test, a_generator_takes_the_worst_of_its_streams_and_strict_asks_all_passed)
 {
-    std::vector<generator_report> lines(2);
-    lines[0].row = find_generator("pd_rand");
-    put_engine(lines[0].streams.sample, "streamtest", engine(F, 512 * MiB));
-    put_engine(lines[0].streams.full, "streamtest", engine(F, 128 * MiB));
-    put_engine(lines[0].streams.full, "practrand", engine(S));
+    std::vector<generator_report> generators(2);
+    generators[0].row = find_generator("pd_rand");
+    put_engine(generators[0].streams.sample, "streamtest", engine(F, 512 * MiB));
+    put_engine(generators[0].streams.full, "streamtest", engine(F, 128 * MiB));
+    put_engine(generators[0].streams.full, "practrand", engine(S));
     // A user's stream has no full form: its full stream counts for nothing.
-    lines[1].name = "mine";
-    put_engine(lines[1].streams.sample, "streamtest", engine(P));
-    settle_verdicts(lines);
-    EXPECT_EQ(lines[0].judged, F);
-    EXPECT_EQ(lines[0].fails_at, 128 * MiB);
-    EXPECT_EQ(lines[1].judged, P);
-    EXPECT_FALSE(lines[1].fails_at);
-    EXPECT_FALSE(all_passed(lines));
-    EXPECT_TRUE(all_passed({lines[1]}));
+    generators[1].name = "mine";
+    put_engine(generators[1].streams.sample, "streamtest", engine(P));
+    settle_verdicts(generators);
+    EXPECT_EQ(generators[0].judged, F);
+    EXPECT_EQ(generators[0].fails_at, 128 * MiB);
+    EXPECT_EQ(generators[1].judged, P);
+    EXPECT_FALSE(generators[1].fails_at);
+    EXPECT_FALSE(all_passed(generators));
+    EXPECT_TRUE(all_passed({generators[1]}));
 
     // A suite row with a stream not run is not all passed.
-    put_engine(lines[0].streams.sample, "streamtest", engine(P));
-    put_engine(lines[0].streams.full, "streamtest", engine(N));
-    put_engine(lines[0].streams.full, "practrand", engine(N));
-    settle_verdicts(lines);
-    EXPECT_EQ(lines[0].judged, P);
-    EXPECT_FALSE(all_passed(lines));
+    put_engine(generators[0].streams.sample, "streamtest", engine(P));
+    put_engine(generators[0].streams.full, "streamtest", engine(N));
+    put_engine(generators[0].streams.full, "practrand", engine(N));
+    settle_verdicts(generators);
+    EXPECT_EQ(generators[0].judged, P);
+    EXPECT_FALSE(all_passed(generators));
 }
 
 // An engine in error or collected before its results were all in is a
 // part of the report that failed (exit status 1); one not run is not.
 TEST(verdicts_test, an_engine_s_error_is_a_failure_of_the_report)
 {
-    generator_report line;
-    line.name = "mine";
-    line.rate.measured = true;
-    EXPECT_FALSE(has_failure(line));
-    engine_named(line.streams.full, "practrand").problem = "RNG_test not found on PATH";
-    EXPECT_FALSE(has_failure(line));
+    generator_report generator;
+    generator.name = "mine";
+    generator.rate.measured = true;
+    EXPECT_FALSE(has_failure(generator));
+    engine_named(generator.streams.full, "practrand").problem = "RNG_test not found on PATH";
+    EXPECT_FALSE(has_failure(generator));
     for (const verdict judged : {E, I}) {
-        generator_report broken = line;
+        generator_report broken = generator;
         put_engine(broken.streams.sample, "streamtest", engine(judged));
         EXPECT_TRUE(has_failure(broken)) << verdict_name(judged);
-        broken = line;
+        broken = generator;
         put_engine(broken.streams.full, "practrand", engine(judged));
         EXPECT_TRUE(has_failure(broken)) << verdict_name(judged);
     }
@@ -191,25 +191,25 @@ TEST(verdicts_test, a_verdict_that_holds_says_how_far)
         result.bytes_tested = bytes;
         return result;
     };
-    std::vector<generator_report> lines(1);
-    lines[0].row = find_generator("pd_rand");
-    put_engine(lines[0].streams.sample, "streamtest", tested(P, 64 * MiB));
-    put_engine(lines[0].streams.sample, "practrand", tested(S, 64 * MiB));
-    dieharder(lines[0].streams.sample, P, 200 * MiB);
-    put_engine(lines[0].streams.full, "streamtest", tested(P, 64 * MiB));
-    put_engine(lines[0].streams.full, "practrand", tested(N, 0));
-    settle_verdicts(lines);
-    EXPECT_EQ(lines[0].streams.sample.tested_to, 200 * MiB);
-    EXPECT_EQ(lines[0].streams.full.tested_to, 64 * MiB);
-    EXPECT_EQ(lines[0].judged, S);
-    EXPECT_EQ(lines[0].tested_to, 64 * MiB);
+    std::vector<generator_report> generators(1);
+    generators[0].row = find_generator("pd_rand");
+    put_engine(generators[0].streams.sample, "streamtest", tested(P, 64 * MiB));
+    put_engine(generators[0].streams.sample, "practrand", tested(S, 64 * MiB));
+    dieharder(generators[0].streams.sample, P, 200 * MiB);
+    put_engine(generators[0].streams.full, "streamtest", tested(P, 64 * MiB));
+    put_engine(generators[0].streams.full, "practrand", tested(N, 0));
+    settle_verdicts(generators);
+    EXPECT_EQ(generators[0].streams.sample.tested_to, 200 * MiB);
+    EXPECT_EQ(generators[0].streams.full.tested_to, 64 * MiB);
+    EXPECT_EQ(generators[0].judged, S);
+    EXPECT_EQ(generators[0].tested_to, 64 * MiB);
 
-    put_engine(lines[0].streams.full, "practrand", tested(F, 32 * MiB)).fails_at = 32 * MiB;
-    settle_verdicts(lines);
-    EXPECT_EQ(lines[0].streams.sample.tested_to, 200 * MiB);
-    EXPECT_FALSE(lines[0].streams.full.tested_to);
-    EXPECT_FALSE(lines[0].tested_to);
-    EXPECT_EQ(lines[0].fails_at, 32 * MiB);
+    put_engine(generators[0].streams.full, "practrand", tested(F, 32 * MiB)).fails_at = 32 * MiB;
+    settle_verdicts(generators);
+    EXPECT_EQ(generators[0].streams.sample.tested_to, 200 * MiB);
+    EXPECT_FALSE(generators[0].streams.full.tested_to);
+    EXPECT_FALSE(generators[0].tested_to);
+    EXPECT_EQ(generators[0].fails_at, 32 * MiB);
 }
 
 TEST(verdicts_test, a_statistic_is_flagged_by_its_verdict_once_judged)

@@ -10,7 +10,7 @@
 #include "prngreport/columns/ent.h"
 #include "prngreport/model/verdicts.h"
 #include "prngreport/report/outputs.h"
-#include "prngreport/report/tests/measured_line.h"
+#include "prngreport/report/tests/measured_generator.h"
 
 namespace {
 
@@ -36,14 +36,14 @@ stream_outcome died(const std::string& problem)
     return stream;
 }
 
-generator_report pictured_line(const char* name)
+generator_report pictured_generator(const char* name)
 {
-    generator_report line = measured_line(name);
-    line.picture.made = true;
-    line.picture.white = 0.25;
-    line.rate.measured = true;
-    line.rate.median = 201.4;
-    return line;
+    generator_report generator = measured_generator(name);
+    generator.picture.made = true;
+    generator.picture.white = 0.25;
+    generator.rate.measured = true;
+    generator.rate.median = 201.4;
+    return generator;
 }
 
 // The table's lines as a terminal shows them: colour codes take no column.
@@ -79,15 +79,15 @@ engine_result failed_at(uint64_t bytes, std::vector<std::string> findings)
 TEST(table_test, the_verdict_leads_each_line_and_below_it_what_each_engine_found)
 {
     report whole;
-    generator_report line = pictured_line("original_nrandom");
-    line.streams.sample = judged_from({verdict::failed, verdict::passed, verdict::failed, verdict::suspect});
-    dieharder(line.streams.sample).tests[2].test = "test_0";
-    dieharder(line.streams.sample).tests[0].bytes_drawn = 3 << 20;
-    put_engine(line.streams.sample, "streamtest",
+    generator_report generator = pictured_generator("original_nrandom");
+    generator.streams.sample = judged_from({verdict::failed, verdict::passed, verdict::failed, verdict::suspect});
+    dieharder(generator.streams.sample).tests[2].test = "test_0";
+    dieharder(generator.streams.sample).tests[0].bytes_drawn = 3 << 20;
+    put_engine(generator.streams.sample, "streamtest",
                failed_at(256 << 20, {"[Low1/8] matrix rank 64x64, p = 3e-12", "gap, p = 1e-9", "runs, p = 2e-8",
                                      "weight, p = 1e-7", "serial, p = 1e-7"}));
-    line.streams.full = died("dieharder died: killed by signal 9 (Killed)");
-    whole.generators.push_back(line);
+    generator.streams.full = died("dieharder died: killed by signal 9 (Killed)");
+    whole.generators.push_back(generator);
     settle_verdicts(whole.generators);
 
     // By default one line of why, what failed soonest, in words, and one
@@ -116,19 +116,19 @@ TEST(table_test, eleven_generators_failing_at_long_lengths_stay_within_eighty_co
     const std::string long_problem =
         "dieharder died: test 17: exit status 1: " + std::string(30, 'x') + " " + std::string(60, 'y') + " and so on";
     for (const generator_row& row : generator_table) {
-        generator_report line = pictured_line(row.name);
-        line.cost.figures = {12000, 12500, 13700};
-        summarise(line.cost);
-        line.rate.median = 99999;
-        line.ent.state = ent_figures::ran;
-        line.ent.chi_square_p = 1.23456789e-100;
-        line.ent.serial_correlation = -0.123456;
-        line.picture.large.z = -302.3;
-        line.streams.sample = judged_from(std::vector<verdict>(12, verdict::failed));
-        dieharder(line.streams.sample).tests[0].bytes_drawn = (1023ull << 20) + 1000;
-        line.streams.full = died(long_problem + " (full)");
-        put_engine(line.streams.full, "practrand", failed_at(1ull << 40, {std::string(70, 'z')}));
-        whole.generators.push_back(line);
+        generator_report generator = pictured_generator(row.name);
+        generator.cost.figures = {12000, 12500, 13700};
+        summarise(generator.cost);
+        generator.rate.median = 99999;
+        generator.ent.state = ent_figures::ran;
+        generator.ent.chi_square_p = 1.23456789e-100;
+        generator.ent.serial_correlation = -0.123456;
+        generator.picture.large.z = -302.3;
+        generator.streams.sample = judged_from(std::vector<verdict>(12, verdict::failed));
+        dieharder(generator.streams.sample).tests[0].bytes_drawn = (1023ull << 20) + 1000;
+        generator.streams.full = died(long_problem + " (full)");
+        put_engine(generator.streams.full, "practrand", failed_at(1ull << 40, {std::string(70, 'z')}));
+        whole.generators.push_back(generator);
     }
     generator_report named;  // a stream's, with the longest name it may have
     named.name = std::string(40, 'n');
@@ -177,10 +177,10 @@ TEST(table_test, verdicts_counted_worst_first_and_coloured_for_a_terminal)
     const verdict verdicts[] = {verdict::passed, verdict::failed, verdict::suspect,   verdict::passed,
                                 verdict::error,  verdict::failed, verdict::incomplete};
     for (const verdict judged : verdicts) {
-        generator_report line = measured_line("csp_rand");
-        streamtest(line.streams.sample).judged = judged;
-        streamtest(line.streams.full).judged = judged;
-        whole.generators.push_back(line);
+        generator_report generator = measured_generator("csp_rand");
+        streamtest(generator.streams.sample).judged = judged;
+        streamtest(generator.streams.full).judged = judged;
+        whole.generators.push_back(generator);
     }
     settle_verdicts(whole.generators);
     const std::string plain = format_table(whole);
@@ -200,26 +200,26 @@ TEST(json_test, every_string_is_utf8_and_every_figure_a_json_number_or_null)
 {
     report whole;
     whole.ent_version = "ent \xff\xfe version";
-    generator_report line = pictured_line("crt_rand");
-    line.ent.state = ent_figures::ran;
-    line.ent.problem.clear();
-    line.ent.monte_carlo_pi = line.ent.pi_error = std::nan("");
-    line.streams.sample = died("dieharder died: test 0: exit status 1: caf\xc3 au lait");
-    whole.generators.push_back(line);
+    generator_report generator = pictured_generator("crt_rand");
+    generator.ent.state = ent_figures::ran;
+    generator.ent.problem.clear();
+    generator.ent.monte_carlo_pi = generator.ent.pi_error = std::nan("");
+    generator.streams.sample = died("dieharder died: test 0: exit status 1: caf\xc3 au lait");
+    whole.generators.push_back(generator);
     settle_verdicts(whole.generators);
 
     nlohmann::json read;
     ASSERT_NO_THROW(read = nlohmann::json::parse(format_json(whole)));
     EXPECT_EQ(read["ent_version"], "ent \xef\xbf\xbd\xef\xbf\xbd version");
-    const nlohmann::json& generator = read["generators"][0];
-    EXPECT_EQ(generator["battery"]["sample"]["problem"],
+    const nlohmann::json& written = read["generators"][0];
+    EXPECT_EQ(written["battery"]["sample"]["problem"],
               "dieharder: dieharder died: test 0: exit status 1: caf\xef\xbf\xbd au lait");
-    EXPECT_EQ(generator["battery"]["sample"]["verdict"], nullptr);
-    EXPECT_EQ(generator["battery"]["full"]["problem"], "not run");
-    EXPECT_TRUE(generator["sample"]["monte_carlo_pi"].is_null());
-    EXPECT_EQ(generator["picture"]["file"], "crt_rand.png");
-    EXPECT_EQ(generator["picture"]["spectrum_file"], "crt_rand.spectrum.png");
-    EXPECT_EQ(generator["cycles"]["figures"], nlohmann::json({15, 16, 15}));
+    EXPECT_EQ(written["battery"]["sample"]["verdict"], nullptr);
+    EXPECT_EQ(written["battery"]["full"]["problem"], "not run");
+    EXPECT_TRUE(written["sample"]["monte_carlo_pi"].is_null());
+    EXPECT_EQ(written["picture"]["file"], "crt_rand.png");
+    EXPECT_EQ(written["picture"]["spectrum_file"], "crt_rand.spectrum.png");
+    EXPECT_EQ(written["cycles"]["figures"], nlohmann::json({15, 16, 15}));
     EXPECT_EQ(read["schema"], 3);
 }
 
@@ -229,14 +229,14 @@ TEST(json_test, every_string_is_utf8_and_every_figure_a_json_number_or_null)
 TEST(outputs_test, an_undefined_serial_correlation_is_shown_as_undefined)
 {
     report whole;
-    generator_report line;
-    line.name = "zeros";
-    line.command = "cat /dev/zero";
-    line.ent = parse_ent_terse("0,File-bytes,Entropy,Chi-square,Mean,Monte-Carlo-Pi,Serial-Correlation\n"
-                               "1,1000000,0.000000,255000000.000000,0.000000,4.000000,-100000.000000\n",
-                               1000000);
-    line.ent.chi_square_judged = verdict::failed;
-    whole.generators.push_back(line);
+    generator_report generator;
+    generator.name = "zeros";
+    generator.command = "cat /dev/zero";
+    generator.ent = parse_ent_terse("0,File-bytes,Entropy,Chi-square,Mean,Monte-Carlo-Pi,Serial-Correlation\n"
+                                    "1,1000000,0.000000,255000000.000000,0.000000,4.000000,-100000.000000\n",
+                                    1000000);
+    generator.ent.chi_square_judged = verdict::failed;
+    whole.generators.push_back(generator);
     settle_verdicts(whole.generators);
 
     const std::string table = format_table(whole, false, true);
@@ -263,33 +263,33 @@ TEST(outputs_test, an_undefined_serial_correlation_is_shown_as_undefined)
 TEST(json_test, each_generator_and_stream_has_its_verdict_and_each_engine_its_own)
 {
     report whole;
-    generator_report line = pictured_line("crt_rand_asm");
-    line.picture.large.z = -302.3;
-    line.picture.large.judged = verdict::failed;
-    line.ent.chi_square_judged = verdict::passed;
-    line.streams.sample = judged_from({verdict::failed, verdict::passed});
-    dieharder(line.streams.sample).tests[0].bytes_drawn = 6480000;
-    put_engine(line.streams.sample, "streamtest", failed_at(1 << 20, {"[Low1/8] matrix rank 64x64, p = 3e-12"}));
-    streamtest(line.streams.sample).bytes_tested = 1 << 20;
-    practrand(line.streams.sample).problem = "RNG_test not found on PATH";
-    line.streams.full = judged_from({verdict::passed});
-    streamtest(line.streams.full).judged = verdict::error;
-    streamtest(line.streams.full).problem = "the stream ended after 0 bytes";
-    whole.generators.push_back(line);
+    generator_report generator = pictured_generator("crt_rand_asm");
+    generator.picture.large.z = -302.3;
+    generator.picture.large.judged = verdict::failed;
+    generator.ent.chi_square_judged = verdict::passed;
+    generator.streams.sample = judged_from({verdict::failed, verdict::passed});
+    dieharder(generator.streams.sample).tests[0].bytes_drawn = 6480000;
+    put_engine(generator.streams.sample, "streamtest", failed_at(1 << 20, {"[Low1/8] matrix rank 64x64, p = 3e-12"}));
+    streamtest(generator.streams.sample).bytes_tested = 1 << 20;
+    practrand(generator.streams.sample).problem = "RNG_test not found on PATH";
+    generator.streams.full = judged_from({verdict::passed});
+    streamtest(generator.streams.full).judged = verdict::error;
+    streamtest(generator.streams.full).problem = "the stream ended after 0 bytes";
+    whole.generators.push_back(generator);
     settle_verdicts(whole.generators);
 
     const nlohmann::ordered_json read = nlohmann::ordered_json::parse(format_json(whole));
     EXPECT_EQ(read["schema"], 3);
     EXPECT_EQ(read["units"]["fails_at"], "bytes of the stream, from its start");
-    const nlohmann::ordered_json& generator = read["generators"][0];
-    EXPECT_EQ(generator["verdict"], "FAILED");
-    EXPECT_EQ(generator["fails_at"], 1 << 20);
-    EXPECT_EQ(generator["picture"]["large"]["verdict"], "FAILED");
-    EXPECT_EQ(generator["picture"]["count"]["verdict"], nullptr);
-    EXPECT_EQ(generator["sample"]["chi_square_verdict"], "PASSED");
+    const nlohmann::ordered_json& written = read["generators"][0];
+    EXPECT_EQ(written["verdict"], "FAILED");
+    EXPECT_EQ(written["fails_at"], 1 << 20);
+    EXPECT_EQ(written["picture"]["large"]["verdict"], "FAILED");
+    EXPECT_EQ(written["picture"]["count"]["verdict"], nullptr);
+    EXPECT_EQ(written["sample"]["chi_square_verdict"], "PASSED");
     // Why, as the table says it: the finding that fails a stream soonest
     // (of a test the words know no family of).
-    EXPECT_EQ(generator["why"],
+    EXPECT_EQ(written["why"],
               nlohmann::ordered_json({{"stream", "sample"},
                                       {"engine", "streamtest"},
                                       {"finding", "[Low1/8] matrix rank 64x64, p = 3e-12"},
@@ -297,7 +297,7 @@ TEST(json_test, each_generator_and_stream_has_its_verdict_and_each_engine_its_ow
                                                "bits of the bytes"},
                                       {"doc", "docs/streamtest.md#the-tests"}}));
 
-    const nlohmann::ordered_json& sample = generator["battery"]["sample"];
+    const nlohmann::ordered_json& sample = written["battery"]["sample"];
     EXPECT_EQ(sample["verdict"], "FAILED");
     EXPECT_EQ(sample["fails_at"], 1 << 20);
     EXPECT_EQ(sample["problem"], nullptr);
@@ -322,7 +322,7 @@ TEST(json_test, each_generator_and_stream_has_its_verdict_and_each_engine_its_ow
     EXPECT_FALSE(sample.contains("tests")) << "dieharder's results are its engine's";
 
     // An engine in error leaves its stream without a verdict, and says why.
-    const nlohmann::ordered_json& full = generator["battery"]["full"];
+    const nlohmann::ordered_json& full = written["battery"]["full"];
     EXPECT_EQ(full["verdict"], nullptr);
     EXPECT_EQ(full["fails_at"], nullptr);
     EXPECT_EQ(full["problem"], "streamtest: the stream ended after 0 bytes");

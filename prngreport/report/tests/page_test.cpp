@@ -11,7 +11,7 @@
 #include "prngreport/model/verdicts.h"
 #include "prngreport/process/find_program.h"
 #include "prngreport/report/outputs.h"
-#include "prngreport/report/tests/measured_line.h"
+#include "prngreport/report/tests/measured_generator.h"
 
 namespace {
 
@@ -65,10 +65,10 @@ const char hostile[] = "dieharder died: <script>alert('x')</script> & \"quoted\"
 // Each result's command as dieharder's battery notes it.
 void with_hand_commands(report& whole)
 {
-    for (generator_report& line : whole.generators)
+    for (generator_report& generator : whole.generators)
         for (const bool full_form : {false, true})
-            note_hand_commands(line, full_form, dieharder(full_form ? line.streams.full : line.streams.sample),
-                               whole.battery);
+            note_hand_commands(generator, full_form,
+                               dieharder(full_form ? generator.streams.full : generator.streams.sample), whole.battery);
 }
 
 report small_report()
@@ -80,7 +80,7 @@ report small_report()
     whole.processor = "Test CPU";
     whole.command_line = {"--out", "it's here", "--epochs", "3"};
 
-    generator_report original = measured_line("original_nrandom");
+    generator_report original = measured_generator("original_nrandom");
     original.picture.made = true;
     original.picture.png = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5};
     original.picture.spectrum_png = {0x89, 'P', 'N', 'G', 's', 1};
@@ -90,13 +90,13 @@ report small_report()
     dieharder(original.streams.full).judged = verdict::error;
     dieharder(original.streams.full).problem = hostile;
 
-    generator_report pd = measured_line("pd_rand");
+    generator_report pd = measured_generator("pd_rand");
     pd.streams.sample = judged({result(0, "diehard_birthdays", 0.5)});
     pd.streams.full = pd.streams.sample;
     dieharder(pd.streams.full).tests.clear();
     pd.streams.full.same_as = "pd_rand, sample";
 
-    generator_report csp = measured_line("csp_rand");
+    generator_report csp = measured_generator("csp_rand");
     csp.cost.figures = {30, 40, 31};
     summarise(csp.cost);
     csp.picture.made = true;

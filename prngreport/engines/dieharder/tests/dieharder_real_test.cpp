@@ -14,13 +14,13 @@ TEST(real_battery, brief_battery_of_one_generator)
     const deadlines limits;
     const dieharder_listing listing = list_dieharder(limits.query());
     EXPECT_FALSE(listing.version.empty()) << listing.stopped << listing.ending;
-    std::vector<generator_report> lines = records_of({find_generator("pd_rand")});
-    run_batteries(lines, SAMPLESTREAM, engine_run_of(battery_choice::brief, processors_available(), limits));
+    std::vector<generator_report> generators = records_of({find_generator("pd_rand")});
+    run_batteries(generators, SAMPLESTREAM, engine_run_of(battery_choice::brief, processors_available(), limits));
     const std::vector<std::string> expected = {
         "diehard_birthdays", "diehard_bitstream", "diehard_count_1s_str", "diehard_parking_lot", "diehard_2dsphere",
         "diehard_runs",      "diehard_runs",      "sts_monobit",          "rgb_kstest_test",     "dab_dct"};
     for (const engine_result* stream :
-         {&dieharder_result_of(lines[0].streams.sample), &dieharder_result_of(lines[0].streams.full)}) {
+         {&dieharder_result_of(generators[0].streams.sample), &dieharder_result_of(generators[0].streams.full)}) {
         EXPECT_NE(stream->judged, verdict::error) << stream->problem;
         EXPECT_NE(stream->judged, verdict::not_run) << stream->problem;
         std::vector<std::string> names;

@@ -43,10 +43,10 @@ std::vector<engine_job> listed(const std::vector<double>& seconds)
     return jobs;
 }
 
-dieharder_results dieharder_results_of(const generator_report& line)
+dieharder_results dieharder_results_of(const generator_report& generator)
 {
-    return {dieharder_result_of(line.streams.sample), dieharder_result_of(line.streams.full),
-            line.streams.sample.same_as, line.streams.full.same_as};
+    return {dieharder_result_of(generator.streams.sample), dieharder_result_of(generator.streams.full),
+            generator.streams.sample.same_as, generator.streams.full.same_as};
 }
 
 TEST(dieharder_lines, result_lines_and_what_is_not_one)
@@ -290,11 +290,11 @@ protected:
     std::vector<dieharder_results> batteries_of(const std::vector<const generator_row*>& rows, battery_choice choice,
                                                 unsigned jobs, const std::string& feed)
     {
-        std::vector<generator_report> lines = records_of(rows);
-        run_batteries(lines, feed, engine_run_of(choice, jobs, limits));
+        std::vector<generator_report> generators = records_of(rows);
+        run_batteries(generators, feed, engine_run_of(choice, jobs, limits));
         std::vector<dieharder_results> batteries;
-        for (const generator_report& line : lines)
-            batteries.push_back(dieharder_results_of(line));
+        for (const generator_report& generator : generators)
+            batteries.push_back(dieharder_results_of(generator));
         return batteries;
     }
     // What the stand-in was given, a line a run, in sorted order.
@@ -486,12 +486,12 @@ TEST_F(stand_in_battery, a_retest_kept_before_starts_beside_its_first_run)
     const std::vector<const generator_row*> rows = {find_generator("tesk_nrandom")};
     auto run_into = [&](const std::string& directory, const measured_durations& earlier) {
         std::filesystem::create_directories(directory + "/results");
-        std::vector<generator_report> lines = records_of(rows);
+        std::vector<generator_report> generators = records_of(rows);
         engine_run run = engine_run_of(battery_choice::brief, 4, limits);
         run.store = {directory, "test"};
         run.earlier = earlier;
-        run_batteries(lines, SAMPLESTREAM, run);
-        return dieharder_results_of(lines[0]);
+        run_batteries(generators, SAMPLESTREAM, run);
+        return dieharder_results_of(generators[0]);
     };
     const dieharder_results before = run_into(folder + "/before", {});
     measured_durations earlier = kept_durations(folder + "/before");

@@ -28,14 +28,14 @@ inline engine_result& practrand(stream_outcome& stream)
     return engine_named(stream, "practrand");
 }
 
-inline generator_report measured_line(const char* name)
+inline generator_report measured_generator(const char* name)
 {
-    generator_report line;
-    line.streams = {listed_stream(), listed_stream()};
-    line.row = find_generator(name);
-    line.name = name;
-    line.cost.measured = true;
-    line.cost.figures = {15, 16, 15};
-    summarise(line.cost);
-    return line;
+    generator_report generator;
+    generator.streams = {listed_stream(), listed_stream()};
+    generator.row = find_generator(name);
+    generator.name = name;
+    generator.cost.measured = true;
+    generator.cost.figures = {15, 16, 15};
+    summarise(generator.cost);
+    return generator;
 }
