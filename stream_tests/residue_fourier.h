@@ -13,10 +13,10 @@ constexpr int residue_tuple_length = 9;
 constexpr int residue_cells = 19683;  // 3^9
 
 // Result "mod 3 9-tuple spectrum" once 2^16 words are in.
-std::unique_ptr<stream_test> make_residue_spectrum_test(const stream_layout& layout);
+std::unique_ptr<stream_test> make_residue_fourier_test(const stream_layout& layout);
 
 // The counts of the 9-tuples of residues (a tuple's cell its residues as
 // base-3 digits, the first most significant): the largest |S(a)|^2 / n over
 // the frequencies a whose first entry is 1, where n is the tuples' total
 // and S(a) = sum of w^(a . r) over the tuples r, w = e^(2 pi i / 3).
-test_result residue_spectrum_result(std::string name, const uint64_t* counts);
+test_result residue_fourier_result(std::string name, const uint64_t* counts);

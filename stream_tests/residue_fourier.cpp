@@ -1,4 +1,4 @@
-#include "stream_tests/residue_spectrum.h"
+#include "stream_tests/residue_fourier.h"
 
 #include <algorithm>
 #include <array>
@@ -60,9 +60,9 @@ struct byte_residues {
 // the 3^8 frequencies whose first entry is 1 are independent, and the
 // largest is at most x with probability (1 - e^-x)^(3^8). A frequency whose
 // first entry is 0 sums the same residues a word later, nothing new.
-template <int Bytes> class residue_spectrum_test final : public stream_test {
+template <int Bytes> class residue_fourier_test final : public stream_test {
 public:
-    residue_spectrum_test() : counts_(packed_cells), totals_(residue_cells) {}
+    residue_fourier_test() : counts_(packed_cells), totals_(residue_cells) {}
 
     void read(const uint8_t* bytes, size_t count) override
     {
@@ -96,7 +96,7 @@ public:
             return;
         std::vector<uint64_t> counts = totals_;
         add_counts(counts);
-        out.push_back(residue_spectrum_result("mod 3 9-tuple spectrum", counts.data()));
+        out.push_back(residue_fourier_result("mod 3 9-tuple spectrum", counts.data()));
     }
 
 private:
@@ -143,7 +143,7 @@ private:
 
 }  // namespace
 
-test_result residue_spectrum_result(std::string name, const uint64_t* counts)
+test_result residue_fourier_result(std::string name, const uint64_t* counts)
 {
     // For each frequency a, the tuples' counts by a . r mod 3, in whole
     // numbers (the same on every target): digit by digit, a cell whose digit
@@ -189,12 +189,12 @@ test_result residue_spectrum_result(std::string name, const uint64_t* counts)
     return tails_result(std::move(name), std::exp(log_below), -std::expm1(log_below));
 }
 
-std::unique_ptr<stream_test> make_residue_spectrum_test(const stream_layout& layout)
+std::unique_ptr<stream_test> make_residue_fourier_test(const stream_layout& layout)
 {
     switch (layout.word_bits) {
-    case 8: return std::make_unique<residue_spectrum_test<1>>();
-    case 16: return std::make_unique<residue_spectrum_test<2>>();
-    case 32: return std::make_unique<residue_spectrum_test<4>>();
-    default: return std::make_unique<residue_spectrum_test<8>>();
+    case 8: return std::make_unique<residue_fourier_test<1>>();
+    case 16: return std::make_unique<residue_fourier_test<2>>();
+    case 32: return std::make_unique<residue_fourier_test<4>>();
+    default: return std::make_unique<residue_fourier_test<8>>();
     }
 }
